@@ -1,0 +1,704 @@
+#include "ascfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <new>
+
+#include "console.h"
+#include "utility.h"
+
+// ---------------------------------------------------------------------------------------------
+// LineReader
+
+namespace {
+constexpr std::size_t kInitialBuffer = std::size_t{256} << 10;
+constexpr std::size_t kLargestBuffer = LineReader::kMaxLine + (std::size_t{64} << 10);
+}  // namespace
+
+void LineReader::Attach(int fd) {
+    Fd = fd;
+    Start = End = 0;
+    AtEof = false;
+    AtFirstLine = true;
+    Consumed = 0;
+}
+
+bool LineReader::Rewind() {
+    if (lseek(Fd, 0, SEEK_SET) < 0) {
+        LastErrno = errno;
+        return false;
+    }
+    Attach(Fd);
+    return true;
+}
+
+bool LineReader::Fill() {
+    if (Start > 0) {
+        std::memmove(Buf.data(), Buf.data() + Start, End - Start);
+        End -= Start;
+        Start = 0;
+    }
+    if (Buf.empty()) Buf.resize(kInitialBuffer);
+    if (Buf.size() - End < 2) Buf.resize(std::min(Buf.size() * 2, kLargestBuffer));
+    // One byte always stays free, for the NUL after a last line without a line end.
+    ssize_t n;
+    do {
+        n = read(Fd, Buf.data() + End, Buf.size() - End - 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        LastErrno = errno;
+        return false;
+    }
+    if (n == 0) AtEof = true;
+    End += static_cast<std::size_t>(n);
+    return true;
+}
+
+LineReader::Result LineReader::Next(char** line, std::size_t* length) {
+    std::size_t scanned = 0;  // bytes after Start known to hold no line feed
+    bool skipping = false;    // inside a line over the limit, which is passed over
+    for (;;) {
+        char* base = Buf.data();
+        std::size_t lineEnd = 0;
+        bool found = false;
+        if (End > Start + scanned) {
+            auto* nl = static_cast<char*>(
+                std::memchr(base + Start + scanned, '\n', End - Start - scanned));
+            if (nl != nullptr) {
+                lineEnd = static_cast<std::size_t>(nl - base);
+                found = true;
+            }
+        }
+        if (!found && AtEof) {
+            if (skipping || Start == End) {
+                Consumed += End - Start;
+                Start = End;
+                if (!skipping) return END;
+                AtFirstLine = false;
+                return TOO_LONG;
+            }
+            lineEnd = End;  // a last line without a line end
+            found = true;
+        }
+        if (found) {
+            std::size_t next = lineEnd < End ? lineEnd + 1 : End;
+            char* text = base + Start;
+            std::size_t len = lineEnd - Start;
+            Consumed += next - Start;
+            Start = next;
+            bool first = AtFirstLine;
+            AtFirstLine = false;
+            if (skipping) return TOO_LONG;
+            if (first && len >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+                text += 3;
+                len -= 3;
+            }
+            if (len > 0 && text[len - 1] == '\r') --len;
+            if (len > kMaxLine) return TOO_LONG;
+            text[len] = '\0';
+            *line = text;
+            *length = len;
+            return LINE;
+        }
+        if (skipping || End - Start > kMaxLine + 1) {
+            skipping = true;
+            Consumed += End - Start;
+            Start = End = 0;
+            scanned = 0;
+        } else {
+            scanned = End - Start;
+        }
+        if (!Fill()) return READ_ERROR;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening the files
+
+namespace {
+
+// Opens `name` for reading; a directory (and, when `regularOnly`, anything but a regular file)
+// is refused. Returns the descriptor, or -1 with a reason in *why.
+int OpenForReading(const std::string& name, bool regularOnly, std::string* why) {
+    int fd;
+    do {
+        fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        *why = std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *why = "it is a directory";
+        close(fd);
+        return -1;
+    }
+    if (regularOnly && !S_ISREG(st.st_mode)) {
+        *why = "not a regular file; the input is read twice, so it must be a file";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FileIdentity IdentityOf(int fd) {
+    FileIdentity id;
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0) {
+        id.Device = st.st_dev;
+        id.Inode = st.st_ino;
+        id.Valid = true;
+    }
+    return id;
+}
+
+std::int64_t MtimeNs(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, Console* Con)
+    : Con(Con) {
+    std::string name;
+    if (AsciiName == nullptr) {
+        Con->Print("          Enter ASCII (input) file name: ");
+        if (!Con->ReadLine(&name)) {
+            Con->Print("\n*** No input file name: the console input has ended\n");
+            *Error = ERROR_NO_NAME;
+            return;
+        }
+    } else {
+        name = AsciiName;
+    }
+    iFileName = name;
+    std::string why;
+    iFd = OpenForReading(iFileName, true, &why);
+    if (iFd < 0) {
+        Con->Printf("\n*** Error opening ASCII Input file %s\n", iFileName.c_str());
+        Con->Printf("    (%s)\n", why.c_str());
+        *Error = ERROR_FILE_OPEN;
+        return;
+    }
+    Input.Attach(iFd);
+    InputId = IdentityOf(iFd);
+    struct stat st;
+    if (fstat(iFd, &st) == 0) {
+        InputSize = st.st_size;
+        InputMtimeNs = MtimeNs(st);
+    }
+
+    std::string str;
+    if (DescName == nullptr) {
+        Con->Print("Enter ASCII Record Descriptor file name: ");
+        if (!Con->ReadLine(&str)) {
+            Con->Print("\n*** No descriptor file name: the console input has ended\n");
+            *Error = ERROR_NO_NAME;
+            return;
+        }
+    } else {
+        str = DescName;
+    }
+    bool defaultExt = false;
+    if (str.empty()) {
+        str = WithExtension(iFileName, ".DSC");
+        defaultExt = true;
+    } else if (!HasExtension(str)) {
+        str += ".DSC";
+        defaultExt = true;
+    }
+    if (defaultExt) Con->Printf(".... Description filename defaulted to %s\n", str.c_str());
+    dFileName = str;
+    dFd = OpenForReading(dFileName, false, &why);
+    if (dFd < 0) {
+        Con->Printf("\n*** Error opening ASCII Record Descriptor file %s\n", dFileName.c_str());
+        Con->Printf("    (%s)\n", why.c_str());
+        *Error = ERROR_FILE_OPEN;
+        return;
+    }
+    DescriptorId = IdentityOf(dFd);
+
+    *Error = ReadDescriptorFile();
+    if (*Error != SUCCESS) return;
+    try {
+        Fields.assign(static_cast<std::size_t>(MaxIndex + 1), nullptr);
+    } catch (const std::bad_alloc&) {
+        *Error = ERROR_MEMORY_ALLOCATION;
+    }
+}
+
+ASCII_FILE::~ASCII_FILE() {
+    if (iFd >= 0) close(iFd);
+    if (dFd >= 0) close(dFd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the input
+
+int ASCII_FILE::ResetInput() {
+    struct stat st;
+    if (fstat(iFd, &st) != 0) return -1;
+    if (st.st_size != InputSize || MtimeNs(st) != InputMtimeNs) return ERROR_INPUT_CHANGED;
+    PassOneRecords = RecordNumber;
+    PassOneBytes = Input.BytesConsumed();
+    if (!Input.Rewind()) return -1;
+    RecordNumber = 0;
+    Pass = 2;
+    return SUCCESS;
+}
+
+int ASCII_FILE::ReadAndParseRecord() {
+    std::fill(Fields.begin(), Fields.end(), nullptr);
+    char* line = nullptr;
+    std::size_t length = 0;
+    switch (Input.Next(&line, &length)) {
+        case LineReader::END:
+            if (Pass == 2 &&
+                (RecordNumber != PassOneRecords || Input.BytesConsumed() != PassOneBytes)) {
+                return ERROR_INPUT_CHANGED;
+            }
+            return ERROR_EOF;
+        case LineReader::READ_ERROR:
+            return ERROR_FILE_READ;
+        case LineReader::TOO_LONG:
+            ++RecordNumber;
+            return ERROR_LINE_TOO_LONG;
+        case LineReader::LINE:
+            break;
+    }
+    ++RecordNumber;
+    if (length == 0) return ERROR_EOL;
+    bool multiField = MaxIndex > 0;
+    if (multiField && (Delimeter == '\0' || std::memchr(line, Delimeter, length) == nullptr)) {
+        return ERROR_NO_FIELDS;
+    }
+    SplitFields(line, length);
+    return SUCCESS;
+}
+
+namespace {
+
+// Stores the field text [s, e) as entry `pos`: NUL bytes become blanks (they would end the
+// text early), one quote goes from each end, and an empty text stays absent.
+inline void StoreField(std::vector<char*>& fields, std::size_t pos, char* s, char* e) {
+    for (auto* z = static_cast<char*>(std::memchr(s, '\0', static_cast<std::size_t>(e - s)));
+         z != nullptr;
+         z = static_cast<char*>(std::memchr(z + 1, '\0', static_cast<std::size_t>(e - z - 1)))) {
+        *z = ' ';
+    }
+    if (s < e && *s == '"') ++s;
+    if (s < e && e[-1] == '"') --e;
+    if (e > s) {
+        *e = '\0';
+        fields[pos] = s;
+    }
+}
+
+}  // namespace
+
+void ASCII_FILE::SplitFields(char* line, std::size_t length) {
+    char* end = line + length;
+    std::size_t count = Fields.size();
+    if (count == 0) return;
+    if (Delimeter == '\0') {
+        StoreField(Fields, 0, line, end);
+        return;
+    }
+    char* p = line;
+    for (std::size_t pos = 0; pos < count; ++pos) {
+        auto* q = static_cast<char*>(std::memchr(p, Delimeter, static_cast<std::size_t>(end - p)));
+        char* tokenEnd = q != nullptr ? q : end;
+        StoreField(Fields, pos, p, tokenEnd);
+        if (q == nullptr) break;
+        p = q + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessors
+
+void ASCII_FILE::getEvent(int index, std::string* Label, std::string* Date,
+                          std::string* Place) const {
+    const Event& slot = Inx_Event[static_cast<std::size_t>(index)];
+    Label->assign(slot.Label);
+    const char* date = FieldAt(slot.Date);
+    if (date != nullptr) {
+        Date->assign(date);
+    } else {
+        Date->clear();
+    }
+    Place->clear();
+    for (int inx : slot.Place) {
+        const char* part = FieldAt(inx);
+        if (part == nullptr) continue;
+        if (!Place->empty()) Place->append(", ");
+        Place->append(part);
+    }
+}
+
+void ASCII_FILE::getGedcom(int index, std::string* Label, std::string* ValueStr) const {
+    const GEDCOM& slot = Inx_GEDCOM[static_cast<std::size_t>(index)];
+    Label->assign(slot.Label);
+    const char* value = FieldAt(slot.Inx);
+    if (value != nullptr) {
+        ValueStr->assign(value);
+    } else {
+        ValueStr->clear();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character set of the input
+
+namespace {
+
+// Incremental UTF-8 check: strict (no overlong forms, no surrogates, nothing above U+10FFFF).
+class Utf8Check {
+public:
+    void Feed(const unsigned char* p, std::size_t n) {
+        const unsigned char* end = p + n;
+        while (p < end && Valid) {
+            if (Need == 0) {
+                // Fast path over plain ASCII, eight bytes at a time.
+                while (end - p >= 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if (word & 0x8080808080808080ull) break;
+                    p += 8;
+                }
+                if (p == end) break;
+                unsigned char c = *p++;
+                if (c < 0x80) continue;
+                HighSeen = true;
+                if (c >= 0xC2 && c <= 0xDF) {
+                    Need = 1;
+                    Lo = 0x80, Hi = 0xBF;
+                } else if (c >= 0xE0 && c <= 0xEF) {
+                    Need = 2;
+                    Lo = c == 0xE0 ? 0xA0 : 0x80;
+                    Hi = c == 0xED ? 0x9F : 0xBF;
+                } else if (c >= 0xF0 && c <= 0xF4) {
+                    Need = 3;
+                    Lo = c == 0xF0 ? 0x90 : 0x80;
+                    Hi = c == 0xF4 ? 0x8F : 0xBF;
+                } else {
+                    Valid = false;
+                }
+            } else {
+                unsigned char c = *p++;
+                if (c < Lo || c > Hi) {
+                    Valid = false;
+                    break;
+                }
+                Lo = 0x80, Hi = 0xBF;
+                --Need;
+            }
+        }
+    }
+    bool IsUtf8() const { return Valid && Need == 0 && HighSeen; }
+
+private:
+    int Need = 0;
+    unsigned char Lo = 0x80, Hi = 0xBF;
+    bool Valid = true;
+    bool HighSeen = false;
+};
+
+}  // namespace
+
+bool ASCII_FILE::InputIsUtf8() const {
+    if (iFd < 0) return false;
+    std::vector<unsigned char> chunk(std::size_t{1} << 20);
+    Utf8Check check;
+    off_t offset = 0;
+    for (;;) {
+        ssize_t n = pread(iFd, chunk.data(), chunk.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        check.Feed(chunk.data(), static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return check.IsUtf8();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record descriptor
+
+const KeyWord KeyWords[] = {
+    {"DEL", 1, Keyword_Del},       {"REFN", 2, Keyword_RefN},     {"NAME", 3, Keyword_Name},
+    {"FATHER", 4, Keyword_Father}, {"MOTHER", 5, Keyword_Mother}, {"EVENT", 6, Keyword_Event},
+    {"SUBMTR", 7, Keyword_Submtr}, {"SEX", 8, Keyword_Sex},       {"OCCU", 9, Keyword_Occu},
+    {"END", 10, Keyword_End},      {nullptr, 0, nullptr},
+};
+
+void ASCII_FILE::DescriptorNote(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StringVPrintf(format, args);
+    va_end(args);
+    Con->Printf(".... %s line %d: %s\n", dFileName.c_str(), DescriptorLine, text.c_str());
+}
+
+int ASCII_FILE::FieldIndex(const char* number, const char* what) {
+    bool inRange = true;
+    std::int64_t value = ReadNumber(number, &inRange);
+    if (!inRange || value < 0 || value > 65535) {
+        DescriptorNote("field number %s of %s is outside 1 to 65535; %s is left out", number, what,
+                       what);
+        return -1;
+    }
+    return static_cast<int>(value) - 1;
+}
+
+void ASCII_FILE::setNameInx(int _First, int _Middle, int _Last, int _Format) {
+    Inx_Name.First = _First;
+    Inx_Name.Middle = _Middle;
+    Inx_Name.Last = _Last;
+    Inx_Name.Format = _Format;
+}
+
+void ASCII_FILE::setEventInx(const char* EventName, int DateInx,
+                             const std::vector<int>& PlaceInx) {
+    Inx_Event.push_back(Event{EventName, DateInx, PlaceInx});
+}
+
+void ASCII_FILE::setGedcomInx(const char* TagName, int Inx) {
+    Inx_GEDCOM.push_back(GEDCOM{TagName, Inx});
+}
+
+void ASCII_FILE::setSubmitter(SUBMITTER* _Submitter) {
+    Submitter.Index = _Submitter->Index;
+    Submitter.FirstName = std::move(_Submitter->FirstName);
+    Submitter.MiddleName = std::move(_Submitter->MiddleName);
+    Submitter.LastName = std::move(_Submitter->LastName);
+    Submitter.Addr1 = std::move(_Submitter->Addr1);
+    Submitter.Addr2 = std::move(_Submitter->Addr2);
+    Submitter.City = std::move(_Submitter->City);
+    Submitter.State = std::move(_Submitter->State);
+    Submitter.Zip = std::move(_Submitter->Zip);
+    Submitter.Phone = std::move(_Submitter->Phone);
+}
+
+namespace {
+// The longest tag that still leaves room for a value on a GEDCOM line of 255 characters.
+constexpr std::size_t kLongestTag = 200;
+}  // namespace
+
+// Checks an event label or pass-through keyword; false when it cannot be used at all.
+static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
+    std::size_t length = std::strlen(tag);
+    if (length > kLongestTag) {
+        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored",
+                                  what, kLongestTag);
+        return false;
+    }
+    if (!IsGedcomTag(tag)) {
+        AsciiFile->DescriptorNote(
+            "%s tag \"%s\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
+            "written as it stands",
+            what, tag);
+    }
+    return true;
+}
+
+void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value) {
+    if (!CheckTag(this, keyword.c_str(), "pass-through")) return;
+    if (value[0] == '\0') {
+        DescriptorNote("%s has no field number; the line is ignored", keyword.c_str());
+        return;
+    }
+    bool inRange = true;
+    std::int64_t number = ReadNumber(value, &inRange);
+    if (!inRange || number < 0 || number > 65535) {
+        DescriptorNote("field number %s of %s is outside 0 to 65535; %s is left out", value,
+                       keyword.c_str(), keyword.c_str());
+        return;
+    }
+    setGedcomInx(keyword.c_str(), static_cast<int>(number));
+    RaiseMaxIndex(static_cast<int>(number));
+}
+
+int ASCII_FILE::ReadDescriptorFile() {
+    LineReader reader(dFd);
+    BOOL done = FALSE;
+    static char kEmpty[] = "";
+    while (!done) {
+        char* line = nullptr;
+        std::size_t length = 0;
+        LineReader::Result r = reader.Next(&line, &length);
+        if (r == LineReader::END) break;
+        if (r == LineReader::READ_ERROR) {
+            Con->Printf("\n*** Error reading ASCII Record Descriptor file %s\n    (%s)\n",
+                        dFileName.c_str(), std::strerror(reader.Errno()));
+            return ERROR_FILE_READ;
+        }
+        ++DescriptorLine;
+        if (r == LineReader::TOO_LONG) {
+            DescriptorNote("the line is longer than 1 MiB and is skipped");
+            continue;
+        }
+        if (length == 0 || line[0] == ';') continue;
+        for (auto* z = static_cast<char*>(std::memchr(line, '\0', length)); z != nullptr;
+             z = static_cast<char*>(std::memchr(z + 1, '\0', length - (z + 1 - line)))) {
+            *z = ' ';
+        }
+        if (std::strchr(line, '=') == nullptr) {
+            if (std::strcmp(line, "END") == 0) {
+                done = Keyword_End(this, kEmpty);
+            } else {
+                DescriptorNote("the line has no \"=\" and is skipped");
+            }
+            continue;
+        }
+        char* keyword = findTok(line, "=\n");
+        char* value = findTok(nullptr, "=\n");
+        if (value == nullptr) value = kEmpty;
+        const KeyWord* entry = KeyWords;
+        while (entry->KeyWord != nullptr && std::strcmp(entry->KeyWord, keyword) != 0) ++entry;
+        if (entry->KeyWord != nullptr) {
+            done = entry->func(this, value);
+        } else {
+            StorePassThrough(keyword, value);
+        }
+    }
+    return SUCCESS;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyword handlers
+
+BOOL Keyword_Del(ASCII_FILE* AsciiFile, char* pStr) {
+    AsciiFile->setDelimeter(pStr);
+    return FALSE;
+}
+
+static void SingleField(ASCII_FILE* AsciiFile, char* pStr, const char* what,
+                        void (ASCII_FILE::*setter)(int)) {
+    int index = AsciiFile->FieldIndex(pStr, what);
+    (AsciiFile->*setter)(index);
+    AsciiFile->RaiseMaxIndex(index);
+}
+
+BOOL Keyword_RefN(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "REFN", &ASCII_FILE::setRefnInx);
+    return FALSE;
+}
+
+BOOL Keyword_Father(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "FATHER", &ASCII_FILE::setFatherInx);
+    return FALSE;
+}
+
+BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "MOTHER", &ASCII_FILE::setMotherInx);
+    return FALSE;
+}
+
+BOOL Keyword_Sex(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "SEX", &ASCII_FILE::setSexInx);
+    return FALSE;
+}
+
+BOOL Keyword_Occu(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "OCCU", &ASCII_FILE::setOccupationInx);
+    return FALSE;
+}
+
+BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr) {
+    int NameFields[3] = {-1, -1, -1};
+    std::string pFormat;
+    bool haveFormat = false;
+    int position = 0;
+    bool tooMany = false;
+    for (char* token = findTok(pStr, ",\n"); token != nullptr; token = findTok(nullptr, ",\n")) {
+        bool isNumber = token[0] >= '0' && token[0] <= '9';
+        if (token[0] != '\0' && !isNumber) {
+            pFormat = token;
+            haveFormat = true;
+            continue;
+        }
+        if (position >= 3) {
+            tooMany = true;
+            continue;
+        }
+        if (isNumber) {
+            NameFields[position] = AsciiFile->FieldIndex(token, "NAME");
+            AsciiFile->RaiseMaxIndex(NameFields[position]);
+        }
+        ++position;
+    }
+    if (tooMany) AsciiFile->DescriptorNote("NAME takes three positions; the rest is ignored");
+    if (!haveFormat || pFormat == "FML") {
+        AsciiFile->setNameInx(NameFields[0], NameFields[1], NameFields[2], 0);
+    } else if (pFormat == "FLM") {
+        AsciiFile->setNameInx(NameFields[0], NameFields[2], NameFields[1], 1);
+    } else if (pFormat == "LFM") {
+        AsciiFile->setNameInx(NameFields[1], NameFields[2], NameFields[0], 2);
+    } else {
+        AsciiFile->DescriptorNote(
+            "name order \"%s\" is not FML, FLM or LFM; the NAME line changes nothing",
+            pFormat.c_str());
+    }
+    return FALSE;
+}
+
+BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr) {
+    std::string label;
+    int dateInx = -1;
+    std::vector<int> placeInx;
+    int n = 0;
+    for (char* token = findTok(pStr, ",\n"); token != nullptr;
+         token = findTok(nullptr, ",\n"), ++n) {
+        if (n == 0) {
+            label = token;
+        } else if (n == 1) {
+            if (token[0] != '\0') dateInx = AsciiFile->FieldIndex(token, "the EVENT date");
+            AsciiFile->RaiseMaxIndex(dateInx);
+        } else {
+            int inx = token[0] != '\0' ? AsciiFile->FieldIndex(token, "an EVENT place") : -1;
+            placeInx.push_back(inx);
+            AsciiFile->RaiseMaxIndex(inx);
+        }
+    }
+    if (label.empty()) {
+        AsciiFile->DescriptorNote("EVENT has no label; the line is ignored");
+        return FALSE;
+    }
+    if (!CheckTag(AsciiFile, label.c_str(), "EVENT")) return FALSE;
+    AsciiFile->setEventInx(label.c_str(), dateInx, placeInx);
+    return FALSE;
+}
+
+BOOL Keyword_Submtr(ASCII_FILE* AsciiFile, char* pStr) {
+    SUBMITTER submitter;
+    std::optional<std::string>* slots[] = {
+        &submitter.FirstName, &submitter.MiddleName, &submitter.LastName,
+        &submitter.Addr1,     &submitter.Addr2,      &submitter.City,
+        &submitter.State,     &submitter.Zip,        &submitter.Phone,
+    };
+    char* token = findTok(pStr, ",\n");
+    for (auto* slot : slots) {
+        if (token == nullptr) break;
+        *slot = std::string(token);
+        token = findTok(nullptr, ",\n");
+    }
+    submitter.Index = -1;
+    AsciiFile->setSubmitter(&submitter);
+    return FALSE;
+}
+
+BOOL Keyword_End(ASCII_FILE* AsciiFile, char* /*pStr*/) {
+    AsciiFile->getConsole()->Printf("...Max Index = %d\n", AsciiFile->getMaxIndex());
+    return TRUE;
+}

@@ -1,0 +1,214 @@
+// The input side of a conversion: the delimited input file, the record descriptor that maps
+// its fields, and the fields of the line read last.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mystddef.h"
+
+class Console;
+
+struct NAME_INDEX {
+    int First = -1;
+    int Last = -1;
+    int Middle = -1;
+    int Format = 0;  // 0 FML, 1 FLM, 2 LFM: the order the NAME keyword gave
+};
+
+struct SUBMITTER {
+    BOOL RecordValid = FALSE;
+    int Index = -1;
+    std::optional<std::string> FirstName, MiddleName, LastName, Addr1, Addr2, City, State, Zip,
+        Phone;
+};
+
+struct Event {
+    std::string Label;       // the GEDCOM tag; never empty for a stored event
+    int Date = -1;           // field index of the date
+    std::vector<int> Place;  // field indexes of the place parts, in the order to join them
+};
+
+struct GEDCOM {
+    std::string Label;  // the tag
+    int Inx = -1;       // field index of the value
+};
+
+// Identity of an open file, to tell whether two names reach the same file.
+struct FileIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool Valid = false;
+};
+
+// Reads a file one line at a time through a buffer of its own. A line is handed out in place,
+// writable and NUL-terminated, without its LF and without a CR before the LF; a line longer
+// than the limit is passed over whole. Memory stays within about the limit.
+class LineReader {
+public:
+    static constexpr std::size_t kMaxLine = std::size_t{1} << 20;  // 1 MiB
+
+    enum Result { LINE, END, TOO_LONG, READ_ERROR };
+
+    explicit LineReader(int fd = -1) : Fd(fd) {}
+    void Attach(int fd);
+    // Starts over from the first byte of the file (which must be seekable).
+    bool Rewind();
+    Result Next(char** line, std::size_t* length);
+    std::uint64_t BytesConsumed() const { return Consumed; }
+    int Errno() const { return LastErrno; }
+
+private:
+    bool Fill();
+
+    int Fd;
+    std::vector<char> Buf;
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    bool AtEof = false;
+    bool AtFirstLine = true;
+    std::uint64_t Consumed = 0;
+    int LastErrno = 0;
+};
+
+class ASCII_FILE {
+public:
+    // Opens the input and the descriptor (asking on `Con` for a name that is null), reads the
+    // descriptor and sets up the field table. *Error must hold SUCCESS on entry and receives
+    // a failure status: ERROR_FILE_OPEN, ERROR_NO_NAME or ERROR_MEMORY_ALLOCATION.
+    ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, Console* Con);
+    ~ASCII_FILE();
+    ASCII_FILE(const ASCII_FILE&) = delete;
+    ASCII_FILE& operator=(const ASCII_FILE&) = delete;
+
+    // Back to the first line for the second pass. SUCCESS, -1 when the file cannot be
+    // repositioned, ERROR_INPUT_CHANGED when it was changed since it was opened.
+    int ResetInput();
+    // Reads the next line and splits it into fields. SUCCESS, ERROR_EOF, ERROR_EOL (empty
+    // line), ERROR_NO_FIELDS (no delimiter in a multi-field layout), ERROR_LINE_TOO_LONG,
+    // ERROR_INPUT_CHANGED (the second pass read other lines than the first).
+    int ReadAndParseRecord();
+    // Number of the line read last in this pass, 1 for the first.
+    int getRecordNumber() const { return RecordNumber; }
+
+    int ReadDescriptorFile();
+
+    // Setters used by the descriptor keyword handlers.
+    int getMaxIndex() const { return MaxIndex; }
+    void setMaxIndex(int index) { MaxIndex = index; }
+    void setDelimeter(const char* pDel) { Delimeter = pDel[0]; }
+    void setRefnInx(int index) { Inx_RefN = index; }
+    void setSexInx(int index) { Inx_Sex = index; }
+    void setOccupationInx(int index) { Inx_Occupation = index; }
+    void setFatherInx(int index) { Inx_Father = index; }
+    void setMotherInx(int index) { Inx_Mother = index; }
+    void setNameInx(int _First, int _Middle, int _Last, int _Format);
+    void setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx);
+    void setGedcomInx(const char* TagName, int Inx);
+    void setSubmitter(SUBMITTER* _Submitter);
+    // Raises MaxIndex to `index` when it is larger.
+    void RaiseMaxIndex(int index) {
+        if (index > MaxIndex) MaxIndex = index;
+    }
+    // A field number from the descriptor as a field index: number - 1, -1 for 0, an empty
+    // value or one without digits; a number outside 1..65535 is reported and gives -1.
+    int FieldIndex(const char* number, const char* what);
+    // Prints a descriptor note: "....", the descriptor's name and line, then the text.
+    void DescriptorNote(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Accessors: the datum of the current line, null when absent.
+    const char* getIfilename() const { return iFileName.c_str(); }
+    const char* getDfilename() const { return dFileName.c_str(); }
+    const char* getRefN() const { return FieldAt(Inx_RefN); }
+    const char* getMother() const { return FieldAt(Inx_Mother); }
+    const char* getFather() const { return FieldAt(Inx_Father); }
+    const char* getSex() const { return FieldAt(Inx_Sex); }
+    const char* getOccupation() const { return FieldAt(Inx_Occupation); }
+    const char* getFirstName() const { return FieldAt(Inx_Name.First); }
+    const char* getLastName() const { return FieldAt(Inx_Name.Last); }
+    const char* getMiddleName() const { return FieldAt(Inx_Name.Middle); }
+    int getEventCount() const { return static_cast<int>(Inx_Event.size()); }
+    int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
+    // Event slot `index`: its tag, its date text and its place parts joined with ", ".
+    void getEvent(int index, std::string* Label, std::string* Date, std::string* Place) const;
+    // Pass-through slot `index`: its tag and its value text (empty when the field is).
+    void getGedcom(int index, std::string* Label, std::string* ValueStr) const;
+
+    char getDelimeter() const { return Delimeter; }
+    const NAME_INDEX& getNameIndex() const { return Inx_Name; }
+    const SUBMITTER& getSubmitter() const { return Submitter; }
+    int getRefnInx() const { return Inx_RefN; }
+    int getSexInx() const { return Inx_Sex; }
+    int getFatherInx() const { return Inx_Father; }
+    int getMotherInx() const { return Inx_Mother; }
+    int getOccupationInx() const { return Inx_Occupation; }
+    const GEDCOM& getGedcomSlot(int index) const { return Inx_GEDCOM[index]; }
+    const Event& getEventSlot(int index) const { return Inx_Event[index]; }
+
+    // True when the input holds bytes above 127 and all of it is valid UTF-8.
+    bool InputIsUtf8() const;
+    FileIdentity getInputIdentity() const { return InputId; }
+    FileIdentity getDescriptorIdentity() const { return DescriptorId; }
+    Console* getConsole() const { return Con; }
+
+private:
+    const char* FieldAt(int index) const {
+        return index < 0 || index > MaxIndex ? nullptr : Fields[static_cast<std::size_t>(index)];
+    }
+    void SplitFields(char* line, std::size_t length);
+    void StorePassThrough(const std::string& keyword, const char* value);
+
+    Console* Con;
+    std::string iFileName;
+    std::string dFileName;
+    int iFd = -1;
+    int dFd = -1;
+    LineReader Input;
+    std::vector<char*> Fields;  // into the reader's line buffer; null for an absent field
+    char Delimeter = static_cast<char>(0xFF);
+    int MaxIndex = -1;
+    int Inx_RefN = -1;
+    int Inx_Sex = -1;
+    int Inx_Mother = -1;
+    int Inx_Father = -1;
+    int Inx_Occupation = -1;
+    NAME_INDEX Inx_Name;
+    SUBMITTER Submitter;
+    std::vector<Event> Inx_Event;
+    std::vector<GEDCOM> Inx_GEDCOM;
+
+    int RecordNumber = 0;
+    int DescriptorLine = 0;
+    int Pass = 1;
+    int PassOneRecords = 0;
+    std::uint64_t PassOneBytes = 0;
+    FileIdentity InputId;
+    FileIdentity DescriptorId;
+    off_t InputSize = 0;
+    std::int64_t InputMtimeNs = 0;
+};
+
+// The descriptor keywords and their handlers. Each handler takes the value text of its line
+// and returns TRUE only to stop reading the descriptor.
+using KeywordHandler = BOOL (*)(ASCII_FILE* AsciiFile, char* pStr);
+struct KeyWord {
+    const char* KeyWord;
+    int type;
+    KeywordHandler func;
+};
+extern const KeyWord KeyWords[];
+
+BOOL Keyword_Del(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_RefN(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Father(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Submtr(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Sex(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Occu(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_End(ASCII_FILE* AsciiFile, char* pStr);

@@ -1,0 +1,13 @@
+#include "console.h"
+
+#include <cstdarg>
+
+#include "utility.h"
+
+void Console::Printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StringVPrintf(format, args);
+    va_end(args);
+    Print(text);
+}

@@ -1,0 +1,45 @@
+// The text console the conversion talks to. The real one drives a POSIX terminal
+// (console_posix.h); tests use a virtual screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // Shows text at the cursor; nothing is added to it.
+    virtual void Print(std::string_view text) = 0;
+    // printf-style convenience over Print.
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Waits for one typed line and stores it without its line end. False when the console
+    // input has ended (or was interrupted) before a line came.
+    virtual bool ReadLine(std::string* line) = 0;
+
+    // Cursor position in the coordinates MoveCursor takes.
+    virtual int CursorColumn() = 0;
+    virtual int CursorRow() = 0;
+    // False when the cursor cannot be moved (output is not a terminal): the caller then
+    // leaves out in-place rewrites instead of printing them as new text.
+    virtual bool CanMoveCursor() = 0;
+    virtual void MoveCursor(int column, int row) = 0;
+
+    // Pass mode: keys are read one at a time without echo while a pass runs.
+    virtual void BeginPass() {}
+    virtual void EndPass() {}
+    // True while a keystroke or an interrupt waits; consumes nothing.
+    virtual bool KeyPending() = 0;
+    // Waits for one keystroke without echo and returns its code: KEY_ESC for a lone ESC,
+    // KEY_SEQUENCE for an escape sequence (arrow and function keys), KEY_INTERRUPT for an
+    // interrupt or when no key can come any more.
+    virtual int ReadKey() = 0;
+
+    // Shows everything printed so far.
+    virtual void Flush() {}
+};
+
+constexpr int KEY_ESC = 27;
+constexpr int KEY_SEQUENCE = 256;   // any escape sequence: a key like any other, not ESC
+constexpr int KEY_INTERRUPT = 257;  // an interrupt (Ctrl-C, SIGTERM, SIGHUP) or the keyboard gone

@@ -1,0 +1,235 @@
+#include "console_posix.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "utility.h"
+
+namespace {
+
+constexpr std::int64_t kFlushIntervalNs = 50'000'000;  // 50 ms
+constexpr std::int64_t kPollIntervalNs = 5'000'000;    // 5 ms
+constexpr int kEscapeWaitMs = 50;
+
+volatile sig_atomic_t interrupts = 0;
+volatile sig_atomic_t restoreTerminal = 0;
+struct termios savedTerminal;
+int terminalFd = -1;
+
+std::int64_t NowNs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The first interrupt asks for a clean abort, which the pass loop carries out; a second one
+// ends the program at once, with the terminal restored and no temporary file left behind.
+void OnSignal(int) {
+    interrupts = interrupts + 1;
+    if (interrupts < 2) return;
+    if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
+    EmergencyCleanup();
+    static const char kMessage[] = "\n*** Interrupted\n";
+    ssize_t ignored = write(2, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    _exit(130);
+}
+
+void InstallHandlers() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a waiting read returns, and the loop sees the interrupt
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+PosixConsole::PosixConsole(int inFd, int outFd) : InFd(inFd), OutFd(outFd) {
+    const char* term = std::getenv("TERM");
+    Smart = isatty(outFd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+    Keyboard = isatty(inFd);
+    if (Keyboard && tcgetattr(inFd, &Saved) != 0) Keyboard = false;
+    InstallHandlers();
+    LastFlushNs = NowNs();
+}
+
+PosixConsole::~PosixConsole() {
+    EndPass();
+    Flush();
+}
+
+void PosixConsole::WriteOut(const char* data, std::size_t size) {
+    while (size > 0 && !OutputGone) {
+        ssize_t n = write(OutFd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            OutputGone = true;  // a closed pipe or a vanished terminal: stay quiet from now on
+            break;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void PosixConsole::Flush() {
+    if (!Out.empty()) WriteOut(Out.data(), Out.size());
+    Out.clear();
+    OverwritePending = false;
+    LastFlushNs = NowNs();
+}
+
+void PosixConsole::FlushIfDue() {
+    if (NowNs() - LastFlushNs >= kFlushIntervalNs) Flush();
+}
+
+void PosixConsole::Advance(std::string_view text) {
+    for (char c : text) {
+        if (c == '\n') {
+            ++Row;
+            Column = 0;
+        } else if (c == '\r') {
+            Column = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++Column;
+        }
+    }
+}
+
+void PosixConsole::MoveCursor(int column, int row) {
+    if (!Smart) return;
+    MoveQueued = true;
+    QueuedColumn = column;
+    QueuedRow = row;
+}
+
+void PosixConsole::Print(std::string_view text) {
+    if (MoveQueued) {
+        MoveQueued = false;
+        if (OverwritePending && OverwriteColumn == QueuedColumn && OverwriteRow == QueuedRow) {
+            // The rewrite not yet shown is overwritten anyway: drop it.
+            Out.resize(OverwriteStart);
+            Column = BeforeColumn;
+            Row = BeforeRow;
+        }
+        OverwritePending = true;
+        OverwriteStart = Out.size();
+        OverwriteColumn = QueuedColumn;
+        OverwriteRow = QueuedRow;
+        BeforeColumn = Column;
+        BeforeRow = Row;
+        if (QueuedRow < Row) Out += StringPrintf("\x1b[%dA", Row - QueuedRow);
+        Out.push_back('\r');
+        if (QueuedColumn > 0) Out += StringPrintf("\x1b[%dC", QueuedColumn);
+        Row = QueuedRow;
+        Column = QueuedColumn;
+        Out.append(text);
+        Advance(text);
+        FlushIfDue();
+        return;
+    }
+    OverwritePending = false;
+    Out.append(text);
+    Advance(text);
+    FlushIfDue();
+}
+
+bool PosixConsole::ReadLine(std::string* line) {
+    Flush();
+    line->clear();
+    for (;;) {
+        char c;
+        ssize_t n = read(InFd, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            if (interrupts > 0) return false;
+            continue;
+        }
+        if (n <= 0) {
+            if (line->empty()) return false;
+            break;
+        }
+        if (c == '\n') break;
+        line->push_back(c);
+    }
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    Row += 1;  // the typed line's echo ended with a line feed
+    Column = 0;
+    return true;
+}
+
+void PosixConsole::BeginPass() {
+    if (!Keyboard || RawMode) return;
+    struct termios raw = Saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    savedTerminal = Saved;
+    terminalFd = InFd;
+    restoreTerminal = 1;
+    if (tcsetattr(InFd, TCSANOW, &raw) == 0) RawMode = true;
+}
+
+void PosixConsole::EndPass() {
+    if (!RawMode) return;
+    tcsetattr(InFd, TCSANOW, &Saved);
+    restoreTerminal = 0;
+    RawMode = false;
+}
+
+bool PosixConsole::TakeInterrupt() {
+    if (interrupts == 0) return false;
+    interrupts = 0;
+    return true;
+}
+
+bool PosixConsole::KeyPending() {
+    if (interrupts > 0) return true;
+    if (!Keyboard) return false;
+    if (KeyWaiting) return true;
+    // Looking at the keyboard costs a system call; a person notices no delay of a few ms.
+    if ((++PollCount & 15) != 0) return false;
+    std::int64_t now = NowNs();
+    if (now - LastPollNs < kPollIntervalNs) return false;
+    LastPollNs = now;
+    FlushIfDue();
+    struct pollfd p = {InFd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) {
+        // A hang-up or error means no key can come: treated as an interrupt.
+        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0) {
+            interrupts = interrupts + 1;
+        }
+        KeyWaiting = true;
+    }
+    return KeyWaiting || interrupts > 0;
+}
+
+int PosixConsole::ReadKey() {
+    Flush();
+    KeyWaiting = false;
+    for (;;) {
+        if (TakeInterrupt()) return KEY_INTERRUPT;
+        unsigned char c;
+        ssize_t n = read(InFd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return KEY_INTERRUPT;  // the keyboard is gone
+        if (c != KEY_ESC) return c;
+        // A lone ESC aborts; arrow and function keys send ESC and more bytes at once.
+        struct pollfd p = {InFd, POLLIN, 0};
+        if (poll(&p, 1, kEscapeWaitMs) <= 0 || (p.revents & POLLIN) == 0) return KEY_ESC;
+        unsigned char rest[64];
+        do {
+            if (read(InFd, rest, sizeof rest) <= 0) break;
+        } while (poll(&p, 1, 5) > 0 && (p.revents & POLLIN) != 0);
+        return KEY_SEQUENCE;
+    }
+}

@@ -1,0 +1,60 @@
+// The console on a POSIX terminal. Decides once whether stdout is a terminal that takes cursor
+// moves, and whether stdin is a keyboard to poll; when they are not, it writes plain text and
+// never waits for a key.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+
+#include "console.h"
+
+class PosixConsole : public Console {
+public:
+    PosixConsole(int inFd = 0, int outFd = 1);
+    ~PosixConsole() override;
+    PosixConsole(const PosixConsole&) = delete;
+    PosixConsole& operator=(const PosixConsole&) = delete;
+
+    void Print(std::string_view text) override;
+    bool ReadLine(std::string* line) override;
+    int CursorColumn() override { return Column; }
+    int CursorRow() override { return Row; }
+    bool CanMoveCursor() override { return Smart; }
+    void MoveCursor(int column, int row) override;
+    void BeginPass() override;
+    void EndPass() override;
+    bool KeyPending() override;
+    int ReadKey() override;
+    void Flush() override;
+
+private:
+    void Advance(std::string_view text);
+    void FlushIfDue();
+    void WriteOut(const char* data, std::size_t size);
+    bool TakeInterrupt();
+
+    int InFd;
+    int OutFd;
+    bool Smart = false;     // stdout is a terminal that takes cursor moves
+    bool Keyboard = false;  // stdin is a terminal
+    bool OutputGone = false;
+    bool RawMode = false;
+    struct termios Saved {};
+
+    std::string Out;  // written at most every 50 ms, and always before the program waits
+    std::int64_t LastFlushNs = 0;
+    int Column = 0;
+    int Row = 0;
+    // The latest in-place rewrite still in Out: a new one at the same place replaces it.
+    bool OverwritePending = false;
+    std::size_t OverwriteStart = 0;
+    int OverwriteColumn = 0, OverwriteRow = 0;  // where it writes
+    int BeforeColumn = 0, BeforeRow = 0;        // the cursor before its move
+    bool MoveQueued = false;
+    int QueuedColumn = 0, QueuedRow = 0;
+    unsigned PollCount = 0;
+    std::int64_t LastPollNs = 0;
+    bool KeyWaiting = false;
+};

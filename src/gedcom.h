@@ -1,0 +1,139 @@
+// The output side of a conversion: the GEDCOM file with its header and trailer, the family
+// list built by the first pass, the individual records of the second pass and the family
+// records.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "family.h"
+#include "mystddef.h"
+
+class ASCII_FILE;
+class Console;
+
+struct ProgramInfo {
+    const char* Name;
+    const char* Description;
+    const char* Version;
+    const char* Author;
+    const char* AuthorAddress1;
+    const char* AuthorAddress2;
+    const char* AuthorPhone;
+};
+
+struct LocalDate {
+    int Day;    // 1 to 31
+    int Month;  // 1 to 12
+    int Year;
+};
+LocalDate TodayLocal();
+
+// What the first pass found worth telling about single lines.
+enum class FindingKind {
+    NO_REFERENCE,        // no usable reference number: the line is skipped
+    REPEATED_REFERENCE,  // the number of an earlier line: the line is skipped
+};
+struct Finding {
+    FindingKind Kind;
+    int Record;       // the line
+    int RefN;         // its reference number, where it has one
+    int FirstRecord;  // for a repeat: the line that holds the number
+};
+std::string FindingNote(const Finding& finding);
+
+class GEDCOM_FILE {
+public:
+    // Derives the output name (beside the input, or `OutputName` when that is not null),
+    // creates a temporary file beside it and writes the header. On failure stores
+    // ERROR_FILE_OPEN in *Error, after a message on the input side's console.
+    GEDCOM_FILE(ASCII_FILE* AsciiFile, ProgramInfo* ProgInfo, int* Error, const LocalDate& Today,
+                const char* OutputName = nullptr);
+    // Discards the temporary file unless Close() has put it in place.
+    ~GEDCOM_FILE();
+    GEDCOM_FILE(const GEDCOM_FILE&) = delete;
+    GEDCOM_FILE& operator=(const GEDCOM_FILE&) = delete;
+
+    // Pass one: takes the current line's person into the family list.
+    void CreateFamilyLinkage(ASCII_FILE* AsciiFile);
+    // Pass two: writes the individual record of the current line.
+    void CreateIndividualRecord(ASCII_FILE* AsciiFile);
+    // Writes a minimal record for everyone a family names who has no record yet, then one
+    // family record per family.
+    void CreateFamilyRecords();
+
+    // Writes the trailer and puts the file in place of the output name. SUCCESS, or
+    // ERROR_FILE_WRITE after a message when anything could not be written.
+    int Close();
+    // Removes the temporary file: the run failed and an earlier output stays as it was.
+    void Discard();
+
+    // The families in the order of their numbers (family n is at n - 1).
+    const std::vector<FAMILY>& Families() const { return FamilyList; }
+    // Families in which `Individual` is husband or wife, and the one in which it is a child.
+    std::span<const int> FindMarriage(int Individual);
+    const FAMILY* FindFamily(int Individual) const;
+
+    const std::vector<Finding>& Findings() const { return FindingList; }
+    int getMinimalRecords() const { return MinimalRecords; }
+    const std::string& getOutputName() const { return oFileName; }
+
+    // The one line writer: level, optional cross-reference, tag, optional value. Escapes '@'
+    // in the value, turns control characters into blanks, and continues values that do not
+    // fit in 255 characters on CONC lines.
+    void WriteLine(int level, std::string_view tag);
+    void WriteLine(int level, std::string_view tag, std::string_view value);
+    void WriteRecordStart(char letter, int number, std::string_view tag);
+    void WritePointerLine(int level, std::string_view tag, char letter, int number);
+
+private:
+    struct Person {
+        int RefN = 0;
+        int FirstRecord = 0;  // the line that holds the number; 0 while none was read
+        int ChildOf = -1;     // index of the family that has the person as a child
+        int NoMotherHead = -1, NoMotherTail = -1;  // families with this father and no mother
+        int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
+        bool IsFather = false, IsMother = false;
+        bool Written = false;  // has a record in the output
+    };
+
+    int PersonFor(int RefN);
+    int NewFamily(int Mother, int Father);
+    void SetParent(int family, bool mother, int RefN);
+    void AddChild(int family, int pid);
+    void PushPending(int family);
+    void PopPending(int family);
+    void BuildSpouseIndex();
+    void Emit(std::string_view text) { OutBuf.append(text); }
+    void AppendValue(std::string_view value);
+    void EndLine();
+    void FlushBuffer();
+    void Fail(const char* what, int err);
+
+    Console* Con;
+    std::string oFileName;
+    std::string TempName;
+    int oFd = -1;
+    bool Failed = false;
+    bool Closed = false;
+    std::string OutBuf;
+
+    std::vector<FAMILY> FamilyList;
+    int NextFamilyID = 1;
+    std::vector<int> NextPending;  // per family: the next in its parent's pending list
+    std::vector<Person> People;
+    IntMap<std::int32_t> PersonIndex;
+    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the first such family
+    bool SpouseIndexBuilt = false;
+    std::vector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
+    std::vector<int> SpouseFamilies;
+
+    std::vector<Finding> FindingList;
+    int MinimalRecords = 0;
+
+    // Working texts of one record, kept to reuse their storage.
+    std::string Label, DateStr, Str, Line;
+};

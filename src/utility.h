@@ -1,0 +1,47 @@
+// Small text helpers shared by the input and the output side.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Returns the next token of `string`, or of the string begun by an earlier call when `string`
+// is null; `Delimeters` is a NUL-terminated set of delimiter characters. Each delimiter that
+// ends a token is overwritten with NUL. Returns null when the earlier string holds no further
+// token. One scan position is shared by all callers: starting a new string abandons the old.
+char* findTok(char* string, const char* Delimeters);
+
+// Reads a decimal number the way atoi does (leading white space, an optional sign, digits up to
+// the first other character; no digits give 0), without overflow: *inRange is set false when
+// the value lies outside the 32-bit range, and the result is then clamped to it.
+std::int64_t ReadNumber(const char* text, bool* inRange);
+
+// A person's reference number from its text: 0 (nobody) for absent text, text without
+// digits, and values outside the 32-bit range.
+int ReadReferenceNumber(const char* text);
+
+// Appends a cross-reference identifier: '@', the letter, the number with at least three
+// digits (a minus sign before the digits of a negative number), '@'. 7 gives @I007@.
+void AppendXref(std::string* out, char letter, int number);
+std::string Xref(char letter, int number);
+
+// A GEDCOM tag: 1 to 31 letters, digits and underscores.
+bool IsGedcomTag(std::string_view tag);
+
+// `name` with everything from the first '.' of its file-name part (after the last '/') replaced
+// by `extension`, or `extension` appended when that part has no '.'.
+std::string WithExtension(const std::string& name, std::string_view extension);
+
+// True when `name` holds a '.' in its file-name part.
+bool HasExtension(const std::string& name);
+
+// printf into a string of the size the text needs.
+std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string StringVPrintf(const char* format, va_list args);
+
+// A temporary file to remove should the program be ended at once by a signal (null for none).
+// The path must stay valid while it is set.
+void SetEmergencyCleanupPath(const char* path);
+// Removes that file; safe to call from a signal handler.
+void EmergencyCleanup();

@@ -429,12 +429,49 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     AddChild(family, pid);
 }
 
+void GEDCOM_FILE::DropPlaceholderFamilies() {
+    // A person without parents enters as a parent alone; when a later line then puts that
+    // person beside a spouse in another family, the lone family holds nothing any more (one
+    // parent, no child) and would show as an empty marriage. Such families are dropped and the
+    // rest renumbered in their order, before any number is written.
+    std::vector<int> families(People.size(), 0);  // per person: families as a parent
+    for (const FAMILY& f : FamilyList) {
+        if (f.getFather() != 0) ++families[static_cast<std::size_t>(PersonIndex.Find(f.getFather()))];
+        if (f.getMother() != 0 && f.getMother() != f.getFather()) {
+            ++families[static_cast<std::size_t>(PersonIndex.Find(f.getMother()))];
+        }
+    }
+    std::vector<int> newIndex(FamilyList.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FamilyList.size(); ++i) {
+        const FAMILY& f = FamilyList[i];
+        bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
+        int parent = f.getFather() != 0 ? f.getFather() : f.getMother();
+        if (lone && families[static_cast<std::size_t>(PersonIndex.Find(parent))] > 1) {
+            --families[static_cast<std::size_t>(PersonIndex.Find(parent))];
+            continue;
+        }
+        newIndex[i] = static_cast<int>(kept);
+        if (kept != i) FamilyList[kept] = std::move(FamilyList[i]);
+        FamilyList[kept].setID(static_cast<int>(kept) + 1);
+        ++kept;
+    }
+    if (kept == FamilyList.size()) return;
+    DroppedFamilies = static_cast<int>(FamilyList.size() - kept);
+    FamilyList.resize(kept);
+    NextFamilyID = static_cast<int>(kept) + 1;
+    for (Person& p : People) {
+        if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+    }
+}
+
 void GEDCOM_FILE::BuildSpouseIndex() {
     if (SpouseIndexBuilt) return;
     SpouseIndexBuilt = true;
     CoupleIndex.Clear();
     NextPending.clear();
     NextPending.shrink_to_fit();
+    DropPlaceholderFamilies();
     std::size_t n = People.size();
     SpouseStart.assign(n + 1, 0);
     auto each = [&](auto&& visit) {

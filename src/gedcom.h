@@ -79,6 +79,8 @@ public:
 
     const std::vector<Finding>& Findings() const { return FindingList; }
     int getMinimalRecords() const { return MinimalRecords; }
+    // Lone-parent families dropped because their parent has a family with a spouse or child.
+    int getDroppedFamilies() const { return DroppedFamilies; }
     const std::string& getOutputName() const { return oFileName; }
 
     // The one line writer: level, optional cross-reference, tag, optional value. Escapes '@'
@@ -107,6 +109,7 @@ private:
     void PushPending(int family);
     void PopPending(int family);
     void BuildSpouseIndex();
+    void DropPlaceholderFamilies();
     void Emit(std::string_view text) { OutBuf.append(text); }
     void AppendValue(std::string_view value);
     void EndLine();
@@ -133,6 +136,7 @@ private:
 
     std::vector<Finding> FindingList;
     int MinimalRecords = 0;
+    int DroppedFamilies = 0;
 
     // Working texts of one record, kept to reuse their storage.
     std::string Label, DateStr, Str, Line;

@@ -513,6 +513,11 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
 }
 
 void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value) {
+    // An empty tag would never be written: say so instead of promising it.
+    if (keyword.empty()) {
+        DescriptorNote("the line has no keyword before \"=\" and is skipped");
+        return;
+    }
     if (!CheckTag(this, keyword.c_str(), "pass-through")) return;
     if (value[0] == '\0') {
         DescriptorNote("%s has no field number; the line is ignored", keyword.c_str());

@@ -281,6 +281,7 @@ TEST_F(DescriptorTest, PassThroughTagsCountTheirFieldFromZero) {
         {"NOTE=\nRELI=4", {{"RELI", 4}}, "NOTE has no field number; the line is ignored"},
         {"NOTE=-1", {}, "field number -1 of NOTE is outside 0 to 65535; NOTE is left out"},
         {"NOTE=65536", {}, "field number 65536 of NOTE is outside 0 to 65535; NOTE is left out"},
+        {"=5", {}, "the line has no keyword before \"=\" and is skipped"},
         {"MY TAG=3",
          {{"MY TAG", 3}},
          "pass-through tag \"MY TAG\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); "

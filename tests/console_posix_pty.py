@@ -5,7 +5,7 @@ Checks that the record counter is rewritten in place, that a key pauses and anot
 that an arrow key pauses instead of aborting, that ESC and Ctrl-C abort with exit status 2,
 that TERM=dumb gets no escape codes, and that the terminal settings are the same afterwards.
 
-Usage: pty_session.py PATH_TO_ROWKIN
+Usage: console_posix_pty.py PATH_TO_ROWKIN
 """
 
 import os

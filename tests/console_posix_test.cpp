@@ -2,6 +2,7 @@
 // cursor-control codes, no key polling, names read as lines from the standard input.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,9 +83,25 @@ TEST(Terminal, RedirectedRunsNeverPollAndWriteNoEscapeCodes) {
     for (int k = 1; k <= 25; ++k) lines += StringPrintf("%d,Name %d\n", k, k);
     const std::string in = dir.Write("people.txt", lines);
     const std::string dsc = dir.Write("people.DSC", "DEL=,\nREFN=1\nNAME=2\nEND\n");
+    const std::string fifo = dir / "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string kComplete =
         "\nTotal Records Processed: 25\n\nASCII to GEDCOM conversion Complete\n";
+    // One counter line per pass, never rewritten.
+    const std::string kPasses =
+        "Creating family Linkages\n\n++++ Record: 00001\n\nCreating GEDCOM file\n\n"
+        "++++ Record: 00001\n" +
+        kComplete;
+    const std::string kPrompts =
+        "          Enter ASCII (input) file name: Enter ASCII Record Descriptor file name: ";
+    const std::string kDefaulted = ".... Description filename defaulted to " + dsc + "\n";
     const std::string kNoInputName = "\n*** No input file name: the console input has ended\n";
+    const std::string kNoDescriptorName =
+        "\n*** No descriptor file name: the console input has ended\n";
+    const std::string kPipeRefused =
+        "\n*** Error opening ASCII Input file " + fifo +
+        "\n    (not a regular file; the input is read twice, so it must be a file)\n";
+    const std::string kMissing = "\n*** Error opening ASCII Input file " + dir / "missing.txt";
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -95,42 +112,16 @@ TEST(Terminal, RedirectedRunsNeverPollAndWriteNoEscapeCodes) {
     } cases[] = {
         // Keys waiting on the standard input neither pause nor abort, and nothing waits for
         // more.
-        {"keys waiting",
-         {in, dsc},
-         "x\x1b\x1b q\n",
-         true,
-         0,
-         {"Creating family Linkages\n\n++++ Record: 00001\n\nCreating GEDCOM file\n\n"
-          "++++ Record: 00001\n" +
-          kComplete}},
-        {"names typed",
-         {},
-         in + "\n" + dsc + "\n",
-         false,
-         0,
-         {"          Enter ASCII (input) file name: Enter ASCII Record Descriptor file name: ",
-          kComplete}},
+        {"keys waiting", {in, dsc}, "x\x1b\x1b q\n", true, 0, {kPasses}},
+        {"names typed", {}, in + "\n" + dsc + "\n", false, 0, {kPrompts, kComplete}},
         {"names typed with CR LF", {}, in + "\r\n" + dsc + "\r\n", false, 0, {kComplete}},
         {"last name without a line end", {}, in + "\n" + dsc, false, 0, {kComplete}},
-        {"descriptor name defaulted",
-         {in},
-         "\n",
-         false,
-         0,
-         {".... Description filename defaulted to " + dsc + "\n", kComplete}},
+        {"descriptor name defaulted", {in}, "\n", false, 0, {kDefaulted, kComplete}},
         {"nothing to read at the prompt", {}, "", false, 1, {kNoInputName}},
-        {"input ends at the second prompt",
-         {in},
-         "",
-         false,
-         1,
-         {"\n*** No descriptor file name: the console input has ended\n"}},
-        {"input file missing",
-         {dir / "missing.txt"},
-         "",
-         true,
-         1,
-         {"\n*** Error opening ASCII Input file " + dir / "missing.txt"}},
+        {"input ends at the second prompt", {in}, "", false, 1, {kNoDescriptorName}},
+        // A named pipe without a writer: refused at once instead of waiting for one.
+        {"input is a named pipe", {fifo, dsc}, "", true, 1, {kPipeRefused}},
+        {"input file missing", {dir / "missing.txt"}, "", true, 1, {kMissing}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

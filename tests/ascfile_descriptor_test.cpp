@@ -101,7 +101,7 @@ TEST_F(DescriptorTest, SingleFieldNumbers) {
          "it is written as it stands"},
         {"REFN=-3", -1, {}, StringPrintf(kOutside.c_str(), "-3")},
         {"REFN=65536", -1, {}, StringPrintf(kOutside.c_str(), "65536")},
-        // Would be 1 once cut to 32 bits.
+        // Would read as 2 once cut to 32 bits.
         {"REFN=4294967298", -1, {}, StringPrintf(kOutside.c_str(), "4294967298")},
     };
     for (const Case& c : cases) {
@@ -322,8 +322,8 @@ TEST_F(DescriptorTest, Delimiter) {
 
 TEST_F(DescriptorTest, CommentsBlankLinesAndEnd) {
     const ASCII_FILE& f =
-        Load("; REFN=5 in a comment\n\nREFN=2\n;SEX=3\n\n" + std::string(300, ';') +
-             "OCCU=9\nEND\nSEX=4\nthis line is never read\n");
+        Load("; REFN=5 in a comment\n\nREFN=2\n;SEX=3\n\n; a long comment " +
+             std::string(300, 'x') + "OCCU=9\nEND\nSEX=4\nthis line is never read\n");
     EXPECT_EQ(f.getRefnInx(), 1);
     EXPECT_EQ(f.getSexInx(), -1);
     EXPECT_EQ(f.getOccupationInx(), -1);

@@ -14,8 +14,10 @@ namespace {
 
 using Fields = std::vector<std::optional<std::string>>;
 constexpr std::nullopt_t kAbsent = std::nullopt;
+const std::string kBom = "\xEF\xBB\xBF";
+const char kByte255 = static_cast<char>(0xFF);
 
-// True when no datum of the current line is present.
+// Expects every datum of the current line to be absent.
 void ExpectAllAbsent(const ASCII_FILE& f) {
     for (const char* text :
          {f.getRefN(), f.getMother(), f.getFather(), f.getSex(), f.getOccupation(),
@@ -54,9 +56,7 @@ TEST(InputLine, SplitsIntoFields) {
         {"A,B,\r\n", {"A", "B", kAbsent, kAbsent}},
         {"\"A\",\"B\"\r\n", {"A", "B", kAbsent, kAbsent}},
         {std::string("A\0B,\0,C\n", 8), {"A B", " ", "C", kAbsent}},  // NUL bytes become blanks
-        {"\xEF\xBB\xBF"
-         "13,X\n",
-         {"13", "X", kAbsent, kAbsent}},        // the byte-order mark goes
+        {kBom + "13,X\n", {"13", "X", kAbsent, kAbsent}},             // the byte-order mark goes
         {"A,B", {"A", "B", kAbsent, kAbsent}},  // a last line without a line end
     };
     for (const Case& c : cases) {
@@ -77,10 +77,7 @@ TEST(InputLine, SingleFieldLayouts) {
         std::string field;
     } cases[] = {
         {"", "A,B;C\tD\n", "A,B;C\tD"},  // no DEL: split only at byte 255
-        {"",
-         "A\xFF"
-         "B\n",
-         "A"},
+        {"", std::string("A") + kByte255 + "B\n", "A"},
         {"", "   \n", "   "},          // a line of blanks is a record
         {"DEL=\n", "A,B\r\n", "A,B"},  // DEL= empty: the whole line, without its line end
         {"DEL=\n", "A,B", "A,B"},

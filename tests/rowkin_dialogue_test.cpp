@@ -257,12 +257,12 @@ TEST_F(DriverTest, AbortKeepsWhatWasBuiltAndEndsWithStatusTwo) {
         EXPECT_EQ(ged.rfind(ExpectedHeader(dir / "people.GED"), 0), 0u);
         EXPECT_TRUE(EndsWith(ged, "\r\n0 TRLR\r\n"));
         EXPECT_EQ(Count(ged, " FAM\r\n"), static_cast<std::size_t>(c.families));
-        EXPECT_NE(ged.find(Xref('F', c.families) + " FAM\r\n"), std::string::npos);
+        EXPECT_NE(ged.find(StringPrintf("0 @F%03d@ FAM\r\n", c.families)), std::string::npos);
         EXPECT_EQ(Count(ged, "\r\n1 NAME "), static_cast<std::size_t>(c.records));
         if (c.records > 0) {
-            EXPECT_NE(ged.find(StringPrintf("%s INDI\r\n1 NAME Name %d",
-                                            Xref('I', c.records).c_str(), c.records)),
-                      std::string::npos);
+            EXPECT_NE(
+                ged.find(StringPrintf("0 @I%03d@ INDI\r\n1 NAME Name %d", c.records, c.records)),
+                std::string::npos);
         }
     }
 }

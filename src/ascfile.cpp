@@ -125,9 +125,12 @@ namespace {
 // Opens `name` for reading; a directory (and, when `regularOnly`, anything but a regular file)
 // is refused. Returns the descriptor, or -1 with a reason in *why.
 int OpenForReading(const std::string& name, bool regularOnly, std::string* why) {
+    // The open of a named pipe waits for a writer; the input refuses a pipe anyway, so it is
+    // opened without waiting and refused at once.
+    int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0);
     int fd;
     do {
-        fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(name.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         *why = std::strerror(errno);
@@ -149,6 +152,7 @@ int OpenForReading(const std::string& name, bool regularOnly, std::string* why) 
         close(fd);
         return -1;
     }
+    if (regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -513,6 +517,11 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
 }
 
 void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value) {
+    // An empty tag would never be written: say so instead of promising it.
+    if (keyword.empty()) {
+        DescriptorNote("the line has no keyword before \"=\" and is skipped");
+        return;
+    }
     if (!CheckTag(this, keyword.c_str(), "pass-through")) return;
     if (value[0] == '\0') {
         DescriptorNote("%s has no field number; the line is ignored", keyword.c_str());

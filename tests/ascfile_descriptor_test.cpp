@@ -1,0 +1,387 @@
+// Reading the record descriptor: the keywords, the mapping they set up, and the notes for lines
+// that cannot be used as they stand.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input_fixture.h"
+#include "utility.h"
+
+namespace {
+
+class DescriptorTest : public ::testing::Test {
+  protected:
+    const ASCII_FILE& Load(const std::string& descriptor) {
+        loaded = LoadInput(dir, descriptor);
+        EXPECT_EQ(loaded->error, SUCCESS);
+        return *loaded->file;
+    }
+    // The console text of a note on descriptor line `line`.
+    std::string Note(int line, const std::string& text) const {
+        return StringPrintf(".... %s line %d: %s\n", (dir / "people.DSC").c_str(), line,
+                            text.c_str());
+    }
+    std::string Transcript() const { return loaded->console.Transcript(); }
+
+    TempDir dir;
+    std::unique_ptr<LoadedInput> loaded;
+};
+
+struct Tag {
+    std::string label;
+    int inx;
+    bool operator==(const Tag&) const = default;
+};
+
+std::vector<Tag> Tags(const ASCII_FILE& file) {
+    std::vector<Tag> tags;
+    for (int i = 0; i < file.getGedcomCount(); ++i) {
+        tags.push_back({file.getGedcomSlot(i).Label, file.getGedcomSlot(i).Inx});
+    }
+    return tags;
+}
+
+void PrintTo(const Tag& tag, std::ostream* os) {
+    *os << '"' << tag.label << "\" " << tag.inx;
+}
+
+}  // namespace
+
+TEST_F(DescriptorTest, TheDocumentedExampleMapsEveryField) {
+    const ASCII_FILE& f = Load(
+        "; family list, one person per line\n"
+        "DEL=,\nREFN=1\nNAME=2,3,4,LFM\nSEX=5\nFATHER=6\nMOTHER=7\nEVENT=BIRT,8,9,10,11\n"
+        "OCCU=12\nEVENT=DEAT,13\nRELI=13\nEND\n");
+    EXPECT_EQ(f.getDelimeter(), ',');
+    EXPECT_EQ(f.getRefnInx(), 0);
+    EXPECT_EQ(f.getNameIndex().Last, 1);
+    EXPECT_EQ(f.getNameIndex().First, 2);
+    EXPECT_EQ(f.getNameIndex().Middle, 3);
+    EXPECT_EQ(f.getNameIndex().Format, 2);
+    EXPECT_EQ(f.getSexInx(), 4);
+    EXPECT_EQ(f.getFatherInx(), 5);
+    EXPECT_EQ(f.getMotherInx(), 6);
+    EXPECT_EQ(f.getOccupationInx(), 11);
+    ASSERT_EQ(f.getEventCount(), 2);
+    EXPECT_EQ(f.getEventSlot(0).Label, "BIRT");
+    EXPECT_EQ(f.getEventSlot(0).Date, 7);
+    EXPECT_EQ(f.getEventSlot(0).Place, (std::vector<int>{8, 9, 10}));
+    EXPECT_EQ(f.getEventSlot(1).Label, "DEAT");
+    EXPECT_EQ(f.getEventSlot(1).Date, 12);
+    EXPECT_TRUE(f.getEventSlot(1).Place.empty());
+    EXPECT_EQ(Tags(f), (std::vector<Tag>{{"RELI", 13}}));
+    EXPECT_EQ(f.getMaxIndex(), 13);
+    EXPECT_EQ(Transcript(), "...Max Index = 13\n");
+}
+
+TEST_F(DescriptorTest, SingleFieldNumbers) {
+    const std::string kOutside = "field number %s of REFN is outside 1 to 65535; REFN is left out";
+    struct Case {
+        const char* line;
+        int refn;
+        std::vector<Tag> tags;
+        std::string note;  // on line 2, or none
+    } cases[] = {
+        {"REFN=1", 0, {}, ""},
+        {"REFN=0", -1, {}, ""},
+        {"REFN=", -1, {}, ""},
+        {"REFN=x", -1, {}, ""},
+        {"REFN= 7", 6, {}, ""},
+        {"REFN=+4", 3, {}, ""},
+        {"REFN=4th", 3, {}, ""},
+        {"REFN=2=9", 1, {}, ""},  // text after a second '=' is not part of the value
+        {"REFN=65535", 65534, {}, ""},
+        {"refn=1", -1, {{"refn", 1}}, ""},
+        {"REFN =1",
+         -1,
+         {{"REFN ", 1}},
+         "pass-through tag \"REFN \" is not a valid GEDCOM tag (1 to 31 letters, digits or _); "
+         "it is written as it stands"},
+        {"REFN=-3", -1, {}, StringPrintf(kOutside.c_str(), "-3")},
+        {"REFN=65536", -1, {}, StringPrintf(kOutside.c_str(), "65536")},
+        // Would read as 2 once cut to 32 bits.
+        {"REFN=4294967298", -1, {}, StringPrintf(kOutside.c_str(), "4294967298")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ASCII_FILE& f = Load(std::string("DEL=,\n") + c.line + "\nEND\n");
+        EXPECT_EQ(f.getRefnInx(), c.refn);
+        EXPECT_EQ(Tags(f), c.tags);
+        int maxIndex = c.refn;
+        for (const Tag& t : c.tags) maxIndex = std::max(maxIndex, t.inx);
+        EXPECT_EQ(f.getMaxIndex(), maxIndex);
+        EXPECT_EQ(Transcript(), (c.note.empty() ? "" : Note(2, c.note)) +
+                                    StringPrintf("...Max Index = %d\n", maxIndex));
+    }
+}
+
+TEST_F(DescriptorTest, EachSingleFieldKeywordSetsItsOwnIndexAndTheLastLineCounts) {
+    const ASCII_FILE& f = Load("REFN=9\nSEX=2\nOCCU=3\nFATHER=4\nMOTHER=5\nREFN=1\nSEX=6\nEND\n");
+    EXPECT_EQ(f.getRefnInx(), 0);
+    EXPECT_EQ(f.getSexInx(), 5);
+    EXPECT_EQ(f.getOccupationInx(), 2);
+    EXPECT_EQ(f.getFatherInx(), 3);
+    EXPECT_EQ(f.getMotherInx(), 4);
+    EXPECT_EQ(f.getMaxIndex(), 8);  // the largest index seen, although REFN moved on
+}
+
+TEST_F(DescriptorTest, NamePositionsAndOrder) {
+    struct Case {
+        const char* value;
+        int first, middle, last, format, maxIndex;
+        std::string note;
+    } cases[] = {
+        {"1,,3", 0, -1, 2, 0, 2, ""},
+        {"1,2,LFM", 1, -1, 0, 2, 1, ""},
+        {"LFM,1,2", 1, -1, 0, 2, 1, ""},
+        {"1,2,3,FLM", 0, 2, 1, 1, 2, ""},
+        {"1,2,3,FML", 0, 1, 2, 0, 2, ""},
+        {"5", 4, -1, -1, 0, 4, ""},
+        // An unknown order changes no name mapping, but its numbers still size the table.
+        {"1,2,3,lfm", -1, -1, -1, 0, 2,
+         "name order \"lfm\" is not FML, FLM or LFM; the NAME line changes nothing"},
+        // A number behind a blank is no field number but an order.
+        {"1, 2", -1, -1, -1, 0, 0,
+         "name order \" 2\" is not FML, FLM or LFM; the NAME line changes nothing"},
+        {"1,2,3,4", 0, 1, 2, 0, 2, "NAME takes three positions; the rest is ignored"},
+        {"1,,,4", 0, -1, -1, 0, 0, "NAME takes three positions; the rest is ignored"},
+        {"1,2,70000", 0, 1, -1, 0, 1,
+         "field number 70000 of NAME is outside 1 to 65535; NAME is left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const ASCII_FILE& f = Load(std::string("NAME=") + c.value + "\nEND\n");
+        EXPECT_EQ(f.getNameIndex().First, c.first);
+        EXPECT_EQ(f.getNameIndex().Middle, c.middle);
+        EXPECT_EQ(f.getNameIndex().Last, c.last);
+        EXPECT_EQ(f.getNameIndex().Format, c.format);
+        EXPECT_EQ(f.getMaxIndex(), c.maxIndex);
+        EXPECT_EQ(Transcript(), (c.note.empty() ? "" : Note(1, c.note)) +
+                                    StringPrintf("...Max Index = %d\n", c.maxIndex));
+    }
+}
+
+TEST_F(DescriptorTest, EventsKeepTheirOrderDatesAndPlaces) {
+    const ASCII_FILE& f = Load(
+        "EVENT=RESI,,9\nEVENT=BURI,,10\nEVENT=BIRT\nEVENT=CHR,2,3,,5\n"
+        "EVENT=_MILITARY_SERVICE_ABROAD,4\nEND\n");
+    struct Expected {
+        std::string label;
+        int date;
+        std::vector<int> place;
+    } expected[] = {
+        {"RESI", -1, {8}},
+        {"BURI", -1, {9}},
+        {"BIRT", -1, {}},
+        {"CHR", 1, {2, -1, 4}},
+        {"_MILITARY_SERVICE_ABROAD", 3, {}},  // longer than 19 characters, kept whole
+    };
+    ASSERT_EQ(f.getEventCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.getEventSlot(i).Label, expected[i].label);
+        EXPECT_EQ(f.getEventSlot(i).Date, expected[i].date);
+        EXPECT_EQ(f.getEventSlot(i).Place, expected[i].place);
+    }
+    EXPECT_EQ(f.getMaxIndex(), 9);
+    EXPECT_EQ(Transcript(), "...Max Index = 9\n");
+}
+
+TEST_F(DescriptorTest, NoLimitOnEventsTagsOrPlaces) {
+    std::string descriptor;
+    for (int i = 1; i <= 25; ++i) descriptor += StringPrintf("EVENT=EV%d,%d\n", i, i);
+    for (int i = 1; i <= 25; ++i) descriptor += StringPrintf("TAG%d=%d\n", i, 100 + i);
+    descriptor += "EVENT=RESI,1,2,3,4,5,6,7,8,9,10,11,12,13,14\nEND\n";
+    const ASCII_FILE& f = Load(descriptor);
+    ASSERT_EQ(f.getEventCount(), 26);
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(f.getEventSlot(i).Label, StringPrintf("EV%d", i + 1));
+        EXPECT_EQ(f.getEventSlot(i).Date, i);
+    }
+    EXPECT_EQ(f.getEventSlot(25).Place,
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    ASSERT_EQ(f.getGedcomCount(), 25);
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(Tags(f)[static_cast<std::size_t>(i)],
+                  (Tag{StringPrintf("TAG%d", i + 1), 101 + i}));
+    }
+    EXPECT_EQ(f.getMaxIndex(), 125);
+    EXPECT_EQ(Transcript(), "...Max Index = 125\n");
+}
+
+TEST_F(DescriptorTest, EventLinesThatNeedANote) {
+    const std::string kLong(40, 'E');
+    const std::string kTooLong(201, 'E');
+    struct Case {
+        std::string line;
+        std::vector<std::string> labels;  // the events stored
+        int date;                         // of the first one
+        std::vector<int> place;
+        std::string note;
+    } cases[] = {
+        {"EVENT=BIRTH DAY,2",
+         {"BIRTH DAY"},
+         1,
+         {},
+         "EVENT tag \"BIRTH DAY\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
+         "written as it stands"},
+        {"EVENT=" + kLong + ",2",
+         {kLong},
+         1,
+         {},
+         "EVENT tag \"" + kLong +
+             "\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is written as it "
+             "stands"},
+        {"EVENT=" + kTooLong + ",2",
+         {},
+         0,
+         {},
+         "EVENT tag is longer than 200 characters; the line is ignored"},
+        {"EVENT=,5", {}, 0, {}, "EVENT has no label; the line is ignored"},
+        {"EVENT=BIRT,-2,3",
+         {"BIRT"},
+         -1,
+         {2},
+         "field number -2 of the EVENT date is outside 1 to 65535; the EVENT date is left out"},
+        {"EVENT=BIRT,2,99999",
+         {"BIRT"},
+         1,
+         {-1},
+         "field number 99999 of an EVENT place is outside 1 to 65535; an EVENT place is left "
+         "out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        const ASCII_FILE& f = Load("DEL=,\n" + c.line + "\n");  // no END: read to the end
+        ASSERT_EQ(f.getEventCount(), static_cast<int>(c.labels.size()));
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            EXPECT_EQ(f.getEventSlot(static_cast<int>(i)).Label, c.labels[i]);
+        }
+        if (!c.labels.empty()) {
+            EXPECT_EQ(f.getEventSlot(0).Date, c.date);
+            EXPECT_EQ(f.getEventSlot(0).Place, c.place);
+        }
+        EXPECT_EQ(Transcript(), Note(2, c.note));
+    }
+}
+
+TEST_F(DescriptorTest, PassThroughTagsCountTheirFieldFromZero) {
+    struct Case {
+        const char* lines;
+        std::vector<Tag> tags;
+        std::string notes;
+    } cases[] = {
+        {"RELI=13", {{"RELI", 13}}, ""},
+        {"NOTE=0", {{"NOTE", 0}}, ""},
+        {"NOTE=x", {{"NOTE", 0}}, ""},  // no digits: the first field
+        {"NOTE=65535", {{"NOTE", 65535}}, ""},
+        // An empty value leaves no slot behind: the next tag is the first one.
+        {"NOTE=\nRELI=4", {{"RELI", 4}}, "NOTE has no field number; the line is ignored"},
+        {"NOTE=-1", {}, "field number -1 of NOTE is outside 0 to 65535; NOTE is left out"},
+        {"NOTE=65536", {}, "field number 65536 of NOTE is outside 0 to 65535; NOTE is left out"},
+        {"=5", {}, "the line has no keyword before \"=\" and is skipped"},
+        {"MY TAG=3",
+         {{"MY TAG", 3}},
+         "pass-through tag \"MY TAG\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); "
+         "it is written as it stands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const ASCII_FILE& f = Load(c.lines);
+        EXPECT_EQ(Tags(f), c.tags);
+        int maxIndex = -1;
+        for (const Tag& t : c.tags) maxIndex = std::max(maxIndex, t.inx);
+        EXPECT_EQ(f.getMaxIndex(), maxIndex);
+        EXPECT_EQ(Transcript(), c.notes.empty() ? "" : Note(1, c.notes));
+    }
+}
+
+TEST_F(DescriptorTest, Delimiter) {
+    struct Case {
+        const char* descriptor;
+        char delimiter;
+    } cases[] = {
+        {"DEL=,\n", ','},
+        {"DEL=;\n", ';'},
+        {"DEL=\t\n", '\t'},
+        {"DEL= \n", ' '},
+        {"DEL=TAB\n", 'T'},  // no names for characters
+        {"DEL=\n", '\0'},
+        {"DEL=", '\0'},
+        {"DEL=\r\n", '\0'},  // never the CR
+        {"REFN=1\n", static_cast<char>(0xFF)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.descriptor)));
+        EXPECT_EQ(Load(c.descriptor).getDelimeter(), c.delimiter);
+        EXPECT_EQ(Transcript(), "");
+    }
+}
+
+TEST_F(DescriptorTest, CommentsBlankLinesAndEnd) {
+    const ASCII_FILE& f =
+        Load("; REFN=5 in a comment\n\nREFN=2\n;SEX=3\n\n; a long comment " +
+             std::string(300, 'x') + "OCCU=9\nEND\nSEX=4\nthis line is never read\n");
+    EXPECT_EQ(f.getRefnInx(), 1);
+    EXPECT_EQ(f.getSexInx(), -1);
+    EXPECT_EQ(f.getOccupationInx(), -1);
+    EXPECT_EQ(Tags(f), std::vector<Tag>{});
+    EXPECT_EQ(Transcript(), "...Max Index = 1\n");
+
+    // END may carry a value, which is ignored; without END the file is read to its end.
+    EXPECT_EQ(Load("REFN=3\nEND=now\nSEX=1\n").getSexInx(), -1);
+    EXPECT_EQ(Transcript(), "...Max Index = 2\n");
+    EXPECT_EQ(Load("REFN=3\nSEX=1").getSexInx(), 0);
+    EXPECT_EQ(Transcript(), "");
+}
+
+TEST_F(DescriptorTest, ALineWithoutEqualsSignIsNotedByItsLineNumber) {
+    const ASCII_FILE& f = Load("DEL=,\n\n; names\nSURNAME\nREFN=2\nEND\n");
+    EXPECT_EQ(f.getRefnInx(), 1);
+    EXPECT_EQ(Tags(f), std::vector<Tag>{});
+    EXPECT_EQ(Transcript(), Note(4, "the line has no \"=\" and is skipped") + "...Max Index = 1\n");
+}
+
+TEST_F(DescriptorTest, Submitter) {
+    const SUBMITTER& s = Load("SUBMTR=Ann,,Lee\n").getSubmitter();
+    EXPECT_EQ(s.FirstName, "Ann");
+    EXPECT_EQ(s.MiddleName, "");
+    EXPECT_EQ(s.LastName, "Lee");
+    for (const auto* text : {&s.Addr1, &s.Addr2, &s.City, &s.State, &s.Zip, &s.Phone}) {
+        EXPECT_EQ(*text, std::nullopt);
+    }
+    EXPECT_EQ(s.Index, -1);
+    EXPECT_EQ(s.RecordValid, FALSE);
+
+    const std::string kStreet(300, 's');  // far past the old line buffer
+    const SUBMITTER& t =
+        Load("SUBMTR=Ann,,Lee\nSUBMTR=Bo,M,Berg," + kStreet + ",,Holm,Dalen,123,555,extra\n")
+            .getSubmitter();
+    EXPECT_EQ(t.FirstName, "Bo");  // the later line replaces the earlier one
+    EXPECT_EQ(t.LastName, "Berg");
+    EXPECT_EQ(t.Addr1, kStreet);
+    EXPECT_EQ(t.Addr2, "");
+    EXPECT_EQ(t.Phone, "555");  // the tenth text is ignored
+}
+
+TEST_F(DescriptorTest, CrLfLineEndsByteOrderMarkAndLongLines) {
+    // Written by a spreadsheet on another system: a byte-order mark and CR LF line ends.
+    const std::string kPlace(150, 'p');
+    const ASCII_FILE& f = Load(
+        "\xEF\xBB\xBF"
+        "DEL=;\r\nREFN=1\r\nEVENT=BIRT,2,3\r\nRELI=4\r\nSUBMTR=Ann,,Lee\r\n; " +
+        kPlace + "\r\nEVENT=RESI," + std::string(140, ',') + "7\r\nEND\r\nREFN=9\r\n");
+    EXPECT_EQ(f.getDelimeter(), ';');
+    EXPECT_EQ(f.getRefnInx(), 0);
+    ASSERT_EQ(f.getEventCount(), 2);
+    EXPECT_EQ(f.getEventSlot(0).Label, "BIRT");
+    EXPECT_EQ(f.getEventSlot(0).Place, std::vector<int>{2});
+    // A line of over 127 characters is one line: its last place is field 7.
+    EXPECT_EQ(f.getEventSlot(1).Place.size(), 140u);
+    EXPECT_EQ(f.getEventSlot(1).Place.back(), 6);
+    EXPECT_EQ(Tags(f), (std::vector<Tag>{{"RELI", 4}}));
+    EXPECT_EQ(f.getSubmitter().LastName, "Lee");
+    EXPECT_EQ(Transcript(), "...Max Index = 6\n");
+}

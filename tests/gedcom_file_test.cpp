@@ -201,3 +201,25 @@ TEST(GedcomFile, AbortLeavesACompletePartialFile) {
     EXPECT_EQ(ged.substr(ged.size() - 8), "0 TRLR\r\n");
     EXPECT_EQ(LinkProblems(ged), std::vector<std::string>{});
 }
+
+// Wherever the abort falls, in either pass, every pointer of the partial file resolves.
+TEST(GedcomFile, AbortAtAnyPointLeavesLinksWhole) {
+    const char* input =
+        "1,Lind,Erik,M,,\n2,Holm,Maria,F,,\n5,Lind,Carl,M,1,2\n6,Lind,Anna,F,1,2\n"
+        "9,Berg,Per,M,3,4\n13,Berg,Gustav,M,9,6\n15,Ek,Sara,F,19,\n16,Lind,Nils,M,7,15\n"
+        "19,Ek,Lars,M,,\n";
+    for (int poll = 1; poll <= 20; ++poll) {  // 9 lines and the end, twice
+        SCOPED_TRACE(poll);
+        TempDir dir;
+        dir.Write("people.txt", input);
+        dir.Write("people.DSC", kLayout);
+        FakeConsole console;
+        console.AddKey(poll, KEY_ESC);
+        RunResult r = RunIn(dir.path(), {"people.txt", "people.DSC"}, &console);
+        EXPECT_EQ(r.status, EXIT_ABORTED);
+        std::string ged = ReadFile(dir / "people.GED");
+        ASSERT_GE(ged.size(), 8u);
+        EXPECT_EQ(ged.substr(ged.size() - 8), "0 TRLR\r\n");
+        EXPECT_EQ(LinkProblems(ged), std::vector<std::string>{});
+    }
+}

@@ -68,7 +68,7 @@ TEST(GedcomLines, LongValuesAreContinued) {
         bool blankRule;  // every stretch of the value has two non-blank characters in a row
     } cases[] = {
         {"one long word", Repeat("x", 700), true},
-        {"words", Repeat("word ", 150), true},
+        {"words", Repeat("words ", 130), true},
         {"two-byte characters", Repeat("\xC3\xA5", 400), true},
         {"three-byte characters", Repeat("\xE2\x82\xAC", 300), true},
         {"four-byte characters", Repeat("\xF0\x9F\x98\x80", 200), true},

@@ -19,8 +19,10 @@ bool IsBlank(char c) {
 }
 
 // Checks the physical lines of `ged`: at most 255 characters with CR LF, no pieces that cut
-// an "@@" or a UTF-8 character, and, when `blankRule`, no cut next to a blank.
-void CheckLineForm(const std::string& ged, bool blankRule) {
+// an "@@" or a UTF-8 character; when `blankRule`, no cut next to a blank; when `pointerRule`,
+// no piece of a continued value that begins and ends with '@' (which readers take for a
+// pointer).
+void CheckLineForm(const std::string& ged, bool blankRule, bool pointerRule = true) {
     std::vector<std::string> lines = GedLines(ged);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -44,8 +46,13 @@ void CheckLineForm(const std::string& ged, bool blankRule) {
                 at = run;
             }
         }
-        bool isConc = line.compare(line.find(' '), 6, " CONC ") == 0;
-        if (!isConc || value.empty()) continue;
+        auto isConc = [&](std::size_t n) {
+            return n < lines.size() && lines[n].compare(lines[n].find(' '), 6, " CONC ") == 0;
+        };
+        if (pointerRule && (isConc(i) || isConc(i + 1)) && value.size() > 1) {
+            EXPECT_FALSE(value.front() == '@' && value.back() == '@') << "looks like a pointer";
+        }
+        if (!isConc(i) || value.empty()) continue;
         EXPECT_NE(static_cast<unsigned char>(value[0]) & 0xC0, 0x80u)
             << "piece starts inside a UTF-8 character";
         if (blankRule) {
@@ -65,28 +72,34 @@ TEST(GedcomLines, LongValuesAreContinued) {
     struct Case {
         const char* what;
         std::string value;
-        bool blankRule;  // every stretch of the value has two non-blank characters in a row
+        bool blankRule;    // every stretch of the value has two non-blank characters in a row
+        bool pointerRule;  // and no stretch of a line's length is all '@'
     } cases[] = {
-        {"one long word", Repeat("x", 700), true},
-        {"words", Repeat("words ", 130), true},
-        {"two-byte characters", Repeat("\xC3\xA5", 400), true},
-        {"three-byte characters", Repeat("\xE2\x82\xAC", 300), true},
-        {"four-byte characters", Repeat("\xF0\x9F\x98\x80", 200), true},
-        {"odd start before two-byte characters", "x" + Repeat("\xC3\xA5", 400), true},
-        {"only '@'", Repeat("@", 301), true},
-        {"'@' after one letter", "x" + Repeat("@", 301), true},
-        {"an '@' at the cut", Repeat("x", 245) + "@" + Repeat("y", 300), true},
-        {"blanks only around single letters", Repeat("a ", 300), false},
-        {"a long run of blanks", "a" + Repeat(" ", 600) + "b", false},
-        {"fits exactly at level 1", Repeat("z", 246), true},
-        {"one character too many at level 1", Repeat("z", 247), true},
+        {"one long word", Repeat("x", 700), true, true},
+        {"words", Repeat("words ", 130), true, true},
+        {"two-byte characters", Repeat("\xC3\xA5", 400), true, true},
+        {"three-byte characters", Repeat("\xE2\x82\xAC", 300), true, true},
+        {"four-byte characters", Repeat("\xF0\x9F\x98\x80", 200), true, true},
+        {"odd start before two-byte characters", "x" + Repeat("\xC3\xA5", 400), true, true},
+        {"only '@'", Repeat("@", 301), true, false},
+        {"'@' after one letter", "x" + Repeat("@", 301), true, false},
+        {"an '@' at the cut", Repeat("x", 245) + "@" + Repeat("y", 300), true, true},
+        // Cut at the longest, the second piece would run from one '@' to the next.
+        {"a piece from '@' to '@'", Repeat("x", 246) + "@" + Repeat("y", 242) + "@zzz", true, true},
+        {"a value that begins with '@'", "@" + Repeat("y", 242) + "@" + Repeat("z", 30), true,
+         true},
+        {"short runs of '@'", Repeat("ab" + Repeat("@", 60) + " ", 10), true, true},
+        {"blanks only around single letters", Repeat("a ", 300), false, true},
+        {"a long run of blanks", "a" + Repeat(" ", 600) + "b", false, true},
+        {"fits exactly at level 1", Repeat("z", 246), true, true},
+        {"one character too many at level 1", Repeat("z", 247), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         RunResult r = Convert(dir, "1|" + c.value + "|" + c.value + "\n", layout);
         EXPECT_EQ(r.status, EXIT_COMPLETE);
-        CheckLineForm(r.ged, c.blankRule);
+        CheckLineForm(r.ged, c.blankRule, c.pointerRule);
         std::vector<std::string> whole = Unfolded(r.ged);
         std::string note, place;
         for (const std::string& line : whole) {

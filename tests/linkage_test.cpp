@@ -120,9 +120,9 @@ TEST(Linkage, MinimalRecordsForParentsWithoutLines) {
     EXPECT_EQ(Record(r.ged, "@I014@"), "0 @I014@ INDI\r\n1 SEX F\r\n1 FAMS @F002@\r\n");
     EXPECT_EQ(CountRecords(r.ged, "0 @I"), 5);
     EXPECT_EQ(LinkProblems(r.ged), std::vector<std::string>{});
-    // The closing report tells how many were written.
-    EXPECT_TRUE(
-        std::regex_search(r.transcript, std::regex(R"(\n\.\.\.\. [^\n]*\b3\b[^\n]*minimal)")))
+    // A "...." note tells how many were written.
+    EXPECT_TRUE(std::regex_search(r.transcript,
+                                  std::regex(R"(\n\.\.\.\. (?=[^\n]*\b3\b)(?=[^\n]*minimal))")))
         << r.transcript;
 }
 

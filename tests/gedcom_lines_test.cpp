@@ -14,10 +14,6 @@ std::string Repeat(const std::string& text, int times) {
     return all;
 }
 
-bool IsBlank(char c) {
-    return c == ' ';
-}
-
 // Checks the physical lines of `ged`: at most 255 characters with CR LF, no pieces that cut
 // an "@@" or a UTF-8 character; when `blankRule`, no cut next to a blank; when `pointerRule`,
 // no piece of a continued value that begins and ends with '@' (which readers take for a
@@ -47,7 +43,8 @@ void CheckLineForm(const std::string& ged, bool blankRule, bool pointerRule = tr
             }
         }
         auto isConc = [&](std::size_t n) {
-            return n < lines.size() && lines[n].compare(lines[n].find(' '), 6, " CONC ") == 0;
+            std::size_t blank = n < lines.size() ? lines[n].find(' ') : std::string::npos;
+            return blank != std::string::npos && lines[n].compare(blank, 6, " CONC ") == 0;
         };
         if (pointerRule && (isConc(i) || isConc(i + 1)) && value.size() > 1) {
             EXPECT_FALSE(value.front() == '@' && value.back() == '@') << "looks like a pointer";
@@ -57,7 +54,7 @@ void CheckLineForm(const std::string& ged, bool blankRule, bool pointerRule = tr
             << "piece starts inside a UTF-8 character";
         if (blankRule) {
             const std::string& before = lines[i - 1];
-            EXPECT_FALSE(IsBlank(value[0]) || IsBlank(before.back()))
+            EXPECT_FALSE(value[0] == ' ' || before.back() == ' ')
                 << "cut next to a blank after: " << before;
         }
     }

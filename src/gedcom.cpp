@@ -272,19 +272,25 @@ void GEDCOM_FILE::WriteLine(int level, std::string_view tag, std::string_view va
             return;
         }
         // A cut may not split an "@@" or a UTF-8 character; readers trim blanks at a cut, so it
-        // should also fall between two non-blank characters.
-        auto allowed = [&](std::size_t cut, bool blankRule) {
+        // should also fall between two non-blank characters. Readers also take a piece that
+        // begins and ends with '@' for a pointer (they undo the "@@" first), so a cut is best
+        // not placed before an '@' either. The rules are dropped, last first, only when no
+        // cut keeps them.
+        auto allowed = [&](std::size_t cut, int pass) {
             auto at = static_cast<unsigned char>(text[cut]);
             if ((at & 0xC0) == 0x80) return false;
-            if (blankRule && (text[cut] == ' ' || text[cut - 1] == ' ')) return false;
+            if (pass < 2 && (text[cut] == ' ' || text[cut - 1] == ' ')) return false;
+            if (pass < 1 && (text[cut] == '@' || (text[pos] == '@' && text[cut - 1] == '@'))) {
+                return false;
+            }
             std::size_t run = 0;
             for (std::size_t i = cut; i > pos && text[i - 1] == '@'; --i) ++run;
             return run % 2 == 0;
         };
         std::size_t cut = 0;
-        for (int pass = 0; pass < 2 && cut == 0; ++pass) {
+        for (int pass = 0; pass < 3 && cut == 0; ++pass) {
             for (std::size_t c = pos + room; c > pos; --c) {
-                if (allowed(c, pass == 0)) {
+                if (allowed(c, pass)) {
                     cut = c;
                     break;
                 }

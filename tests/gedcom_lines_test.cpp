@@ -1,0 +1,192 @@
+// The form of every output line: the 255-character limit with CONC continuation lines, the
+// '@' escape, control characters, texts of any length and the character set of the header.
+#include <gtest/gtest.h>
+
+#include "ged_util.h"
+#include "rowkin.h"
+#include "test_util.h"
+
+namespace {
+
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// Checks the physical lines of `ged`: at most 255 characters with CR LF, no pieces that cut
+// an "@@" or a UTF-8 character; when `blankRule`, no cut next to a blank; when `pointerRule`,
+// no piece of a continued value that begins and ends with '@' (which readers take for a
+// pointer).
+void CheckLineForm(const std::string& ged, bool blankRule, bool pointerRule = true) {
+    std::vector<std::string> lines = GedLines(ged);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        SCOPED_TRACE(line);
+        EXPECT_LE(line.size() + 2, 255u);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+        // The value part: after level and tag (and a cross-reference on level 0 lines).
+        std::size_t tagEnd = line.find(' ', line.find(' ') + 1);
+        if (tagEnd == std::string::npos) continue;
+        std::string value = line.substr(tagEnd + 1);
+        if (line.rfind("0 @", 0) != 0) {
+            for (std::size_t at = value.find('@'); at != std::string::npos;
+                 at = value.find('@', at)) {
+                std::size_t run = value.find_first_not_of('@', at);
+                if (run == std::string::npos) run = value.size();
+                bool pointer = value.size() > 2 && value.front() == '@' && value.back() == '@' &&
+                               value.find('@', 1) == value.size() - 1;
+                if (!pointer) {
+                    EXPECT_EQ((run - at) % 2, 0u) << "odd run of @ at " << at;
+                }
+                at = run;
+            }
+        }
+        auto isConc = [&](std::size_t n) {
+            std::size_t blank = n < lines.size() ? lines[n].find(' ') : std::string::npos;
+            return blank != std::string::npos && lines[n].compare(blank, 6, " CONC ") == 0;
+        };
+        if (pointerRule && (isConc(i) || isConc(i + 1)) && value.size() > 1) {
+            EXPECT_FALSE(value.front() == '@' && value.back() == '@') << "looks like a pointer";
+        }
+        if (!isConc(i) || value.empty()) continue;
+        EXPECT_NE(static_cast<unsigned char>(value[0]) & 0xC0, 0x80u)
+            << "piece starts inside a UTF-8 character";
+        if (blankRule) {
+            const std::string& before = lines[i - 1];
+            EXPECT_FALSE(value[0] == ' ' || before.back() == ' ')
+                << "cut next to a blank after: " << before;
+        }
+    }
+}
+
+}  // namespace
+
+// Long values are continued on CONC lines one level deeper; the pieces joined give the value.
+// Each value is written at level 1 (a NOTE) and at level 2 (the place of a BIRT).
+TEST(GedcomLines, LongValuesAreContinued) {
+    const char* layout = "DEL=|\nREFN=1\nEVENT=BIRT,,2\nNOTE=2\nEND\n";
+    struct Case {
+        const char* what;
+        std::string value;
+        bool blankRule;    // every stretch of the value has two non-blank characters in a row
+        bool pointerRule;  // and no stretch of a line's length is all '@'
+    } cases[] = {
+        {"one long word", Repeat("x", 700), true, true},
+        {"words", Repeat("words ", 130), true, true},
+        {"two-byte characters", Repeat("\xC3\xA5", 400), true, true},
+        {"three-byte characters", Repeat("\xE2\x82\xAC", 300), true, true},
+        {"four-byte characters", Repeat("\xF0\x9F\x98\x80", 200), true, true},
+        {"odd start before two-byte characters", "x" + Repeat("\xC3\xA5", 400), true, true},
+        {"only '@'", Repeat("@", 301), true, false},
+        {"'@' after one letter", "x" + Repeat("@", 301), true, false},
+        {"an '@' at the cut", Repeat("x", 245) + "@" + Repeat("y", 300), true, true},
+        // Cut at the longest, the second piece would run from one '@' to the next.
+        {"a piece from '@' to '@'", Repeat("x", 246) + "@" + Repeat("y", 242) + "@zzz", true, true},
+        {"a value that begins with '@'", "@" + Repeat("y", 242) + "@" + Repeat("z", 30), true,
+         true},
+        {"short runs of '@'", Repeat("ab" + Repeat("@", 60) + " ", 10), true, true},
+        {"blanks only around single letters", Repeat("a ", 300), false, true},
+        {"a long run of blanks", "a" + Repeat(" ", 600) + "b", false, true},
+        {"fits exactly at level 1", Repeat("z", 246), true, true},
+        {"one character too many at level 1", Repeat("z", 247), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RunResult r = Convert(dir, "1|" + c.value + "|" + c.value + "\n", layout);
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        CheckLineForm(r.ged, c.blankRule, c.pointerRule);
+        std::vector<std::string> whole = Unfolded(r.ged);
+        std::string note, place;
+        for (const std::string& line : whole) {
+            if (line.rfind("1 NOTE ", 0) == 0) note = line.substr(7);
+            if (line.rfind("2 PLAC ", 0) == 0) place = line.substr(7);
+        }
+        EXPECT_EQ(Unescape(note), c.value);
+        EXPECT_EQ(Unescape(place), c.value);
+        bool continued = r.ged.find("\r\n2 CONC ") != std::string::npos;
+        EXPECT_EQ(continued, 7 + note.size() + 2 > 255);
+    }
+}
+
+// Texts of any length reach the output whole: dates, tags, names, occupations, places and
+// pass-through values.
+TEST(GedcomLines, LongTextsAreNotCut) {
+    std::string date = "ABT 12 MARCH 1850, OR SOME YEARS LATER, THE BOOK IS UNCLEAR";
+    std::string tag = "_MILITARY_SERVICE_RECORD";
+    std::string given = Repeat("Ann", 100), surname = Repeat("Lind", 80);
+    std::string occupation = Repeat("weaver and ", 30);
+    std::string place = Repeat("Holm, ", 100) + "Dale";
+    std::string note = Repeat("A very long note. ", 300);
+    std::string layout =
+        "DEL=|\nREFN=1\nNAME=2,3,LFM\nOCCU=4\nEVENT=" + tag + ",5,6\nNOTE=6\nEND\n";
+    TempDir dir;
+    RunResult r = Convert(dir,
+                          "1|" + surname + "|" + given + "|" + occupation + "|" + date + "|" +
+                              place + "|" + note + "\n",
+                          layout);
+    EXPECT_EQ(r.status, EXIT_COMPLETE);
+    CheckLineForm(r.ged, true);
+    std::vector<std::string> whole = Unfolded(Record(r.ged, "@I001@"));
+    EXPECT_EQ(whole, (std::vector<std::string>{
+                         "0 @I001@ INDI", "1 NAME " + given + " /" + surname + "/", "1 SEX U",
+                         "1 OCCU " + occupation, "1 " + tag, "2 DATE " + date, "2 PLAC " + place,
+                         "1 NOTE " + note, "1 FAMC @F001@"}));
+}
+
+// Every '@' of a value is doubled; the pointers keep their single '@'.
+TEST(GedcomLines, AtSignsInValuesAreDoubled) {
+    const char* layout =
+        "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=RESI,7,8\nNOTE=8\nEND\n";
+    TempDir dir;
+    RunResult r = Convert(dir, "13,@Lind@,Carl@,M,11,12,@1850,@home@,a@b @@ c@\n", layout);
+    EXPECT_EQ(Record(r.ged, "@I013@"),
+              "0 @I013@ INDI\r\n1 NAME Carl@@ /@@Lind@@/\r\n1 SEX M\r\n1 RESI\r\n"
+              "2 DATE @@1850\r\n2 PLAC @@home@@\r\n1 NOTE a@@b @@@@ c@@\r\n1 FAMC @F001@\r\n");
+    EXPECT_EQ(LinkProblems(r.ged), std::vector<std::string>{});
+}
+
+// NUL, a lone CR and the other C0 controls but tab would break the line form: written as
+// blanks. Tab and DEL stay.
+TEST(GedcomLines, ControlCharactersBecomeBlanks) {
+    const char* layout = "DEL=,\nREFN=1\nNAME=2,3,LFM\nEVENT=BIRT,4,5\nNOTE=5\nEND\n";
+    const char input[] = "13,Li\x01nd,A\tB,18\r50,Ho\x1blm,n\0u\x0bl\x0cl\x1f.\x7f\n";
+    TempDir dir;
+    RunResult r = Convert(dir, std::string(input, sizeof input - 1), layout);
+    EXPECT_EQ(Record(r.ged, "@I013@"),
+              "0 @I013@ INDI\r\n1 NAME A\tB /Li nd/\r\n1 SEX U\r\n1 BIRT\r\n2 DATE 18 50\r\n"
+              "2 PLAC Ho lm\r\n1 NOTE n u l l .\x7f\r\n1 FAMC @F001@\r\n");
+    CheckLineForm(r.ged, false);
+}
+
+// "1 CHAR UTF-8" for input with non-ASCII bytes that is valid UTF-8, "1 CHAR ANSI" otherwise.
+TEST(GedcomLines, CharacterSet) {
+    // The input is scanned in chunks of 1 MiB: here a character straddles the first boundary.
+    std::string straddling =
+        "1,Lind," + std::string((std::size_t{1} << 20) - 11, 'a') + "\n" + "2,\xC3\xA5sa\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        const char* charset;
+    } cases[] = {
+        {"ASCII", "1,Lind,Carl\n", "ANSI"},
+        {"UTF-8", "1,L\xC3\xB6nn,\xC3\x85sa\n", "UTF-8"},
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF"
+         "1,Lind,\xE2\x82\xAC\n",
+         "UTF-8"},
+        {"Latin-1", "1,L\xF6nn,\xC5sa\n", "ANSI"},
+        {"UTF-8 and one Latin-1 byte", "1,L\xC3\xB6nn,\xC5sa\n", "ANSI"},
+        {"an overlong form", "1,L\xC0\xAFnn,Asa\n", "ANSI"},
+        {"a character cut by the end", "1,Lind,Asa\xC3", "ANSI"},
+        {"UTF-8 across a chunk boundary", straddling, "UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RunResult r = Convert(dir, c.input, "DEL=,\nREFN=1\nNAME=2,3,LFM\nEND\n");
+        EXPECT_EQ(r.ged.substr(0, ExpectedHeader(dir / "people.GED", c.charset).size()),
+                  ExpectedHeader(dir / "people.GED", c.charset));
+    }
+}

@@ -1,0 +1,217 @@
+// Whole converted files and the individual records: header, record order, names, sex,
+// occupation, events, pass-through tags, family links and identifiers.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "ged_util.h"
+#include "rowkin.h"
+#include "test_util.h"
+
+namespace {
+
+const char* const kLindLayout =
+    "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\nEND\n";
+
+}  // namespace
+
+// Three generations: a person who is a child in one family and a parent in another, a person
+// without sex text or parents, two parents without lines of their own.
+TEST(GedcomRecords, ThreeGenerationsGolden) {
+    TempDir dir;
+    RunResult r = Convert(dir,
+                          "13,Lind,Carl,M,11,12,1850,Holm\n"
+                          "14,Lind,Ida,F,11,12,1852,\n"
+                          "20,Berg,Eva,,,,,\n"
+                          "21,Lind,Per,m,13,20,1875,Holm\n",
+                          kLindLayout);
+    EXPECT_EQ(r.status, EXIT_COMPLETE);
+    EXPECT_EQ(r.ged, ExpectedHeader(dir / "people.GED") +
+                         "0 @I013@ INDI\r\n"
+                         "1 NAME Carl /Lind/\r\n"
+                         "1 SEX M\r\n"
+                         "1 BIRT\r\n"
+                         "2 DATE 1850\r\n"
+                         "2 PLAC Holm\r\n"
+                         "1 FAMS @F003@\r\n"
+                         "1 FAMC @F001@\r\n"
+                         "0 @I014@ INDI\r\n"
+                         "1 NAME Ida /Lind/\r\n"
+                         "1 SEX F\r\n"
+                         "1 BIRT\r\n"
+                         "2 DATE 1852\r\n"
+                         "1 FAMC @F001@\r\n"
+                         "0 @I020@ INDI\r\n"
+                         "1 NAME Eva /Berg/\r\n"
+                         "1 SEX U\r\n"
+                         "1 FAMS @F003@\r\n"
+                         "1 FAMC @F002@\r\n"
+                         "0 @I021@ INDI\r\n"
+                         "1 NAME Per /Lind/\r\n"
+                         "1 SEX M\r\n"
+                         "1 BIRT\r\n"
+                         "2 DATE 1875\r\n"
+                         "2 PLAC Holm\r\n"
+                         "1 FAMC @F003@\r\n"
+                         "0 @I011@ INDI\r\n"
+                         "1 SEX M\r\n"
+                         "1 FAMS @F001@\r\n"
+                         "0 @I012@ INDI\r\n"
+                         "1 SEX F\r\n"
+                         "1 FAMS @F001@\r\n"
+                         "0 @F001@ FAM\r\n"
+                         "1 HUSB @I011@\r\n"
+                         "1 WIFE @I012@\r\n"
+                         "1 CHIL @I013@\r\n"
+                         "1 CHIL @I014@\r\n"
+                         "0 @F002@ FAM\r\n"
+                         "1 CHIL @I020@\r\n"
+                         "0 @F003@ FAM\r\n"
+                         "1 HUSB @I013@\r\n"
+                         "1 WIFE @I020@\r\n"
+                         "1 CHIL @I021@\r\n"
+                         "0 TRLR\r\n");
+}
+
+TEST(GedcomRecords, InputWithoutRecordsGivesHeaderAndTrailer) {
+    for (const char* input : {"", "\n\n"}) {
+        SCOPED_TRACE(testing::PrintToString(input));
+        TempDir dir;
+        RunResult r = Convert(dir, input, kLindLayout);
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        EXPECT_EQ(r.ged, ExpectedHeader(dir / "people.GED") + "0 TRLR\r\n");
+    }
+}
+
+TEST(GedcomRecords, HeaderCarriesTheDateOfTheRun) {
+    struct Case {
+        LocalDate date;
+        const char* line;
+    } cases[] = {
+        {{5, 3, 2003}, "1 DATE 5 MAR 2003"},
+        {{21, 12, 2003}, "1 DATE 21 DEC 2003"},
+        {{1, 1, 2024}, "1 DATE 1 JAN 2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        dir.Write("people.txt", "1,Lind,Carl\n");
+        dir.Write("people.DSC", kLindLayout);
+        ASSERT_EQ(RunIn(dir.path(), {"people.txt", "people.DSC"}, nullptr, c.date).status,
+                  EXIT_COMPLETE);
+        std::vector<std::string> lines = GedLines(ReadFile(dir / "people.GED"));
+        ASSERT_GT(lines.size(), 10u);
+        EXPECT_EQ(lines[9], c.line);
+    }
+}
+
+// The release text: V, one digit, a point, two digits, a blank and (DD-Mon-YYYY).
+TEST(GedcomRecords, VersionHasTheReleaseForm) {
+    EXPECT_TRUE(std::regex_match(
+        Version,
+        std::regex(
+            R"(V\d\.\d\d \((0[1-9]|[12]\d|3[01])-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{4}\))")))
+        << Version;
+}
+
+// One line per case: person 7, child of 1 and 2, with this layout: 4 given name, 5 middle
+// name, 6 surname, 7 sex, 8 occupation, 9 and 10 birth date and place, 11 and 12 death date
+// and place, 13 a NOTE and 14 a _UID (pass-through fields count from 0).
+TEST(GedcomRecords, IndividualRecordLines) {
+    const char* layout =
+        "DEL=|\nREFN=1\nFATHER=2\nMOTHER=3\nNAME=4,5,6\nSEX=7\nOCCU=8\nEVENT=BIRT,9,10\n"
+        "EVENT=DEAT,11,12\nNOTE=12\n_UID=13\nEND\n";
+    struct Case {
+        const char* fields;  // after "7|1|2|"
+        const char* lines;   // between "0 @I007@ INDI" and "1 FAMC @F001@"
+    } cases[] = {
+        {"Ann|Marie|Lind|F|Weaver|12 MAR 1850|Holm, Dale|||twin|",
+         "1 NAME Ann Marie /Lind/\r\n1 SEX F\r\n1 OCCU Weaver\r\n1 BIRT\r\n2 DATE 12 MAR 1850\r\n"
+         "2 PLAC Holm, Dale\r\n1 NOTE twin\r\n"},
+        {"Ann||Lind", "1 NAME Ann /Lind/\r\n1 SEX U\r\n"},
+        {"Ann", "1 NAME Ann//\r\n1 SEX U\r\n"},
+        {"Ann|Marie", "1 NAME Ann Marie//\r\n1 SEX U\r\n"},
+        {"||Lind", "1 NAME  /Lind/\r\n1 SEX U\r\n"},
+        {"|Marie|Lind", "1 NAME  Marie /Lind/\r\n1 SEX U\r\n"},
+        {"|||", "1 NAME //\r\n1 SEX U\r\n"},
+        // Date without place, place without date, an empty occupation.
+        {"Ann|||F||1850||||", "1 NAME Ann//\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 1850\r\n"},
+        {"Ann|||F|||||Holm|", "1 NAME Ann//\r\n1 SEX F\r\n1 DEAT\r\n2 PLAC Holm\r\n"},
+        // Events in slot order whatever their dates; pass-through tags after all events.
+        {"Ann|||F||1900||1800||a note|X1",
+         "1 NAME Ann//\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n2 DATE 1800\r\n"
+         "1 NOTE a note\r\n1 _UID X1\r\n"},
+        // An empty pass-through field gives no line for its slot.
+        {"Ann|||F|||||||X1", "1 NAME Ann//\r\n1 SEX F\r\n1 _UID X1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        TempDir dir;
+        RunResult r = Convert(dir, std::string("7|1|2|") + c.fields + "\n", layout);
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        EXPECT_EQ(Record(r.ged, "@I007@"),
+                  std::string("0 @I007@ INDI\r\n") + c.lines + "1 FAMC @F001@\r\n");
+    }
+}
+
+// The first character of the sex text decides the SEX line and, for a person without parents,
+// the role in the family it starts; a text without sex gives U.
+TEST(GedcomRecords, SexLineAndRole) {
+    struct Case {
+        const char* sex;
+        const char* line;
+        const char* family;  // of the parentless person 11
+    } cases[] = {
+        {"M", "1 SEX M", "1: H11"},    {"m", "1 SEX M", "1: H11"},
+        {"male", "1 SEX M", "1: H11"}, {"F", "1 SEX F", "1: W11"},
+        {"f", "1 SEX F", "1: W11"},    {"Female", "1 SEX F", "1: W11"},
+        {"U", "1 SEX U", "1: W11"},    {"u", "1 SEX U", "1: W11"},
+        {"X", "1 SEX X", "1: W11"},    {"\xC3\x85sa", "1 SEX \xC3\x85", "1: W11"},
+        {"", "1 SEX U", "1: C11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sex);
+        TempDir dir;
+        RunResult r = Convert(dir, std::string("11,Lind,Ann,") + c.sex + ",,\n", kLindLayout);
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        std::vector<std::string> lines = GedLines(Record(r.ged, "@I011@"));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2], c.line);
+        EXPECT_EQ(FamilySummary(r.ged), std::vector<std::string>{c.family});
+        EXPECT_EQ(LinkProblems(r.ged), std::vector<std::string>{});
+    }
+}
+
+// Identifiers: at least three digits, a minus sign before the digits of a negative number,
+// written the same in records, HUSB, WIFE, CHIL, FAMS and FAMC lines.
+TEST(GedcomRecords, PersonIdentifiers) {
+    TempDir dir;
+    RunResult r =
+        Convert(dir, "0042,Lind,Carl,M,-5,12345\n-5,Lind,Per,M\n12345,Berg,Eva,F\n", kLindLayout);
+    EXPECT_EQ(Body(r.ged),
+              "0 @I042@ INDI\r\n1 NAME Carl /Lind/\r\n1 SEX M\r\n1 FAMC @F001@\r\n"
+              "0 @I-005@ INDI\r\n1 NAME Per /Lind/\r\n1 SEX M\r\n1 FAMS @F001@\r\n"
+              "0 @I12345@ INDI\r\n1 NAME Eva /Berg/\r\n1 SEX F\r\n1 FAMS @F001@\r\n"
+              "0 @F001@ FAM\r\n1 HUSB @I-005@\r\n1 WIFE @I12345@\r\n1 CHIL @I042@\r\n");
+}
+
+// A thousand people without parents or sex text give a thousand families, one child each.
+TEST(GedcomRecords, FamilyIdentifiers) {
+    std::string input;
+    for (int n = 1; n <= 1000; ++n) input += std::to_string(n) + ",Lind,Carl\n";
+    TempDir dir;
+    RunResult r = Convert(dir, input, kLindLayout);
+    struct Case {
+        const char* family;
+        const char* person;
+    } cases[] = {
+        {"@F001@", "@I001@"}, {"@F010@", "@I010@"}, {"@F100@", "@I100@"}, {"@F1000@", "@I1000@"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        EXPECT_EQ(Record(r.ged, c.family),
+                  std::string("0 ") + c.family + " FAM\r\n1 CHIL " + c.person + "\r\n");
+        EXPECT_EQ(Record(r.ged, c.person), std::string("0 ") + c.person +
+                                               " INDI\r\n1 NAME Carl /Lind/\r\n1 SEX U\r\n" +
+                                               "1 FAMC " + c.family + "\r\n");
+    }
+}

@@ -55,9 +55,11 @@ QualityReport::QualityReport(std::vector<Finding> findings, std::vector<std::str
 }
 
 std::string QualityReport::TotalsText() const {
-    std::string text = StringPrintf("Totals: %d individual records", Totals.People);
+    std::string text = StringPrintf("Totals: %d individual record%s", Totals.People,
+                                    Totals.People == 1 ? "" : "s");
     if (Totals.MinimalRecords > 0) text += StringPrintf(" (%d minimal)", Totals.MinimalRecords);
-    text += StringPrintf(", %d family records\n", Totals.Families);
+    text +=
+        StringPrintf(", %d family record%s\n", Totals.Families, Totals.Families == 1 ? "" : "s");
     return text;
 }
 

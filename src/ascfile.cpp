@@ -141,7 +141,24 @@ LineReader::Result LineReader::NextCsv(int delimiter, char** record, std::size_t
         char* base = Buf.data();
         std::size_t i = Start + scanned;
         std::size_t recordEnd = kNone;
-        for (; i < End; ++i) {
+        if (scanned == 0 && End > Start) {
+            // Most records are one line, and most bytes before the first quote mean nothing
+            // but themselves: they are passed over without looking at each.
+            auto* nl = static_cast<char*>(std::memchr(base + Start, '\n', End - Start));
+            if (nl != nullptr) {
+                auto length = static_cast<std::size_t>(nl - (base + Start));
+                auto* quote = static_cast<char*>(std::memchr(base + Start, '"', length));
+                if (quote == nullptr) {
+                    recordEnd = i = Start + length;
+                } else {
+                    i = static_cast<std::size_t>(quote - base);
+                    bool atStart =
+                        i == Start || static_cast<unsigned char>(base[i - 1]) == delimiter;
+                    state = atStart ? FIELD_START : UNQUOTED;
+                }
+            }
+        }
+        for (; i < End && recordEnd == kNone; ++i) {
             auto c = static_cast<unsigned char>(base[i]);
             if (state == QUOTED) {
                 if (c == '"') {

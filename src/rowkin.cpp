@@ -1,6 +1,5 @@
 #include "rowkin.h"
 
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -180,9 +179,11 @@ std::string ResolvedName(const std::string& name) {
     std::size_t slash = name.rfind('/');
     std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    char resolved[PATH_MAX];
-    if (realpath(dir.c_str(), resolved) == nullptr) return name;
-    return std::string(resolved) + "/" + base;
+    char* resolved = realpath(dir.c_str(), nullptr);
+    if (resolved == nullptr) return name;
+    std::string full = std::string(resolved) + "/" + base;
+    free(resolved);
+    return full;
 }
 
 // The report file may not replace the input, the descriptor or the GEDCOM file. Returns

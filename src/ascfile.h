@@ -59,6 +59,15 @@ public:
     // Starts over from the first byte of the file (which must be seekable).
     bool Rewind();
     Result Next(char** line, std::size_t* length);
+    // The next record of a CSV file (RFC 4180), handed out like a line: a line end inside a
+    // quoted field belongs to the record, and a quote opens a field only at the field's start.
+    // A quoted field that is still open at the end of the file, or a record of several lines
+    // over the limit, is taken for a stray quote: the record is then its first line alone and
+    // *unclosed is set.
+    // `delimiter` is the field delimiter, -1 for none.
+    Result NextCsv(int delimiter, char** record, std::size_t* length, bool* unclosed);
+    // Line ends consumed so far; counted by NextCsv only.
+    std::uint64_t LinesConsumed() const { return Lines; }
     std::uint64_t BytesConsumed() const { return Consumed; }
     int Errno() const { return LastErrno; }
 
@@ -72,6 +81,7 @@ private:
     bool AtEof = false;
     bool AtFirstLine = true;
     std::uint64_t Consumed = 0;
+    std::uint64_t Lines = 0;
     int LastErrno = 0;
 };
 
@@ -92,8 +102,13 @@ public:
     // line), ERROR_NO_FIELDS (no delimiter in a multi-field layout), ERROR_LINE_TOO_LONG,
     // ERROR_INPUT_CHANGED (the second pass read other lines than the first).
     int ReadAndParseRecord();
-    // Number of the line read last in this pass, 1 for the first.
+    // Number of the line read last in this pass, 1 for the first (with CSV: of the record).
     int getRecordNumber() const { return RecordNumber; }
+    // Reads the input as CSV from now on (see LineReader::NextCsv).
+    void setCsv(bool csv) { Csv = csv; }
+    // With CSV: the line on which the record read last begins when it held a stray quote (see
+    // LineReader::NextCsv; the line is then split as a plain line); 0 otherwise.
+    int getUnclosedQuoteLine() const { return UnclosedQuoteLine; }
 
     int ReadDescriptorFile();
 
@@ -160,6 +175,8 @@ private:
         return index < 0 || index > MaxIndex ? nullptr : Fields[static_cast<std::size_t>(index)];
     }
     void SplitFields(char* line, std::size_t length);
+    // Splits a CSV record; returns the number of fields found (at most the table's size).
+    std::size_t SplitCsvFields(char* record, std::size_t length);
     void StorePassThrough(const std::string& keyword, const char* value);
 
     Console* Con;
@@ -182,6 +199,8 @@ private:
     std::vector<GEDCOM> Inx_GEDCOM;
 
     int RecordNumber = 0;
+    bool Csv = false;
+    int UnclosedQuoteLine = 0;
     int DescriptorLine = 0;
     int Pass = 1;
     int PassOneRecords = 0;

@@ -13,6 +13,8 @@ public:
     virtual void Print(std::string_view text) = 0;
     // printf-style convenience over Print.
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Shows a complaint about the command line; a terminal sends it to standard error.
+    virtual void PrintError(std::string_view text) { Print(text); }
 
     // Waits for one typed line and stores it without its line end. False when the console
     // input has ended (or was interrupted) before a line came.
@@ -35,6 +37,9 @@ public:
     // KEY_SEQUENCE for an escape sequence (arrow and function keys), KEY_INTERRUPT for an
     // interrupt or when no key can come any more.
     virtual int ReadKey() = 0;
+    // True once an interrupt (Ctrl-C, SIGTERM, SIGHUP) came; looks at no key. For runs that
+    // never read the keyboard.
+    virtual bool InterruptPending() { return false; }
 
     // Shows everything printed so far.
     virtual void Flush() {}

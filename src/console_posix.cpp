@@ -89,6 +89,19 @@ void PosixConsole::Flush() {
     LastFlushNs = NowNs();
 }
 
+void PosixConsole::PrintError(std::string_view text) {
+    Flush();
+    std::size_t left = text.size();
+    const char* p = text.data();
+    while (left > 0) {
+        ssize_t n = write(2, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
 void PosixConsole::FlushIfDue() {
     if (NowNs() - LastFlushNs >= kFlushIntervalNs) Flush();
 }

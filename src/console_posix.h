@@ -27,6 +27,8 @@ public:
     void EndPass() override;
     bool KeyPending() override;
     int ReadKey() override;
+    bool InterruptPending() override { return TakeInterrupt(); }
+    void PrintError(std::string_view text) override;
     void Flush() override;
 
 private:

@@ -35,19 +35,6 @@ LocalDate TodayLocal() {
     return LocalDate{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
 }
 
-std::string FindingNote(const Finding& finding) {
-    switch (finding.Kind) {
-        case FindingKind::NO_REFERENCE:
-            return StringPrintf(".... Record %d has no usable reference number and is skipped\n",
-                                finding.Record);
-        case FindingKind::REPEATED_REFERENCE:
-            return StringPrintf(
-                ".... Record %d repeats reference number %d of record %d and is skipped\n",
-                finding.Record, finding.RefN, finding.FirstRecord);
-    }
-    return std::string();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The file, its header and trailer
 
@@ -372,6 +359,12 @@ int GEDCOM_FILE::NewFamily(int Mother, int Father) {
 
 void GEDCOM_FILE::AddChild(int family, int pid) {
     Person& p = People[static_cast<std::size_t>(pid)];
+    if (p.ChildOf >= 0) {
+        // Each line adds its own person once, so this is a guard: one FAMC per person keeps
+        // every CHIL pointer answered.
+        FindingList.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
+        return;
+    }
     FamilyList[static_cast<std::size_t>(family)].addChild(p.RefN);
     p.ChildOf = family;
 }
@@ -389,12 +382,24 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
                                       People[static_cast<std::size_t>(pid)].FirstRecord});
         return;
     }
-    People[static_cast<std::size_t>(pid)].FirstRecord = record;
+    const char* sex = AsciiFile->getSex();
+    {
+        Person& p = People[static_cast<std::size_t>(pid)];
+        p.FirstRecord = record;
+        if (sex != nullptr && (sex[0] == 'M' || sex[0] == 'm')) p.Sex = 'M';
+        if (sex != nullptr && (sex[0] == 'F' || sex[0] == 'f')) p.Sex = 'F';
+    }
     int Mother = ReadReferenceNumber(AsciiFile->getMother());
     int Father = ReadReferenceNumber(AsciiFile->getFather());
+    if (Father == Child || Mother == Child) {
+        // Nobody is their own parent: that link would make a loop in every family tree.
+        int which = (Father == Child ? 1 : 0) | (Mother == Child ? 2 : 0);
+        FindingList.push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
+        if (Father == Child) Father = 0;
+        if (Mother == Child) Mother = 0;
+    }
 
     if (Mother == 0 && Father == 0) {
-        const char* sex = AsciiFile->getSex();
         if (sex == nullptr || sex[0] == '\0') {
             AddChild(NewFamily(0, 0), pid);
             return;
@@ -471,6 +476,26 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
     }
 }
 
+// Findings that need the whole family list: parents whose own sex text says otherwise, and
+// families left with one parent and no child.
+void GEDCOM_FILE::CheckParents() {
+    for (const Person& p : People) {
+        if (p.FirstRecord == 0) continue;
+        if (p.IsFather && p.Sex == 'F') {
+            FindingList.push_back(Finding{FindingKind::FEMALE_FATHER, p.FirstRecord, p.RefN, 0});
+        }
+        if (p.IsMother && p.Sex == 'M') {
+            FindingList.push_back(Finding{FindingKind::MALE_MOTHER, p.FirstRecord, p.RefN, 0});
+        }
+    }
+    for (const FAMILY& f : FamilyList) {
+        if (f.getChildCount() != 0 || (f.getFather() == 0) == (f.getMother() == 0)) continue;
+        int parent = f.getFather() != 0 ? f.getFather() : f.getMother();
+        const Person& p = People[static_cast<std::size_t>(PersonIndex.Find(parent))];
+        FindingList.push_back(Finding{FindingKind::LONE_PARENT, p.FirstRecord, parent, f.getID()});
+    }
+}
+
 void GEDCOM_FILE::BuildSpouseIndex() {
     if (SpouseIndexBuilt) return;
     SpouseIndexBuilt = true;
@@ -478,6 +503,7 @@ void GEDCOM_FILE::BuildSpouseIndex() {
     NextPending.clear();
     NextPending.shrink_to_fit();
     DropPlaceholderFamilies();
+    CheckParents();
     std::size_t n = People.size();
     SpouseStart.assign(n + 1, 0);
     auto each = [&](auto&& visit) {
@@ -548,6 +574,7 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     // Only the line that holds the number in pass one is written (a repeat is skipped).
     if (person.FirstRecord != AsciiFile->getRecordNumber() || person.Written) return;
     person.Written = true;
+    ++IndividualRecords;
 
     WriteRecordStart('I', RefN, "INDI");
 
@@ -576,7 +603,7 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
         AsciiFile->getEvent(i, &Label, &DateStr, &Str);
         if (Label.empty() || (DateStr.empty() && Str.empty())) continue;
         WriteLine(1, Label);
-        if (!DateStr.empty()) WriteLine(2, "DATE", DateStr);
+        if (!DateStr.empty()) WriteDate(AsciiFile, RefN);
         if (!Str.empty()) WriteLine(2, "PLAC", Str);
     }
     for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
@@ -587,6 +614,24 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
         WritePointerLine(1, "FAMS", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
     }
     if (const FAMILY* family = FindFamily(RefN)) WritePointerLine(1, "FAMC", 'F', family->getID());
+}
+
+// The DATE line of the event in Label and DateStr.
+void GEDCOM_FILE::WriteDate(ASCII_FILE* AsciiFile, int RefN) {
+    switch (ConvertDate(DateStr, Dates, &DateOut)) {
+        case DateForm::CONVERTED:
+            WriteLine(2, "DATE", DateOut);
+            return;
+        case DateForm::IMPOSSIBLE:
+            FindingList.push_back(Finding{FindingKind::IMPOSSIBLE_DATE,
+                                          AsciiFile->getRecordNumber(), RefN,
+                                          static_cast<int>(FindingTextList.size())});
+            FindingTextList.push_back(Label + " " + DateStr);
+            break;
+        case DateForm::KEPT:
+            break;
+    }
+    WriteLine(2, "DATE", DateStr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -603,6 +648,22 @@ void GEDCOM_FILE::CreateFamilyRecords() {
         if (person.Written || (spouseOf.empty() && person.ChildOf < 0)) continue;
         person.Written = true;
         ++MinimalRecords;
+        ++IndividualRecords;
+        // Where to look in the input: the person's own line when an abort came before it, else
+        // the line of a child of theirs.
+        Finding finding{FindingKind::MINIMAL_RECORD, person.FirstRecord, person.RefN, 1};
+        if (person.FirstRecord == 0) {
+            finding.Other = 0;
+            if (!spouseOf.empty()) {
+                const FAMILY& f = FamilyList[static_cast<std::size_t>(spouseOf.front())];
+                if (f.getChildCount() > 0) {
+                    finding.Record =
+                        People[static_cast<std::size_t>(PersonIndex.Find(f.getChild(0)))]
+                            .FirstRecord;
+                }
+            }
+        }
+        FindingList.push_back(finding);
         WriteRecordStart('I', person.RefN, "INDI");
         std::string_view sex = "U";
         if (!spouseOf.empty()) {

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dates.h"
 #include "family.h"
 #include "mystddef.h"
+#include "report.h"
 
 class ASCII_FILE;
 class Console;
@@ -31,19 +33,6 @@ struct LocalDate {
     int Year;
 };
 LocalDate TodayLocal();
-
-// What the first pass found worth telling about single lines.
-enum class FindingKind {
-    NO_REFERENCE,        // no usable reference number: the line is skipped
-    REPEATED_REFERENCE,  // the number of an earlier line: the line is skipped
-};
-struct Finding {
-    FindingKind Kind;
-    int Record;       // the line
-    int RefN;         // its reference number, where it has one
-    int FirstRecord;  // for a repeat: the line that holds the number
-};
-std::string FindingNote(const Finding& finding);
 
 class GEDCOM_FILE {
 public:
@@ -77,7 +66,14 @@ public:
     std::span<const int> FindMarriage(int Individual);
     const FAMILY* FindFamily(int Individual) const;
 
+    // How DATE values are written: as they come, or numeric ones in GEDCOM form.
+    void setDateOrder(DateOrder order) { Dates = order; }
+
+    // What the passes found for the data-quality report, and the texts findings point to.
     const std::vector<Finding>& Findings() const { return FindingList; }
+    const std::vector<std::string>& FindingTexts() const { return FindingTextList; }
+    // Individual records written, the minimal ones included, and of them the minimal ones.
+    int getIndividualRecords() const { return IndividualRecords; }
     int getMinimalRecords() const { return MinimalRecords; }
     // Lone-parent families dropped because their parent has a family with a spouse or child.
     int getDroppedFamilies() const { return DroppedFamilies; }
@@ -100,6 +96,7 @@ private:
         int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
         bool IsFather = false, IsMother = false;
         bool Written = false;  // has a record in the output
+        char Sex = 0;          // 'M' or 'F' when the person's own sex text says so
     };
 
     int PersonFor(int RefN);
@@ -110,6 +107,8 @@ private:
     void PopPending(int family);
     void BuildSpouseIndex();
     void DropPlaceholderFamilies();
+    void CheckParents();
+    void WriteDate(ASCII_FILE* AsciiFile, int RefN);
     void Emit(std::string_view text) { OutBuf.append(text); }
     void AppendValue(std::string_view value);
     void EndLine();
@@ -134,10 +133,13 @@ private:
     std::vector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
     std::vector<int> SpouseFamilies;
 
+    DateOrder Dates = DateOrder::AS_WRITTEN;
     std::vector<Finding> FindingList;
+    std::vector<std::string> FindingTextList;
+    int IndividualRecords = 0;
     int MinimalRecords = 0;
     int DroppedFamilies = 0;
 
     // Working texts of one record, kept to reuse their storage.
-    std::string Label, DateStr, Str, Line;
+    std::string Label, DateStr, Str, Line, DateOut;
 };

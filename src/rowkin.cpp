@@ -1,12 +1,19 @@
 #include "rowkin.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "ascfile.h"
 #include "console.h"
 #include "gedcom.h"
 #include "mystddef.h"
+#include "options.h"
+#include "report.h"
+#include "utility.h"
 
 const char* const Version = "V1.00 (22-Dec-2026)";
 
@@ -24,52 +31,78 @@ namespace {
 
 enum class PassKind { LINKAGE, RECORDS };
 
-// The counter line and the keyboard of one pass.
+// A console that leaves out the notes (texts beginning with "..."), for a quiet run.
+class NotesOff : public Console {
+public:
+    explicit NotesOff(Console* inner) : Inner(inner) {}
+    void Print(std::string_view text) override {
+        if (text.substr(0, 3) != "...") Inner->Print(text);
+    }
+    void PrintError(std::string_view text) override { Inner->PrintError(text); }
+    bool ReadLine(std::string* line) override { return Inner->ReadLine(line); }
+    int CursorColumn() override { return Inner->CursorColumn(); }
+    int CursorRow() override { return Inner->CursorRow(); }
+    bool CanMoveCursor() override { return Inner->CanMoveCursor(); }
+    void MoveCursor(int column, int row) override { Inner->MoveCursor(column, row); }
+    void BeginPass() override { Inner->BeginPass(); }
+    void EndPass() override { Inner->EndPass(); }
+    bool KeyPending() override { return Inner->KeyPending(); }
+    int ReadKey() override { return Inner->ReadKey(); }
+    bool InterruptPending() override { return Inner->InterruptPending(); }
+    void Flush() override { Inner->Flush(); }
+
+private:
+    Console* Inner;
+};
+
+// The counter line and the keyboard of one pass. A quiet pass shows no counter and reads no
+// key; only an interrupt stops it.
 class PassLoop {
 public:
-    PassLoop(Console* con, ASCII_FILE* ascii, GEDCOM_FILE* gedcom, PassKind kind)
-        : Con(con), Ascii(ascii), Gedcom(gedcom), Kind(kind) {}
+    PassLoop(Console* con, ASCII_FILE* ascii, GEDCOM_FILE* gedcom, PassKind kind, bool quiet)
+        : Con(con), Ascii(ascii), Gedcom(gedcom), Kind(kind), Quiet(quiet) {}
 
     int Run();
     int getRecordNumber() const { return RecordNumber; }
 
 private:
-    void ShowNewFindings();
     void RewriteCounter();
+    int PollKeyboard();
 
     Console* Con;
     ASCII_FILE* Ascii;
     GEDCOM_FILE* Gedcom;
     PassKind Kind;
+    bool Quiet;
     int CurX = 0, CurY = 0;
     int NextDisplay = 10;
     int RecordNumber = 0;
     BOOL Redraw = TRUE;
-    std::size_t FindingsShown = 0;
 };
 
 void PassLoop::RewriteCounter() {
-    if (!Con->CanMoveCursor()) return;
+    if (Quiet || !Con->CanMoveCursor()) return;
     Con->MoveCursor(CurX, CurY);
     Con->Printf("%5.5d", RecordNumber);
 }
 
-void PassLoop::ShowNewFindings() {
-    const std::vector<Finding>& findings = Gedcom->Findings();
-    if (FindingsShown == findings.size()) return;
-    Con->Print("\n");
-    for (; FindingsShown < findings.size(); ++FindingsShown) {
-        Con->Print(FindingNote(findings[FindingsShown]));
-    }
+// SUCCESS, or ERROR_USER_ABORT for ESC or an interrupt. Any other key pauses the pass.
+int PassLoop::PollKeyboard() {
+    if (Quiet) return Con->InterruptPending() ? ERROR_USER_ABORT : SUCCESS;
+    if (!Con->KeyPending()) return SUCCESS;
+    int key = Con->ReadKey();
+    if (key == KEY_ESC || key == KEY_INTERRUPT) return ERROR_USER_ABORT;
+    Con->Print("\n++++ program paused: press any key to continue\n");
     Redraw = TRUE;
+    return Con->ReadKey() == KEY_INTERRUPT ? ERROR_USER_ABORT : SUCCESS;
 }
 
 int PassLoop::Run() {
     int Error = SUCCESS;
-    Con->BeginPass();
+    if (!Quiet) Con->BeginPass();
     while (Error == SUCCESS) {
         ++RecordNumber;
-        if (Redraw) {
+        if (Redraw && !Quiet) {
             Con->Print("++++ Record: ");
             CurX = Con->CursorColumn();
             CurY = Con->CursorRow();
@@ -112,8 +145,15 @@ int PassLoop::Run() {
                 break;
             case SUCCESS:
                 if (Kind == PassKind::LINKAGE) {
+                    if (int line = Ascii->getUnclosedQuoteLine()) {
+                        Con->Printf(
+                            "\n\n*** Record %d (line %d): a quote is not closed before "
+                            "the end of the file or within 1 MiB; the line is read as "
+                            "it stands, split at every delimiter\n",
+                            RecordNumber, line);
+                        Redraw = TRUE;
+                    }
                     Gedcom->CreateFamilyLinkage(Ascii);
-                    ShowNewFindings();
                 } else {
                     Gedcom->CreateIndividualRecord(Ascii);
                 }
@@ -125,47 +165,120 @@ int PassLoop::Run() {
                 }
                 break;
         }
-        if ((Error == SUCCESS || Error == ERROR_EOF) && Con->KeyPending()) {
-            int key = Con->ReadKey();
-            if (key == KEY_ESC || key == KEY_INTERRUPT) {
-                Error = ERROR_USER_ABORT;
-            } else {
-                Con->Print("\n++++ program paused: press any key to continue\n");
-                if (Con->ReadKey() == KEY_INTERRUPT) Error = ERROR_USER_ABORT;
-                Redraw = TRUE;
-            }
+        if (Error == SUCCESS || Error == ERROR_EOF) {
+            if (PollKeyboard() == ERROR_USER_ABORT) Error = ERROR_USER_ABORT;
         }
     }
-    Con->EndPass();
+    if (!Quiet) Con->EndPass();
     return Error;
+}
+
+// The full name of `name` as far as its directory exists: the directory resolved, the last
+// part as written.
+std::string ResolvedName(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    char* resolved = realpath(dir.c_str(), nullptr);
+    if (resolved == nullptr) return name;
+    std::string full = std::string(resolved) + "/" + base;
+    free(resolved);
+    return full;
+}
+
+// The report file may not replace the input, the descriptor or the GEDCOM file. Returns
+// SUCCESS or ERROR_FILE_OPEN after a message.
+int CheckReportName(const std::string& report, ASCII_FILE* ascii, GEDCOM_FILE* gedcom,
+                    Console* Con) {
+    struct stat st;
+    bool exists = stat(report.c_str(), &st) == 0;
+    auto same = [&](const FileIdentity& id) {
+        return exists && id.Valid && id.Device == st.st_dev && id.Inode == st.st_ino;
+    };
+    const char* which = nullptr;
+    if (same(ascii->getInputIdentity())) which = "input";
+    if (same(ascii->getDescriptorIdentity())) which = "record descriptor";
+    struct stat out;
+    const std::string& output = gedcom->getOutputName();
+    if (exists && stat(output.c_str(), &out) == 0) {
+        if (out.st_dev == st.st_dev && out.st_ino == st.st_ino) which = "output";
+    } else if (ResolvedName(report) == ResolvedName(output)) {
+        which = "output";
+    }
+    if (which != nullptr) {
+        Con->Printf("\n*** Report file %s is the %s file; it is not overwritten\n", report.c_str(),
+                    which);
+        return ERROR_FILE_OPEN;
+    }
+    if (exists && S_ISDIR(st.st_mode)) {
+        Con->Printf("\n*** Report file %s is a directory\n", report.c_str());
+        return ERROR_FILE_OPEN;
+    }
+    return SUCCESS;
 }
 
 }  // namespace
 
 int RunConversion(const std::vector<std::string>& args, Console* Con, const LocalDate& Today) {
-    Con->Printf("\n\nKinloom -- %s\n\n", Version);
+    Options options;
+    std::string message;
+    switch (ParseOptions(args, &options, &message)) {
+        case ParseResult::HELP:
+            Con->Print(HelpText());
+            Con->Flush();
+            return EXIT_COMPLETE;
+        case ParseResult::VERSION:
+            Con->Print(VersionText());
+            Con->Flush();
+            return EXIT_COMPLETE;
+        case ParseResult::USAGE_ERROR:
+            Con->PrintError(UsageErrorText(message));
+            Con->Flush();
+            return EXIT_FAILED;
+        case ParseResult::RUN:
+            break;
+    }
+    const bool quiet = options.Quiet;
+    NotesOff quietConsole(Con);
+    if (quiet) Con = &quietConsole;
+
+    if (!quiet) Con->Printf("\n\nKinloom -- %s\n\n", Version);
     ProgramInfo ProgInfo = kProgramInfo;
-    const char* iFileName = args.size() >= 1 ? args[0].c_str() : nullptr;
-    const char* dFileName = args.size() >= 2 ? args[1].c_str() : nullptr;
+    const char* iFileName = options.Files.size() >= 1 ? options.Files[0].c_str() : nullptr;
+    const char* dFileName = options.Files.size() >= 2 ? options.Files[1].c_str() : nullptr;
 
     int Error = SUCCESS;
     int RecordNumber = 0;
     std::unique_ptr<ASCII_FILE> AsciiFile;
     std::unique_ptr<GEDCOM_FILE> Gedcom;
+    std::string reportHeading;
     try {
         AsciiFile = std::make_unique<ASCII_FILE>(iFileName, dFileName, &Error, Con);
         if (Error == SUCCESS) {
-            Gedcom = std::make_unique<GEDCOM_FILE>(AsciiFile.get(), &ProgInfo, &Error, Today);
+            AsciiFile->setCsv(options.Csv);
+            Gedcom =
+                std::make_unique<GEDCOM_FILE>(AsciiFile.get(), &ProgInfo, &Error, Today,
+                                              options.Output ? options.Output->c_str() : nullptr);
         }
         if (Error == SUCCESS) {
-            Con->Print("Creating family Linkages\n\n");
-            PassLoop pass(Con, AsciiFile.get(), Gedcom.get(), PassKind::LINKAGE);
+            Gedcom->setDateOrder(options.Dates);
+            if (options.Report) {
+                Error = CheckReportName(*options.Report, AsciiFile.get(), Gedcom.get(), Con);
+            }
+            reportHeading = StringPrintf(
+                "Kinloom data-quality report, %s\nInput: %s\nDescriptor: %s\nOutput: %s\n", Version,
+                AsciiFile->getIfilename(), AsciiFile->getDfilename(),
+                Gedcom->getOutputName().c_str());
+        }
+        if (Error == SUCCESS) {
+            if (!quiet) Con->Print("Creating family Linkages\n\n");
+            PassLoop pass(Con, AsciiFile.get(), Gedcom.get(), PassKind::LINKAGE, quiet);
             Error = pass.Run();
             RecordNumber = pass.getRecordNumber();
         }
         if (Error == ERROR_EOF) Error = SUCCESS;
         if (Error == SUCCESS) {
-            Con->Print("\n\nCreating GEDCOM file\n\n");
+            if (!quiet) Con->Print("\n\nCreating GEDCOM file\n\n");
             Error = AsciiFile->ResetInput();
             if (Error == ERROR_INPUT_CHANGED) {
                 Con->Printf("\n*** The input file %s changed during the conversion\n",
@@ -176,7 +289,7 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
             }
         }
         if (Error == SUCCESS) {
-            PassLoop pass(Con, AsciiFile.get(), Gedcom.get(), PassKind::RECORDS);
+            PassLoop pass(Con, AsciiFile.get(), Gedcom.get(), PassKind::RECORDS, quiet);
             Error = pass.Run();
             RecordNumber = pass.getRecordNumber();
         }
@@ -188,8 +301,8 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
 
     bool completed = Error == ERROR_EOF;
     bool aborted = Error == ERROR_USER_ABORT;
-    int minimal = Gedcom != nullptr ? Gedcom->getMinimalRecords() : 0;
     AsciiFile.reset();
+    std::optional<QualityReport> report;
     if (Gedcom != nullptr) {
         // A failed run leaves an earlier output file as it was; an aborted one puts its partial
         // file, trailer included, in place.
@@ -198,23 +311,47 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
         } else {
             Gedcom->Discard();
         }
+        if (completed || aborted) {
+            ReportTotals totals{Gedcom->getIndividualRecords(),
+                                static_cast<int>(Gedcom->Families().size()),
+                                Gedcom->getMinimalRecords()};
+            report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals);
+        }
         Gedcom.reset();
     }
 
-    Con->Print("\n");
+    if (!quiet) Con->Print("\n");
     if (aborted) Con->Print("\n*** USER ABORT REQUESTED\n");
-    if (minimal > 0 && (completed || aborted)) {
-        Con->Printf(".... %d minimal individual record%s written for people named in a family "
-                    "without a line of their own\n",
-                    minimal, minimal == 1 ? "" : "s");
+    bool reportFailed = false;
+    if (report) {
+        bool written = false;
+        if (options.Report) {
+            if (aborted)
+                reportHeading += "The conversion was aborted: the report covers what was read.\n";
+            std::string why;
+            written = WriteReportFile(*options.Report, report->FullText(reportHeading), &why);
+            if (!written) {
+                Con->Printf("\n*** Error writing Report file %s\n    (%s)\n",
+                            options.Report->c_str(), why.c_str());
+                reportFailed = true;
+            }
+        }
+        bool shortened = false;
+        Con->Print(report->Summary(&shortened));
+        if (written) {
+            Con->Printf(".... The full report is in %s\n", options.Report->c_str());
+        } else if (shortened && !options.Report) {
+            Con->Print(".... --report FILE writes the full list\n");
+        }
     }
-    Con->Printf("\nTotal Records Processed: %d\n", RecordNumber);
+    if (!quiet) Con->Printf("\nTotal Records Processed: %d\n", RecordNumber);
     if (completed || aborted) {
-        Con->Print("\nASCII to GEDCOM conversion Complete\n");
+        if (!quiet) Con->Print("\nASCII to GEDCOM conversion Complete\n");
     } else {
         Con->Print("\n*** ASCII to GEDCOM conversion failed: no output file was written\n");
     }
     Con->Flush();
+    if (reportFailed) return EXIT_FAILED;
     if (completed) return EXIT_COMPLETE;
     return aborted ? EXIT_ABORTED : EXIT_FAILED;
 }

@@ -27,6 +27,8 @@ public:
     bool KeyPending() override;
     // With nothing scripted the test fails (instead of hanging) and KEY_INTERRUPT comes back.
     int ReadKey() override;
+    // True from the `InterruptAt`-th call on (never when it is 0).
+    bool InterruptPending() override { return InterruptAt > 0 && ++InterruptChecks >= InterruptAt; }
 
     // Script.
     void AddLine(std::string line) { Lines.push_back(std::move(line)); }
@@ -34,6 +36,8 @@ public:
     // A key for the pause: read by the ReadKey that follows a pending one.
     void AddPauseKey(int key) { PauseKeys.push_back(key); }
     bool Movable = true;
+    int InterruptAt = 0;
+    int InterruptChecks = 0;
 
     // What the screen shows: one string per row, trailing blanks removed.
     std::vector<std::string> Screen() const;

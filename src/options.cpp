@@ -1,0 +1,191 @@
+#include "options.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "rowkin.h"
+
+namespace {
+
+const OptionSpec kOptions[] = {
+    {'o', "output", "FILE", "write the GEDCOM file to FILE instead of beside INPUT"},
+    {0, "csv", nullptr,
+     "read INPUT as CSV (RFC 4180): a quoted field may hold the\n"
+     "delimiter and line breaks, and \"\" in it stands for one quote"},
+    {0, "dates", "ORDER",
+     "write numeric dates such as 12/03/1850 as 12 MAR 1850;\n"
+     "ORDER is dmy, mdy or ymd, the order of day, month and year"},
+    {0, "report", "FILE", "write the full data-quality report to FILE"},
+    {'q', "quiet", nullptr, "show errors only: no counter, no notes, no pause"},
+    {'h', "help", nullptr, "show this help and exit"},
+    {0, "version", nullptr, "show the version and exit"},
+};
+
+const OptionSpec* FindLong(std::string_view name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (name == spec.Long) return &spec;
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindShort(char c) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.Short != 0 && spec.Short == c) return &spec;
+    }
+    return nullptr;
+}
+
+// Takes one option with its value into *options.
+ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* options,
+                  std::string* message) {
+    std::string_view name = spec.Long;
+    if (name == "help") return ParseResult::HELP;
+    if (name == "version") return ParseResult::VERSION;
+    if (name == "csv") {
+        options->Csv = true;
+    } else if (name == "quiet") {
+        options->Quiet = true;
+    } else if (name == "dates") {
+        if (!ParseDateOrder(value, &options->Dates)) {
+            *message = "invalid argument '" + value +
+                       "' for '--dates'\nValid arguments are: 'dmy', 'mdy', 'ymd'.";
+            return ParseResult::USAGE_ERROR;
+        }
+    } else if (name == "output" || name == "report") {
+        if (value.empty()) {
+            *message = "empty file name for '--" + std::string(name) + "'";
+            return ParseResult::USAGE_ERROR;
+        }
+        (name == "output" ? options->Output : options->Report) = value;
+    }
+    return ParseResult::RUN;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() {
+    return kOptions;
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
+                         std::string* message) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options->Files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        ParseResult result = ParseResult::RUN;
+        if (arg[1] == '-') {
+            std::size_t eq = arg.find('=');
+            std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            const OptionSpec* spec = FindLong(name);
+            if (spec == nullptr) {
+                *message = "unrecognized option '" + arg + "'";
+                return ParseResult::USAGE_ERROR;
+            }
+            std::string value;
+            if (spec->Arg == nullptr && eq != std::string::npos) {
+                *message = "option '--" + name + "' doesn't allow an argument";
+                return ParseResult::USAGE_ERROR;
+            }
+            if (spec->Arg != nullptr) {
+                if (eq != std::string::npos) {
+                    value = arg.substr(eq + 1);
+                } else if (i + 1 < args.size()) {
+                    value = args[++i];
+                } else {
+                    *message = "option '--" + name + "' requires an argument";
+                    return ParseResult::USAGE_ERROR;
+                }
+            }
+            result = Apply(*spec, value, options, message);
+        } else {
+            for (std::size_t j = 1; j < arg.size() && result == ParseResult::RUN; ++j) {
+                const OptionSpec* spec = FindShort(arg[j]);
+                if (spec == nullptr) {
+                    *message = std::string("invalid option -- '") + arg[j] + "'";
+                    return ParseResult::USAGE_ERROR;
+                }
+                std::string value;
+                if (spec->Arg != nullptr) {
+                    // The rest of the word is the value, or else the next argument.
+                    if (j + 1 < arg.size()) {
+                        value = arg.substr(j + 1);
+                    } else if (i + 1 < args.size()) {
+                        value = args[++i];
+                    } else {
+                        *message = std::string("option requires an argument -- '") + arg[j] + "'";
+                        return ParseResult::USAGE_ERROR;
+                    }
+                    j = arg.size();
+                }
+                result = Apply(*spec, value, options, message);
+            }
+        }
+        if (result != ParseResult::RUN) return result;
+    }
+    return ParseResult::RUN;
+}
+
+std::string HelpText() {
+    std::string text =
+        "Usage: rowkin [OPTION]... [INPUT [DESCRIPTOR]]\n"
+        "Convert a delimited genealogy list, one person per line, into a GEDCOM 5.5 file.\n"
+        "The record descriptor says which field holds what. A file name not given is asked\n"
+        "for; an empty DESCRIPTOR answer takes INPUT with .DSC. The output is INPUT with\n"
+        ".GED unless -o names it.\n"
+        "\n"
+        "Options:\n";
+    constexpr std::size_t kHelpColumn = 24;
+    for (const OptionSpec& spec : kOptions) {
+        std::string line = "  ";
+        line += spec.Short != 0 ? std::string("-") + spec.Short + ", " : std::string("    ");
+        line += "--";
+        line += spec.Long;
+        if (spec.Arg != nullptr) {
+            line += "=";
+            line += spec.Arg;
+        }
+        line.resize(std::max(line.size() + 2, kHelpColumn), ' ');
+        for (const char* p = spec.Help; *p != '\0'; ++p) {
+            line.push_back(*p);
+            if (*p == '\n') line.append(kHelpColumn, ' ');
+        }
+        text += line + "\n";
+    }
+    text +=
+        "  --                    end of the options: what follows are file names\n"
+        "\n"
+        "Record descriptor: one KEYWORD=value per line, ';' begins a comment line.\n"
+        "  DEL=c                 the field delimiter (one character: , ; a tab or a blank)\n"
+        "  REFN=n                field number (from 1) of the person's reference number\n"
+        "  NAME=n,n,n,ORDER      the name fields; ORDER is FML (the default), FLM or LFM\n"
+        "  SEX=n, OCCU=n         the sex (M, F or U) and the occupation\n"
+        "  FATHER=n, MOTHER=n    the reference numbers of the parents\n"
+        "  EVENT=TAG,d,p,...     an event such as BIRT: its date field, then its place fields\n"
+        "  SUBMTR=first,...      the submitter's name and address (read, not written)\n"
+        "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
+        "  END                   the end of the descriptor\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the conversion completed\n"
+        "  1  it could not start or finish, or the command line is wrong\n"
+        "  2  the user aborted it; the partial file is in place\n"
+        "\n"
+        "See rowkin(1) for the whole story.\n";
+    return text;
+}
+
+std::string VersionText() {
+    return std::string("rowkin (Kinloom) ") + Version + "\n";
+}
+
+std::string UsageErrorText(const std::string& message) {
+    return "rowkin: " + message + "\nTry 'rowkin --help' for more information.\n";
+}

@@ -1,0 +1,183 @@
+#include "report.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "utility.h"
+
+namespace {
+
+const char* Title(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::NO_REFERENCE:
+            return "No usable reference number, record skipped";
+        case FindingKind::REPEATED_REFERENCE:
+            return "Reference number of an earlier record, record skipped";
+        case FindingKind::OWN_PARENT:
+            return "Named as its own father or mother, link left out";
+        case FindingKind::FEMALE_FATHER:
+            return "Named as a father, sex text says female";
+        case FindingKind::MALE_MOTHER:
+            return "Named as a mother, sex text says male";
+        case FindingKind::CHILD_OF_SEVERAL:
+            return "Child in more than one family, kept in the first";
+        case FindingKind::LONE_PARENT:
+            return "Family with one parent and no child";
+        case FindingKind::IMPOSSIBLE_DATE:
+            return "Not a real date, kept as written";
+        case FindingKind::MINIMAL_RECORD:
+            return "No line of its own, minimal record written";
+    }
+    return "";
+}
+
+// What the console lists of a finding: a reference number for people without a line, the
+// record otherwise.
+bool ListsNumbers(FindingKind kind) {
+    return kind == FindingKind::MINIMAL_RECORD;
+}
+
+}  // namespace
+
+QualityReport::QualityReport(std::vector<Finding> findings, std::vector<std::string> texts,
+                             const ReportTotals& totals)
+    : Findings(std::move(findings)), Texts(std::move(texts)), Totals(totals) {
+    std::stable_sort(Findings.begin(), Findings.end(), [](const Finding& a, const Finding& b) {
+        if (a.Kind != b.Kind) return a.Kind < b.Kind;
+        if (ListsNumbers(a.Kind)) return a.RefN < b.RefN;
+        return a.Record < b.Record;
+    });
+}
+
+std::string QualityReport::TotalsText() const {
+    std::string text = StringPrintf("Totals: %d individual record%s", Totals.People,
+                                    Totals.People == 1 ? "" : "s");
+    if (Totals.MinimalRecords > 0) text += StringPrintf(" (%d minimal)", Totals.MinimalRecords);
+    text +=
+        StringPrintf(", %d family record%s\n", Totals.Families, Totals.Families == 1 ? "" : "s");
+    return text;
+}
+
+std::string QualityReport::Summary(bool* shortened) const {
+    std::string text;
+    if (shortened != nullptr) *shortened = false;
+    for (std::size_t i = 0; i < Findings.size();) {
+        FindingKind kind = Findings[i].Kind;
+        bool numbers = ListsNumbers(kind);
+        std::size_t end = i;
+        std::vector<int> shown;
+        std::size_t distinct = 0;
+        for (; end < Findings.size() && Findings[end].Kind == kind; ++end) {
+            int value = numbers ? Findings[end].RefN : Findings[end].Record;
+            if (end > i && value == (numbers ? Findings[end - 1].RefN : Findings[end - 1].Record)) {
+                continue;  // two findings in one record name it once
+            }
+            ++distinct;
+            if (shown.size() < kShown) shown.push_back(value);
+        }
+        text += StringPrintf(".... %s: %zu (%s", Title(kind), end - i,
+                             numbers ? (distinct == 1 ? "number" : "numbers")
+                                     : (distinct == 1 ? "record" : "records"));
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            text += StringPrintf("%s %d", k == 0 ? "" : ",", shown[k]);
+        }
+        if (distinct > shown.size()) {
+            text += StringPrintf(" and %zu more", distinct - shown.size());
+            if (shortened != nullptr) *shortened = true;
+        }
+        text += ")\n";
+        i = end;
+    }
+    text += ".... " + TotalsText();
+    return text;
+}
+
+std::string QualityReport::Detail(const Finding& f) const {
+    switch (f.Kind) {
+        case FindingKind::NO_REFERENCE:
+            return StringPrintf("record %d", f.Record);
+        case FindingKind::REPEATED_REFERENCE:
+            return StringPrintf("record %d: number %d, held by record %d", f.Record, f.RefN,
+                                f.Other);
+        case FindingKind::OWN_PARENT:
+            return StringPrintf("record %d: number %d as its own %s", f.Record, f.RefN,
+                                f.Other == 3   ? "father and mother"
+                                : f.Other == 2 ? "mother"
+                                               : "father");
+        case FindingKind::FEMALE_FATHER:
+        case FindingKind::MALE_MOTHER:
+        case FindingKind::CHILD_OF_SEVERAL:
+            return StringPrintf("record %d: number %d", f.Record, f.RefN);
+        case FindingKind::LONE_PARENT:
+            return StringPrintf("record %d: number %d, family %s", f.Record, f.RefN,
+                                Xref('F', f.Other).c_str());
+        case FindingKind::IMPOSSIBLE_DATE: {
+            const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
+                                   ? Texts[static_cast<std::size_t>(f.Other)].c_str()
+                                   : "";
+            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN, text);
+        }
+        case FindingKind::MINIMAL_RECORD:
+            if (f.Other == 1) {
+                return StringPrintf("number %d: its line, record %d, was not reached", f.RefN,
+                                    f.Record);
+            }
+            if (f.Record == 0) return StringPrintf("number %d", f.RefN);
+            return StringPrintf("number %d: parent of the person on record %d", f.RefN, f.Record);
+    }
+    return std::string();
+}
+
+std::string QualityReport::FullText(const std::string& heading) const {
+    std::string text = heading;
+    text += "\n";
+    if (Findings.empty()) text += "Nothing to report.\n";
+    for (std::size_t i = 0; i < Findings.size();) {
+        FindingKind kind = Findings[i].Kind;
+        std::size_t end = i;
+        while (end < Findings.size() && Findings[end].Kind == kind) ++end;
+        text += StringPrintf("%s: %zu\n", Title(kind), end - i);
+        for (; i < end; ++i) text += "  " + Detail(Findings[i]) + "\n";
+    }
+    text += "\n" + TotalsText();
+    return text;
+}
+
+bool WriteReportFile(const std::string& path, const std::string& text, std::string* why) {
+    std::size_t slash = path.rfind('/');
+    std::string temp =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".rowkin-XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    int err = 0;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0 && err == 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n > 0) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    if (err == 0 && fchmod(fd, 0666 & ~mask) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        unlink(temp.c_str());
+        *why = std::strerror(err);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,192 @@
+#include "report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "rowkin.h"
+#include "test_util.h"
+#include "utility.h"
+
+namespace {
+
+// Fields: 1 number, 2 name, 3 sex, 4 father, 5 mother, 6 birth date.
+const char kDescriptor[] = "DEL=,\nREFN=1\nNAME=2\nSEX=3\nFATHER=4\nMOTHER=5\nEVENT=BIRT,6\nEND\n";
+
+const char kClosing[] = "\nTotal Records Processed: %d\n\nASCII to GEDCOM conversion Complete\n";
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(QualityReport, EachKindIsCountedWithItsFirstRecords) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> args;
+        std::string report;  // the console lines before the closing report
+    };
+    const Case cases[] = {
+        {"nothing to report",
+         "1,Ann,F\n2,Bo,M,,1\n",
+         {},
+         ".... Totals: 2 individual records, 1 family record\n"},
+        {"header row",
+         "Number,Name,Sex\n1,Ann,F\n2,Bo,M,,1\n",
+         {},
+         ".... No usable reference number, record skipped: 1 (record 1)\n"
+         ".... Totals: 2 individual records, 1 family record\n"},
+        {"repeated number",
+         "1,Ann,F\n2,Bo,M,,1\n1,Cid,M\n",
+         {},
+         ".... Reference number of an earlier record, record skipped: 1 (record 3)\n"
+         ".... Totals: 2 individual records, 1 family record\n"},
+        {"own mother",
+         "1,Ann,F,,1\n2,Bo,M,,1\n",
+         {},
+         ".... Named as its own father or mother, link left out: 1 (record 1)\n"
+         ".... Totals: 2 individual records, 1 family record\n"},
+        {"female father",
+         "1,Ann,F\n2,Bo,M,1\n",
+         {},
+         ".... Named as a father, sex text says female: 1 (record 1)\n"
+         ".... Totals: 2 individual records, 1 family record\n"},
+        {"male mother",
+         "1,Bo,m\n2,Ann,F,,1\n",
+         {},
+         ".... Named as a mother, sex text says male: 1 (record 1)\n"
+         ".... Totals: 2 individual records, 1 family record\n"},
+        {"lone parent",
+         "1,Ann,F\n2,Bo,M\n",
+         {},
+         ".... Family with one parent and no child: 2 (records 1, 2)\n"
+         ".... Totals: 2 individual records, 2 family records\n"},
+        {"impossible dates",
+         "1,Ann,F,,,31/02/1850\n2,Bo,M,,1,32/1/1870\n",
+         {"--dates=dmy"},
+         ".... Not a real date, kept as written: 2 (records 1, 2)\n"
+         ".... Totals: 2 individual records, 1 family record\n"},
+        {"parents without lines",
+         "2,Bo,M,7,8\n3,Cid,M,9\n",
+         {},
+         ".... No line of its own, minimal record written: 3 (numbers 7, 8, 9)\n"
+         ".... Totals: 5 individual records (3 minimal), 2 family records\n"},
+        {"more records than shown",
+         "a,b\na,b\na,b\na,b\na,b\na,b\na,b\n1,Ann\n",
+         {},
+         ".... No usable reference number, record skipped: 7 (records 1, 2, 3, 4, 5 and 2 "
+         "more)\n"
+         ".... Totals: 1 individual record, 1 family record\n"
+         ".... --report FILE writes the full list\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RunResult r = Convert(dir, c.input, kDescriptor, c.args);
+        EXPECT_EQ(r.status, 0);
+        int lines = static_cast<int>(std::count(c.input.begin(), c.input.end(), '\n'));
+        std::string tail = "\n" + c.report + StringPrintf(kClosing, lines);
+        EXPECT_TRUE(EndsWith(r.transcript, tail)) << r.transcript << "\nshould end with\n" << tail;
+    }
+}
+
+TEST(QualityReport, SummaryNamesARecordOnceAndSortsByRecord) {
+    QualityReport report({{FindingKind::IMPOSSIBLE_DATE, 9, 5, 0},
+                          {FindingKind::IMPOSSIBLE_DATE, 2, 1, 1},
+                          {FindingKind::IMPOSSIBLE_DATE, 9, 5, 2}},
+                         {"BIRT 31/02/1850", "DEAT 0/1/1900", "BURI 0/1/1900"}, {2, 0, 0});
+    EXPECT_EQ(report.Summary(),
+              ".... Not a real date, kept as written: 3 (records 2, 9)\n"
+              ".... Totals: 2 individual records, 0 family records\n");
+    EXPECT_NE(report.FullText("").find("Not a real date, kept as written: 3\n"
+                                       "  record 2: number 1, DEAT 0/1/1900\n"
+                                       "  record 9: number 5, BIRT 31/02/1850\n"
+                                       "  record 9: number 5, BURI 0/1/1900\n"),
+              std::string::npos);
+}
+
+TEST(QualityReport, OwnParentLinkIsLeftOut) {
+    TempDir dir;
+    RunResult r = Convert(dir, "1,Ann,F,,1\n2,Bo,M,,1\n", kDescriptor);
+    EXPECT_EQ(Body(r.ged),
+              "0 @I001@ INDI\r\n1 NAME Ann//\r\n1 SEX F\r\n1 FAMS @F001@\r\n"
+              "0 @I002@ INDI\r\n1 NAME Bo//\r\n1 SEX M\r\n1 FAMC @F001@\r\n"
+              "0 @F001@ FAM\r\n1 WIFE @I001@\r\n1 CHIL @I002@\r\n");
+}
+
+TEST(QualityReport, ReportFileListsEveryFinding) {
+    TempDir dir;
+    std::string reportName = dir / "report.txt";
+    RunResult r = Convert(dir,
+                          "Number,Name,Sex\n"
+                          "1,Ann,F\n"
+                          "2,Bo,M,1,\n"
+                          "3,Cid,M,3,8,29/02/1851\n"
+                          "2,Dag,F\n"
+                          "4,Eva,F\n",
+                          kDescriptor, {"--dates=dmy", "--report", reportName});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(EndsWith(r.transcript, "\n.... The full report is in " + reportName + "\n" +
+                                           StringPrintf(kClosing, 6)))
+        << r.transcript;
+    EXPECT_EQ(ReadFile(reportName),
+              std::string("Kinloom data-quality report, ") + Version + "\nInput: " + dir.path() +
+                  "/people.txt\nDescriptor: " + dir.path() + "/people.DSC\nOutput: " + dir.path() +
+                  "/people.GED\n"
+                  "\n"
+                  "No usable reference number, record skipped: 1\n"
+                  "  record 1\n"
+                  "Reference number of an earlier record, record skipped: 1\n"
+                  "  record 5: number 2, held by record 3\n"
+                  "Named as its own father or mother, link left out: 1\n"
+                  "  record 4: number 3 as its own father\n"
+                  "Named as a father, sex text says female: 1\n"
+                  "  record 2: number 1\n"
+                  "Family with one parent and no child: 1\n"
+                  "  record 6: number 4, family @F003@\n"
+                  "Not a real date, kept as written: 1\n"
+                  "  record 4: number 3, BIRT 29/02/1851\n"
+                  "No line of its own, minimal record written: 1\n"
+                  "  number 8: parent of the person on record 4\n"
+                  "\n"
+                  "Totals: 5 individual records (1 minimal), 3 family records\n");
+}
+
+TEST(QualityReport, AnUnwritableReportFailsTheRun) {
+    TempDir dir;
+    std::string reportName = dir / "no such dir/report.txt";
+    RunResult r = Convert(dir, "1,Ann,F\n", kDescriptor, {"--report", reportName});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.transcript.find("\n*** Error writing Report file " + reportName +
+                                "\n    (No such file or directory)\n"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_NE(r.ged.find("0 TRLR\r\n"), std::string::npos);  // the GEDCOM file is complete
+}
+
+TEST(QualityReport, AbortedRunReportsWhatWasRead) {
+    TempDir dir;
+    std::string reportName = dir / "report.txt";
+    std::vector<std::string> args = {dir.Write("people.txt", "x,y\n1,Ann,F\n2,Bo,M,1\n"),
+                                     dir.Write("people.DSC", kDescriptor), "--report", reportName};
+    FakeConsole console;
+    console.AddKey(2, KEY_ESC);  // after the second line of pass one
+    EXPECT_EQ(RunConversion(args, &console, kTestDate), 2);
+    EXPECT_TRUE(EndsWith(console.Transcript(),
+                         "\n*** USER ABORT REQUESTED\n"
+                         ".... No usable reference number, record skipped: 1 (record 1)\n"
+                         ".... Family with one parent and no child: 1 (record 2)\n"
+                         ".... No line of its own, minimal record written: 1 (number 1)\n"
+                         ".... Totals: 1 individual record (1 minimal), 1 family record\n"
+                         ".... The full report is in " +
+                             reportName + "\n" + StringPrintf(kClosing, 2)))
+        << console.Transcript();
+    std::string text = ReadFile(reportName);
+    EXPECT_NE(text.find("The conversion was aborted: the report covers what was read.\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  number 1: its line, record 2, was not reached\n"), std::string::npos)
+        << text;
+}
+
+}  // namespace

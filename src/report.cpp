@@ -70,7 +70,7 @@ std::string QualityReport::Summary(bool* shortened) const {
         FindingKind kind = Findings[i].Kind;
         bool numbers = ListsNumbers(kind);
         std::size_t end = i;
-        std::vector<int> shown;
+        std::vector<std::string> shown;
         std::size_t distinct = 0;
         for (; end < Findings.size() && Findings[end].Kind == kind; ++end) {
             int value = numbers ? Findings[end].RefN : Findings[end].Record;
@@ -78,13 +78,19 @@ std::string QualityReport::Summary(bool* shortened) const {
                 continue;  // two findings in one record name it once
             }
             ++distinct;
-            if (shown.size() < kShown) shown.push_back(value);
+            if (shown.size() < kShown) {
+                // A repeat also names the record that holds the number.
+                shown.push_back(kind == FindingKind::REPEATED_REFERENCE
+                                    ? StringPrintf("%d: number %d of record %d", value,
+                                                   Findings[end].RefN, Findings[end].Other)
+                                    : std::to_string(value));
+            }
         }
         text += StringPrintf(".... %s: %zu (%s", Title(kind), end - i,
                              numbers ? (distinct == 1 ? "number" : "numbers")
                                      : (distinct == 1 ? "record" : "records"));
         for (std::size_t k = 0; k < shown.size(); ++k) {
-            text += StringPrintf("%s %d", k == 0 ? "" : ",", shown[k]);
+            text += StringPrintf("%s %s", k == 0 ? "" : ",", shown[k].c_str());
         }
         if (distinct > shown.size()) {
             text += StringPrintf(" and %zu more", distinct - shown.size());

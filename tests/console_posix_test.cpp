@@ -90,8 +90,7 @@ TEST(Terminal, RedirectedRunsNeverPollAndWriteNoEscapeCodes) {
     // One counter line per pass, never rewritten.
     const std::string kPasses =
         "Creating family Linkages\n\n++++ Record: 00001\n\nCreating GEDCOM file\n\n"
-        "++++ Record: 00001\n" +
-        kComplete;
+        "++++ Record: 00001\n";
     const std::string kPrompts =
         "          Enter ASCII (input) file name: Enter ASCII Record Descriptor file name: ";
     const std::string kDefaulted = ".... Description filename defaulted to " + dsc + "\n";

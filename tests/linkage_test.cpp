@@ -192,9 +192,12 @@ std::vector<std::string> ListWalk(const std::vector<std::array<int, 4>>& lines) 
         }
         return nullptr;
     };
-    for (const auto& [child, sex, father, mother] : lines) {
+    for (auto [child, sex, father, mother] : lines) {
         if (child == 0 || std::find(seen.begin(), seen.end(), child) != seen.end()) continue;
         seen.push_back(child);
+        // Nobody is their own parent: such a link is left out.
+        if (father == child) father = 0;
+        if (mother == child) mother = 0;
         ModelFamily* family = nullptr;
         if (father == 0 && mother == 0) {
             if (sex == 0) {

@@ -1,5 +1,6 @@
 // The conversion run as the user sees it on the console: file names, the record counter, the
 // pause and the abort, the messages for lines that are not handed on, and the closing report.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -65,11 +66,13 @@ const std::string kFailedEnd =
 class DriverTest : public ::testing::Test {
   protected:
     int Run(const std::vector<std::string>& args) { return RunConversion(args, &con, kTestDate); }
-    // The screen from the heading of pass one to the closing report.
+    // The screen from the heading of pass one to the report that follows the passes.
     std::string Passes() const {
         std::string screen = con.ScreenText();
         std::size_t start = screen.find("Creating family Linkages");
-        std::size_t end = screen.find("\nTotal Records Processed");
+        std::size_t report = screen.find("\n.... ", start);
+        std::size_t end = std::min(report == std::string::npos ? report : report + 1,
+                                   screen.find("\nTotal Records Processed", start));
         if (start == std::string::npos || end == std::string::npos) return screen;
         return screen.substr(start, end - start);
     }
@@ -168,7 +171,9 @@ TEST_F(DriverTest, CounterIsRewrittenInPlaceInBothPasses) {
     EXPECT_EQ(text, StringPrintf("\n\nKinloom -- %s\n\n", Version) +
                         "...Max Index = 1\nCreating family Linkages\n\n"
                         "++++ Record: 000010001000020\n\nCreating GEDCOM file\n\n"
-                        "++++ Record: 000010001000020\n\nTotal Records Processed: 25\n\n"
+                        "++++ Record: 000010001000020\n"
+                        ".... Totals: 25 individual records, 25 family records\n"
+                        "\nTotal Records Processed: 25\n\n"
                         "ASCII to GEDCOM conversion Complete\n");
     // ... over the old one.
     EXPECT_EQ(Passes(),

@@ -1,0 +1,7 @@
+# Hostile input, faults and load: the GEDCOM invariant checker as a program, the fuzz corpus
+# replay, the end-to-end fault table and the load runs.
+
+add_executable(ged_invariants
+  ${CMAKE_CURRENT_SOURCE_DIR}/tools/ged_invariants.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/gedcom_invariants.cpp)
+target_include_directories(ged_invariants PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)

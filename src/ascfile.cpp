@@ -503,6 +503,20 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
                                   what, kLongestTag);
         return false;
     }
+    // The tag goes between the level and the value as it stands: without one, after a leading
+    // blank (a NUL or tab reads as one) or with an '@', a reader would split the line
+    // differently or take the tag for a pointer.
+    if (length == 0) {
+        AsciiFile->DescriptorNote("%s line without a tag; the line is ignored", what);
+        return false;
+    }
+    if (static_cast<unsigned char>(tag[0]) <= ' ' || std::strchr(tag, '@') != nullptr) {
+        AsciiFile->DescriptorNote(
+            "%s tag \"%s\" begins with a blank or holds an '@', which no GEDCOM line can carry; "
+            "the line is ignored",
+            what, tag);
+        return false;
+    }
     if (!IsGedcomTag(tag)) {
         AsciiFile->DescriptorNote(
             "%s tag \"%s\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "

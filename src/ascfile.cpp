@@ -407,6 +407,7 @@ public:
         }
     }
     bool IsUtf8() const { return Valid && Need == 0 && HighSeen; }
+    bool Complete() const { return Valid && Need == 0; }  // nothing invalid, nothing cut off
 
 private:
     int Need = 0;
@@ -417,8 +418,24 @@ private:
 
 }  // namespace
 
+bool IsUtf8Text(std::string_view text) {
+    Utf8Check check;
+    check.Feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return check.Complete();
+}
+
 bool ASCII_FILE::InputIsUtf8() const {
     if (iFd < 0) return false;
+    // A delimiter that can occur inside a UTF-8 character would cut characters into fields.
+    auto delimiter = static_cast<unsigned char>(Delimeter);
+    if (delimiter >= 0x80 && delimiter <= 0xF4) return false;
+    // The descriptor's tags go onto the lines as they are.
+    for (const Event& event : Inx_Event) {
+        if (!IsUtf8Text(event.Label)) return false;
+    }
+    for (const GEDCOM& slot : Inx_GEDCOM) {
+        if (!IsUtf8Text(slot.Label)) return false;
+    }
     std::vector<unsigned char> chunk(std::size_t{1} << 20);
     Utf8Check check;
     off_t offset = 0;

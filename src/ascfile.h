@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mystddef.h"
@@ -149,7 +150,8 @@ public:
     const GEDCOM& getGedcomSlot(int index) const { return Inx_GEDCOM[index]; }
     const Event& getEventSlot(int index) const { return Inx_Event[index]; }
 
-    // True when the input holds bytes above 127 and all of it is valid UTF-8.
+    // True when the input holds bytes above 127 and all of it, and every tag the descriptor
+    // gives, is valid UTF-8, and the delimiter cannot cut a UTF-8 character.
     bool InputIsUtf8() const;
     FileIdentity getInputIdentity() const { return InputId; }
     FileIdentity getDescriptorIdentity() const { return DescriptorId; }
@@ -191,6 +193,9 @@ private:
     off_t InputSize = 0;
     std::int64_t InputMtimeNs = 0;
 };
+
+// True when `text` is valid UTF-8 (plain ASCII is).
+bool IsUtf8Text(std::string_view text);
 
 // The descriptor keywords and their handlers. Each handler takes the value text of its line
 // and returns TRUE only to stop reading the descriptor.

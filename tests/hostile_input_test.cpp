@@ -5,7 +5,9 @@
 #include <string>
 
 #include "gedcom_invariants.h"
+#include "rowkin.h"
 #include "test_util.h"
+#include "utility.h"
 
 namespace {
 
@@ -51,5 +53,44 @@ TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
             << r.transcript;
         EXPECT_EQ(Body(r.ged), kBody);
         EXPECT_EQ(Violations(r.ged), "");
+    }
+}
+
+// "1 CHAR UTF-8" is a promise about every byte of the file: a descriptor tag or an output name
+// that is no UTF-8, or a delimiter byte that cuts UTF-8 characters apart, makes it ANSI.
+TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
+    const std::string kInput = "1,\xC3\x85sa,x\n";  // "Åsa"
+    struct Case {
+        const char* what;
+        std::string descriptor;
+        std::string input;
+        std::string inputName;
+        const char* charset;
+    } cases[] = {
+        {"UTF-8 throughout", "DEL=,\nREFN=1\nNAME=2\nNOTE=2\nEND\n", kInput, "people.txt", "UTF-8"},
+        {"a Latin-1 tag",
+         "DEL=,\nREFN=1\nNAME=2\nF\xD6"
+         "DD=2\nEND\n",
+         kInput, "people.txt", "ANSI"},
+        {"a Latin-1 event label",
+         "DEL=,\nREFN=1\nEVENT=F\xD6"
+         "DD,3\nEND\n",
+         kInput, "people.txt", "ANSI"},
+        {"the first byte of a UTF-8 delimiter", "DEL=\xC2\xA7\nREFN=1\nNAME=2\nEND\n",
+         "1\xC2\xA7\xC3\x85sa\xC2\xA7x\n", "people.txt", "ANSI"},
+        {"a Latin-1 file name", "DEL=,\nREFN=1\nNAME=2\nEND\n", kInput, "caf\xE9.txt", "ANSI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string input = dir.Write(c.inputName, c.input);
+        std::string descriptor = dir.Write("people.DSC", c.descriptor);
+        FakeConsole console;
+        ASSERT_EQ(RunConversion({input, descriptor}, &console, kTestDate), 0)
+            << console.Transcript();
+        std::string ged = ReadFile(WithExtension(input, ".GED"));
+        EXPECT_NE(ged.find(std::string("\r\n1 CHAR ") + c.charset + "\r\n"), std::string::npos)
+            << ged;
+        EXPECT_EQ(Violations(ged), "");
     }
 }

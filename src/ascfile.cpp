@@ -534,6 +534,16 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
             what, tag);
         return false;
     }
+    // The links between people and families are the program's own: a FAMS or CHIL line with a
+    // field's text in place of a pointer would be a broken link in every reader.
+    for (const char* link : {"FAMS", "FAMC", "HUSB", "WIFE", "CHIL"}) {
+        if (std::strcmp(tag, link) == 0) {
+            AsciiFile->DescriptorNote(
+                "%s tag %s is a link that the program writes itself; the line is ignored", what,
+                tag);
+            return false;
+        }
+    }
     if (!IsGedcomTag(tag)) {
         AsciiFile->DescriptorNote(
             "%s tag \"%s\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "

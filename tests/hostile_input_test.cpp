@@ -19,8 +19,8 @@ std::string Violations(const std::string& ged) {
 
 }  // namespace
 
-// A tag goes onto the line as it stands, so one that would change how the line splits is
-// refused with a note instead of being written.
+// A tag goes onto the line as it stands, so one that would change how the line splits, or one
+// of the links between people and families, is refused with a note instead of being written.
 TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
     const std::string kBody =
         "0 @I001@ INDI\r\n1 NAME //\r\n1 SEX U\r\n1 FAMC @F001@\r\n0 @F001@ FAM\r\n"
@@ -39,6 +39,12 @@ TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
         {"A@B=1",
          "pass-through tag \"A@B\" begins with a blank or holds an '@', which no GEDCOM line can "
          "carry; the line is ignored"},
+        {"FAMC=1",
+         "pass-through tag FAMC is a link that the program writes itself; the line is "
+         "ignored"},
+        {"EVENT=CHIL,2",
+         "EVENT tag CHIL is a link that the program writes itself; the line is "
+         "ignored"},
         {"EVENT=@BIRT@,2",
          "EVENT tag \"@BIRT@\" begins with a blank or holds an '@', which no GEDCOM line can "
          "carry; the line is ignored"},

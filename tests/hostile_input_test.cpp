@@ -100,3 +100,33 @@ TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
         EXPECT_EQ(Violations(ged), "");
     }
 }
+
+// Without a reference number every line would be skipped: the run fails instead of writing an
+// empty file and calling it complete.
+TEST(HostileDescriptor, NoReferenceNumberFieldFailsTheRun) {
+    struct Case {
+        const char* descriptor;
+        const char* note;  // a note before the error, "" for none
+    } cases[] = {
+        {"", ""},
+        {"DEL=,\nNAME=2\nREFN=0\nEND\n", ""},
+        {"DEL=,\nREFN=99999999999\nEND\n",
+         "line 2: field number 99999999999 of REFN is outside 1 to 65535; REFN is left out\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        TempDir dir;
+        RunResult r = Convert(dir, "1,Ann\n", c.descriptor);
+        EXPECT_EQ(r.status, 1);
+        std::string desc = dir / "people.DSC";
+        EXPECT_NE(r.transcript.find("\n*** ASCII Record Descriptor file " + desc +
+                                    " maps no REFN field: no line can be converted\n"),
+                  std::string::npos)
+            << r.transcript;
+        if (*c.note != '\0') {
+            EXPECT_NE(r.transcript.find(".... " + desc + " " + c.note), std::string::npos)
+                << r.transcript;
+        }
+        EXPECT_FALSE(FileExists(dir / "people.GED"));
+    }
+}

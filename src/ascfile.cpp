@@ -535,9 +535,12 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
         return false;
     }
     // The links between people and families are the program's own: a FAMS or CHIL line with a
-    // field's text in place of a pointer would be a broken link in every reader.
+    // field's text in place of a pointer would be a broken link in every reader. Readers take
+    // the tag up to the first blank (a control character is written as one).
+    std::size_t word = 0;
+    while (static_cast<unsigned char>(tag[word]) > ' ') ++word;
     for (const char* link : {"FAMS", "FAMC", "HUSB", "WIFE", "CHIL"}) {
-        if (std::strcmp(tag, link) == 0) {
+        if (word == 4 && std::strncmp(tag, link, 4) == 0) {
             AsciiFile->DescriptorNote(
                 "%s tag %s is a link that the program writes itself; the line is ignored", what,
                 tag);

@@ -42,6 +42,9 @@ TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
         {"FAMC=1",
          "pass-through tag FAMC is a link that the program writes itself; the line is "
          "ignored"},
+        {"HUSB X=1",
+         "pass-through tag HUSB X is a link that the program writes itself; the line "
+         "is ignored"},
         {"EVENT=CHIL,2",
          "EVENT tag CHIL is a link that the program writes itself; the line is "
          "ignored"},

@@ -159,8 +159,12 @@ std::string TagProblem(const std::string& tag) {
     if (tag.size() > 200) return "a tag of " + std::to_string(tag.size()) + " characters";
     if (static_cast<unsigned char>(tag[0]) <= ' ') return "a tag that begins with a blank";
     if (tag.find('@') != std::string::npos) return "a tag with an '@'";
+    // Readers take the tag up to the first blank; a control character is written as one.
+    std::size_t end = 0;
+    while (end < tag.size() && static_cast<unsigned char>(tag[end]) > ' ') ++end;
+    std::string word = tag.substr(0, end);
     for (const char* link : {"FAMS", "FAMC", "HUSB", "WIFE", "CHIL"}) {
-        if (tag == link) return "the link tag " + tag;
+        if (word == link) return "the link tag " + word;
     }
     return std::string();
 }
@@ -315,7 +319,8 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
     }
 
     int max = ascii.getMaxIndex();
-    if (max < -1 || max > 65534) return "MaxIndex " + std::to_string(max);
+    // Field numbers reach 65535 (index 65534), pass-through numbers index 65535.
+    if (max < -1 || max > 65535) return "MaxIndex " + std::to_string(max);
     auto inTable = [max](int index) { return index >= -1 && index <= max; };
     const NAME_INDEX& name = ascii.getNameIndex();
     for (int index :

@@ -246,10 +246,15 @@ ASCII_FILE::~ASCII_FILE() {
 // ---------------------------------------------------------------------------------------------
 // Reading the input
 
+bool ASCII_FILE::InputUnchanged() const {
+    struct stat st;
+    return fstat(iFd, &st) == 0 && st.st_size == InputSize && MtimeNs(st) == InputMtimeNs;
+}
+
 int ASCII_FILE::ResetInput() {
     struct stat st;
     if (fstat(iFd, &st) != 0) return -1;
-    if (st.st_size != InputSize || MtimeNs(st) != InputMtimeNs) return ERROR_INPUT_CHANGED;
+    if (!InputUnchanged()) return ERROR_INPUT_CHANGED;
     PassOneRecords = RecordNumber;
     PassOneBytes = Input.BytesConsumed();
     if (!Input.Rewind()) return -1;
@@ -264,8 +269,9 @@ int ASCII_FILE::ReadAndParseRecord() {
     std::size_t length = 0;
     switch (Input.Next(&line, &length)) {
         case LineReader::END:
-            if (Pass == 2 &&
-                (RecordNumber != PassOneRecords || Input.BytesConsumed() != PassOneBytes)) {
+            // A change in place that keeps the size and the lines is seen by the file's time.
+            if (Pass == 2 && (RecordNumber != PassOneRecords ||
+                              Input.BytesConsumed() != PassOneBytes || !InputUnchanged())) {
                 return ERROR_INPUT_CHANGED;
             }
             return ERROR_EOF;

@@ -91,7 +91,8 @@ public:
     int ResetInput();
     // Reads the next line and splits it into fields. SUCCESS, ERROR_EOF, ERROR_EOL (empty
     // line), ERROR_NO_FIELDS (no delimiter in a multi-field layout), ERROR_LINE_TOO_LONG,
-    // ERROR_INPUT_CHANGED (the second pass read other lines than the first).
+    // ERROR_INPUT_CHANGED (the second pass read other lines than the first, or the file was
+    // written to since it was opened).
     int ReadAndParseRecord();
     // Number of the line read last in this pass, 1 for the first.
     int getRecordNumber() const { return RecordNumber; }
@@ -162,6 +163,8 @@ private:
         return index < 0 || index > MaxIndex ? nullptr : Fields[static_cast<std::size_t>(index)];
     }
     void SplitFields(char* line, std::size_t length);
+    // Size and modification time of the input are those it had when it was opened.
+    bool InputUnchanged() const;
     void StorePassThrough(const std::string& keyword, const char* value);
 
     Console* Con;

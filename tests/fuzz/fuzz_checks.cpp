@@ -392,6 +392,8 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
     WriteBytes(desc, descriptor);
 
     InertConsole con;
+    // One input in three is aborted with ESC after a line that the bytes pick.
+    if (size % 3 == 0 && size > 0) con.EscAtPoll = 1 + data[size / 2] % 48;
     int status = RunConversion({in, desc}, &con, LocalDate{5, 3, 2003});
 
     for (const std::string& name : ScratchEntries()) {
@@ -405,8 +407,11 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
     if (status == EXIT_FAILED) {
         return written ? "a failed run left an output file" : std::string();
     }
-    if (status != EXIT_COMPLETE) return "exit status " + std::to_string(status);
-    if (!written) return "a completed run wrote no output file";
+    bool aborted = con.EscAtPoll != 0 && con.Polls >= con.EscAtPoll;
+    if (status != (aborted ? EXIT_ABORTED : EXIT_COMPLETE)) {
+        return "exit status " + std::to_string(status) + (aborted ? " after ESC" : "");
+    }
+    if (!written) return "a completed or aborted run wrote no output file";
     GedcomCheck check = CheckGedcomInvariants(ged, 5);
     if (check.ok()) return std::string();
     std::string report = "the output breaks the GEDCOM invariants:";

@@ -19,7 +19,8 @@ std::string CheckSplit(const std::uint8_t* data, std::size_t size);
 std::string CheckDescriptor(const std::uint8_t* data, std::size_t size);
 
 // A whole conversion. The bytes up to the first "\n####\n" are the descriptor and the rest the
-// input; without that separator all of it is the input, read with a fixed descriptor. The exit
-// status must be 0 with an output that holds every GEDCOM invariant, or 1 with no output; no
-// temporary file may be left.
+// input; without that separator all of it is the input, read with a fixed descriptor. One input
+// in three is aborted with ESC after a line the bytes pick. The exit status must be 0 (2 after
+// ESC) with an output that holds every GEDCOM invariant, or 1 with no output; no temporary file
+// may be left.
 std::string CheckConversion(const std::uint8_t* data, std::size_t size);

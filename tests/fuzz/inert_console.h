@@ -1,4 +1,5 @@
-// A console that shows nothing and never has a key: conversions run on it unattended.
+// A console that shows nothing and has no key, or ESC at one chosen poll: conversions run on it
+// unattended.
 #pragma once
 
 #include <string>
@@ -14,8 +15,10 @@ class InertConsole : public Console {
     int CursorRow() override { return 0; }
     bool CanMoveCursor() override { return false; }
     void MoveCursor(int, int) override {}
-    bool KeyPending() override { return false; }
-    int ReadKey() override { return KEY_INTERRUPT; }
+    bool KeyPending() override { return ++Polls == EscAtPoll; }
+    int ReadKey() override { return KEY_ESC; }
 
+    int EscAtPoll = 0;  // the KeyPending call (1 for the first) that finds ESC; 0 for none
+    int Polls = 0;
     std::size_t Printed = 0;  // bytes that would have been shown
 };

@@ -125,10 +125,10 @@ namespace {
 // Opens `name` for reading; a directory (and, when `regularOnly`, anything but a regular file)
 // is refused. Returns the descriptor, or -1 with a reason in *why.
 int OpenForReading(const std::string& name, bool regularOnly, std::string* why) {
-    int fd;
-    do {
-        fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    // A FIFO would hold the open until something writes to it: where only a regular file will
+    // do, the open does not wait. Elsewhere an interrupt (EINTR) ends the wait.
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+    if (fd >= 0 && regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fd < 0) {
         *why = std::strerror(errno);
         return -1;

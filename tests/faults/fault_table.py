@@ -201,6 +201,31 @@ def run_watched(marker, action, delay=0.0):
     return run
 
 
+def run_blocked_then(sig):
+    """Waits until the program blocks in opening a FIFO, then sends `sig`."""
+    def run(ctx, argv, d, row):
+        proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            deadline = time.time() + 10
+            while time.time() < deadline and proc.poll() is None:
+                try:
+                    with open("/proc/%d/wchan" % proc.pid) as f:
+                        if "wait_for_partner" in f.read():
+                            break
+                except OSError:
+                    pass
+                time.sleep(0.01)
+            time.sleep(0.05)
+            proc.send_signal(sig)
+            out, err = proc.communicate(timeout=ctx.timeout)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        return Result(proc.returncode, out.decode(), err.decode())
+    return run
+
+
 def send(*signals):
     def action(proc, d, master=None):
         for s in signals:
@@ -382,6 +407,17 @@ def rows(ctx):
     add(Row("directory as descriptor", dir_descriptor, 1, "kept",
             ["\n*** Error opening ASCII Record Descriptor file layout.DSC\n"
              "    (it is a directory)\n"]))
+    def fifo(d, name):
+        people(d)
+        os.mkfifo(os.path.join(d, name))
+        return [name, "people.DSC"] if name.endswith(".txt") else ["people.txt", name]
+    add(Row("a FIFO as input", lambda d: fifo(d, "pipe.txt"), 1, "kept",
+            ["\n*** Error opening ASCII Input file pipe.txt\n"
+             "    (not a regular file; the input is read twice, so it must be a file)\n"]))
+    add(Row("an interrupt while a FIFO descriptor waits for a writer",
+            lambda d: fifo(d, "pipe.DSC"), 1, "kept",
+            ["\n*** Error opening ASCII Record Descriptor file pipe.DSC\n"
+             "    (Interrupted system call)\n"], run=run_blocked_then(signal.SIGINT)))
     add(Row("empty descriptor", lambda d: people(d, dsc=""), 1, "kept",
             ["\n*** ASCII Record Descriptor file people.DSC maps no REFN field: no line can be "
              "converted\n"]))

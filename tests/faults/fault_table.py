@@ -178,6 +178,25 @@ def run_in_pty(marker, action):
     return run
 
 
+def run_pty_hangup(marker):
+    """In a pseudo-terminal that goes away (its master side closed) once `marker` shows, as
+    when a terminal window is closed or a remote line drops."""
+    def run(ctx, argv, d, row):
+        master, slave = os.openpty()
+        proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave,
+                                env=dict(os.environ, TERM="xterm"), start_new_session=True)
+        os.close(slave)
+        try:
+            seen = watch(proc, master, marker, ctx.timeout)
+            os.close(master)
+            status = proc.wait(timeout=ctx.timeout)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        return Result(status, strip_terminal(seen), None)
+    return run
+
+
 def run_watched(marker, action, delay=0.0):
     """Stdout to a pipe: waits for `marker`, stops the program after `delay` seconds, calls
     action(proc, d) and lets it go on (unless the action ended it)."""
@@ -545,6 +564,8 @@ def rows(ctx):
                                    else "pass two"),
                 big.place, 2, "written", [ABORT], run=run_in_pty(marker, send(sig)),
                 check=lambda d, res, check=check: terminal_problems(d, res) + check(d, res)))
+    add(Row("the terminal hangs up during pass two", big.place, 2, "written", closing=False,
+            run=run_pty_hangup(pass_two), check=aborted_in_pass_two))
     add(Row("SIGINT while paused", big.place, 2, "written",
             ["\n++++ program paused: press any key to continue\n", ABORT],
             run=run_in_pty(pass_one, pause_then_interrupt),

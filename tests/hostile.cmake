@@ -26,7 +26,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # signals in a pseudo-terminal and an input that changes between the passes.
 add_test(NAME fault_table
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/faults/fault_table.py
-          --rowkin $<TARGET_FILE:rowkin> --checker $<TARGET_FILE:ged_invariants>)
+          --rowkin $<TARGET_FILE:rowkin> --checker $<TARGET_FILE:ged_invariants>
+          $<$<BOOL:${ROWKIN_SANITIZE}>:--sanitized>)
 set_tests_properties(fault_table PROPERTIES TIMEOUT 900 LABELS faults)
 
 # Under load: a million people through the sanitizer build once, ten thousand under valgrind's

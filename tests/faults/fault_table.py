@@ -41,11 +41,12 @@ class Row:
     the console; `check(d, result)` returns further problems."""
 
     def __init__(self, name, setup, status, output, messages=(), run=None, check=None,
-                 closing=True, temp_left_ok=False, stderr=""):
+                 closing=True, temp_left_ok=False, stderr="", plain_build_only=False):
         self.name, self.setup, self.status, self.output = name, setup, status, output
         self.messages, self.check, self.closing = messages, check, closing
         self.run = run or run_plain
         self.temp_left_ok, self.stderr = temp_left_ok, stderr
+        self.plain_build_only = plain_build_only  # a sanitizer cannot start under the limit
 
 
 class Result:
@@ -81,6 +82,14 @@ def run_file_size_limit(ctx, argv, d, row):
     def limit():
         resource.setrlimit(resource.RLIMIT_FSIZE, (64 * 1024, 64 * 1024))
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # write() then fails with EFBIG
+    p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=ctx.timeout, preexec_fn=limit)
+    return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+
+
+def run_memory_limit(ctx, argv, d, row):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (32 << 20, 32 << 20))
     p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
                        timeout=ctx.timeout, preexec_fn=limit)
     return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
@@ -513,6 +522,9 @@ def rows(ctx):
                                         for i in range(1, 20001))),
             1, "kept", ["\n*** Error writing Output file people.GED\n    (File too large)\n"],
             run=run_file_size_limit))
+    add(Row("memory runs out", big.place, 1, "kept",
+            ["Creating family Linkages\n", "\n\n*** ERROR: Memory Allocation Failure\n\n"],
+            run=run_memory_limit, plain_build_only=True))
     add(Row("the output name is a directory",
             lambda d: (os.mkdir(os.path.join(d, "people.GED")),
                        people(d, earlier=False))[1], 1, "exists",
@@ -619,6 +631,8 @@ def main():
                         help="size of the input for the rows that act during a pass")
     parser.add_argument("--timeout", type=float, default=300)
     parser.add_argument("-k", dest="filter", help="run only rows whose name holds this text")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the program is a sanitizer build: rows it cannot run are skipped")
     ctx = parser.parse_args()
     ctx.rowkin = os.path.abspath(ctx.rowkin)
     ctx.checker = os.path.abspath(ctx.checker)
@@ -628,6 +642,9 @@ def main():
         ctx.big = Big(root, ctx.big_people)
         table = [row for row in rows(ctx) if not ctx.filter or ctx.filter in row.name]
         for number, row in enumerate(table, 1):
+            if row.plain_build_only and ctx.sanitized:
+                print("skip %-50s (not with a sanitizer build)" % row.name)
+                continue
             d = os.path.join(root, "row%02d" % number)
             os.mkdir(d)
             started = time.time()

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -165,6 +166,71 @@ std::string TagProblem(const std::string& tag) {
     std::string word = tag.substr(0, end);
     for (const char* link : {"FAMS", "FAMC", "HUSB", "WIFE", "CHIL"}) {
         if (word == link) return "the link tag " + word;
+    }
+    return std::string();
+}
+
+// A reference number as the converter reads it: atoi without overflow, 0 for none and for a
+// value outside the 32-bit range.
+long long ModelReference(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) != nullptr && text[i] != '\0') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= (1LL << 32)) value = value * 10 + (text[i] - '0');
+    }
+    if (negative) value = -value;
+    return value > 2147483647LL || value < -2147483648LL ? 0 : value;
+}
+
+std::string ModelXref(long long number) {
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    while (digits.size() < 3) digits.insert(0, "0");
+    return std::string("@I") + (number < 0 ? "-" : "") + digits + "@";
+}
+
+// With the fixed descriptor of CheckConversion (fields 1, 6 and 7 are the person, the father
+// and the mother; twelve fields in all): the individual records of a completed run are exactly
+// the people with a line of their own (the first line of each number) and the parents those
+// lines name.
+std::string ExpectedPeople(std::string_view input, const std::string& ged) {
+    std::set<std::string> expected, seen;
+    for (const std::string& line : ModelLines(input)) {
+        if (line.find(',') == std::string::npos) continue;  // empty, or no fields
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        while (fields.size() < 12) {
+            std::size_t d = line.find(',', start);
+            fields.push_back(line.substr(start, d - start));
+            if (d == std::string::npos) break;
+            start = d + 1;
+        }
+        auto number = [&](std::size_t i) {
+            return i < fields.size() ? ModelReference(ModelField(fields[i]).value_or("")) : 0;
+        };
+        long long person = number(0);
+        if (person == 0 || !seen.insert(ModelXref(person)).second) continue;
+        expected.insert(ModelXref(person));
+        for (long long parent : {number(5), number(6)}) {
+            if (parent != 0) expected.insert(ModelXref(parent));
+        }
+    }
+    std::set<std::string> written;
+    for (std::size_t pos = ged.find("\r\n0 @I"); pos != std::string::npos;
+         pos = ged.find("\r\n0 @I", pos + 1)) {
+        std::size_t begin = pos + 4;
+        std::size_t end = ged.find(' ', begin);
+        if (ged.compare(end, 7, " INDI\r\n") == 0) written.insert(ged.substr(begin, end - begin));
+    }
+    for (const std::string& x : expected) {
+        if (written.count(x) == 0) return "no individual record " + x;
+    }
+    for (const std::string& x : written) {
+        if (expected.count(x) == 0) return "an individual record " + x + " that no line gives";
     }
     return std::string();
 }
@@ -413,8 +479,11 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
     }
     if (!written) return "a completed or aborted run wrote no output file";
     GedcomCheck check = CheckGedcomInvariants(ged, 5);
-    if (check.ok()) return std::string();
-    std::string report = "the output breaks the GEDCOM invariants:";
-    for (const std::string& v : check.Violations) report += "\n  " + v;
-    return report;
+    if (!check.ok()) {
+        std::string report = "the output breaks the GEDCOM invariants:";
+        for (const std::string& v : check.Violations) report += "\n  " + v;
+        return report;
+    }
+    if (cut == std::string_view::npos && !aborted) return ExpectedPeople(input, ged);
+    return std::string();
 }

@@ -154,13 +154,14 @@ def strip_terminal(raw):
     return text.replace("\r", "")
 
 
-def run_in_pty(marker, action):
-    """In a pseudo-terminal: waits for `marker`, stops the program, records the terminal mode,
-    calls action(proc, d, master) and lets the program go on. Records the terminal mode before,
-    during and after."""
+def run_in_pty(marker, action, typeahead=b""):
+    """In a pseudo-terminal, with `typeahead` typed before the program starts: waits for
+    `marker`, stops the program, calls action(proc, d, master) and lets the program go on.
+    Records the terminal mode before, during (while stopped) and after."""
     def run(ctx, argv, d, row):
         master, slave = os.openpty()
         before = termios.tcgetattr(slave)
+        os.write(master, typeahead)
         env = dict(os.environ, TERM="xterm")
         proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave, env=env,
                                 start_new_session=True)
@@ -206,15 +207,14 @@ def run_pty_hangup(marker):
     return run
 
 
-def run_watched(marker, action, delay=0.0):
-    """Stdout to a pipe: waits for `marker`, stops the program after `delay` seconds, calls
-    action(proc, d) and lets it go on (unless the action ended it)."""
+def run_watched(marker, action):
+    """Stdout to a pipe: waits for `marker`, stops the program, calls action(proc, d) and lets
+    it go on (unless the action ended it)."""
     def run(ctx, argv, d, row):
         proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         try:
             seen = watch(proc, proc.stdout.fileno(), marker, ctx.timeout)
-            time.sleep(delay)
             if proc.poll() is None:
                 os.kill(proc.pid, signal.SIGSTOP)
                 action(proc, d)
@@ -261,14 +261,27 @@ def send(*signals):
     return action
 
 
-def pause_then_interrupt(proc, d, master):
-    # Any key pauses; the program then waits in a key read, where the interrupt must end it.
-    os.kill(proc.pid, signal.SIGCONT)
-    os.write(master, b"x")
-    seen = watch(proc, master, "press any key to continue", 30)
-    os.kill(proc.pid, signal.SIGSTOP)
-    os.kill(proc.pid, signal.SIGINT)
-    return seen
+def resume_then(sig):
+    """For a program waiting in the pause: a key resumes it, and `sig` follows at once."""
+    def action(proc, d, master):
+        os.kill(proc.pid, signal.SIGCONT)
+        os.write(master, b"y")
+        os.kill(proc.pid, sig)
+    return action
+
+
+def kill_once_written(size):
+    """Kills the program once its temporary output file holds `size` bytes."""
+    def action(proc, d):
+        os.kill(proc.pid, signal.SIGCONT)
+        deadline = time.time() + 60
+        while time.time() < deadline and proc.poll() is None:
+            temps = [n for n in os.listdir(d) if n.startswith(".rowkin-")]
+            if temps and os.path.getsize(os.path.join(d, temps[0])) >= size:
+                break
+            time.sleep(0.002)
+        proc.kill()
+    return action
 
 
 # ---------------------------------------------------------------------------------------------
@@ -564,31 +577,31 @@ def rows(ctx):
             problems.append("no record of pass two in the output")
         return problems
 
-    # The counter label is printed once the pass has begun (and the terminal is in key mode).
-    pass_one = "Creating family Linkages\n\n++++ Record: "
+    # A key typed ahead pauses pass one at its first look at the keyboard, whatever the speed;
+    # a second key resumes it and the signal follows at once. Pass two is long enough to be
+    # caught by its counter label, printed once the pass has begun (terminal in key mode).
+    paused = "\n++++ program paused: press any key to continue\n"
     pass_two = "Creating GEDCOM file\n\n++++ Record: "
-    for sig, marker, check in (
-            (signal.SIGINT, pass_one, aborted_in_pass_one),
-            (signal.SIGTERM, pass_two, aborted_in_pass_two),
-            (signal.SIGHUP, pass_one, aborted_in_pass_one),
-            (signal.SIGHUP, pass_two, aborted_in_pass_two)):
-        add(Row("%s during %s" % (sig.name, "pass one" if check is aborted_in_pass_one
-                                   else "pass two"),
-                big.place, 2, "written", [ABORT], run=run_in_pty(marker, send(sig)),
-                check=lambda d, res, check=check: terminal_problems(d, res) + check(d, res)))
+    for sig in (signal.SIGINT, signal.SIGHUP):
+        add(Row("%s during pass one" % sig.name, big.place, 2, "written", [paused, ABORT],
+                run=run_in_pty(paused, resume_then(sig), typeahead=b"x"),
+                check=all_of(terminal_problems, aborted_in_pass_one)))
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        add(Row("%s during pass two" % sig.name, big.place, 2, "written", [ABORT],
+                run=run_in_pty(pass_two, send(sig)),
+                check=all_of(terminal_problems, aborted_in_pass_two)))
     add(Row("the terminal hangs up during pass two", big.place, 2, "written", closing=False,
             run=run_pty_hangup(pass_two), check=aborted_in_pass_two))
-    add(Row("SIGINT while paused", big.place, 2, "written",
-            ["\n++++ program paused: press any key to continue\n", ABORT],
-            run=run_in_pty(pass_one, pause_then_interrupt),
-            check=terminal_problems))
+    add(Row("SIGINT while paused", big.place, 2, "written", [paused, ABORT],
+            run=run_in_pty(paused, send(signal.SIGINT), typeahead=b"x"),
+            check=all_of(terminal_problems, aborted_in_pass_one)))
     add(Row("a second interrupt ends the program at once", big.place, 130, "kept",
             ["\n*** Interrupted\n"], closing=False,
             run=run_in_pty(pass_two, send(signal.SIGINT, signal.SIGTERM)),
             check=terminal_problems))
     add(Row("SIGKILL in the middle of pass two", big.place, -signal.SIGKILL, "kept",
             closing=False, temp_left_ok=True,
-            run=run_watched("Creating GEDCOM file", lambda p, d: p.kill(), delay=0.2)))
+            run=run_watched("Creating GEDCOM file", kill_once_written(4 << 20))))
 
     # --- the input changes or vanishes between the passes
     def change(how):

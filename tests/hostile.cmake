@@ -24,10 +24,14 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # The fault table: the built program under missing and hostile files, a file-size limit,
 # signals in a pseudo-terminal and an input that changes between the passes.
+set(fault_table_options)
+if(ROWKIN_SANITIZE)
+  set(fault_table_options --sanitized)
+endif()
 add_test(NAME fault_table
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/faults/fault_table.py
           --rowkin $<TARGET_FILE:rowkin> --checker $<TARGET_FILE:ged_invariants>
-          $<$<BOOL:${ROWKIN_SANITIZE}>:--sanitized>)
+          ${fault_table_options})
 set_tests_properties(fault_table PROPERTIES TIMEOUT 900 LABELS faults)
 
 # Under load: a million people through the sanitizer build once, ten thousand under valgrind's

@@ -231,13 +231,10 @@ namespace {
 // Opens `name` for reading; a directory (and, when `regularOnly`, anything but a regular file)
 // is refused. Returns the descriptor, or -1 with a reason in *why.
 int OpenForReading(const std::string& name, bool regularOnly, std::string* why) {
-    // The open of a named pipe waits for a writer; the input refuses a pipe anyway, so it is
-    // opened without waiting and refused at once.
-    int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0);
-    int fd;
-    do {
-        fd = open(name.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
+    // A FIFO would hold the open until something writes to it: where only a regular file will
+    // do, the open does not wait. Elsewhere an interrupt (EINTR) ends the wait.
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+    if (fd >= 0 && regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fd < 0) {
         *why = std::strerror(errno);
         return -1;
@@ -356,10 +353,15 @@ ASCII_FILE::~ASCII_FILE() {
 // ---------------------------------------------------------------------------------------------
 // Reading the input
 
+bool ASCII_FILE::InputUnchanged() const {
+    struct stat st;
+    return fstat(iFd, &st) == 0 && st.st_size == InputSize && MtimeNs(st) == InputMtimeNs;
+}
+
 int ASCII_FILE::ResetInput() {
     struct stat st;
     if (fstat(iFd, &st) != 0) return -1;
-    if (st.st_size != InputSize || MtimeNs(st) != InputMtimeNs) return ERROR_INPUT_CHANGED;
+    if (!InputUnchanged()) return ERROR_INPUT_CHANGED;
     PassOneRecords = RecordNumber;
     PassOneBytes = Input.BytesConsumed();
     if (!Input.Rewind()) return -1;
@@ -381,8 +383,9 @@ int ASCII_FILE::ReadAndParseRecord() {
             : Input.Next(&line, &length);
     switch (result) {
         case LineReader::END:
-            if (Pass == 2 &&
-                (RecordNumber != PassOneRecords || Input.BytesConsumed() != PassOneBytes)) {
+            // A change in place that keeps the size and the lines is seen by the file's time.
+            if (Pass == 2 && (RecordNumber != PassOneRecords ||
+                              Input.BytesConsumed() != PassOneBytes || !InputUnchanged())) {
                 return ERROR_INPUT_CHANGED;
             }
             return ERROR_EOF;
@@ -583,6 +586,7 @@ public:
         }
     }
     bool IsUtf8() const { return Valid && Need == 0 && HighSeen; }
+    bool Complete() const { return Valid && Need == 0; }  // nothing invalid, nothing cut off
 
 private:
     int Need = 0;
@@ -593,8 +597,24 @@ private:
 
 }  // namespace
 
+bool IsUtf8Text(std::string_view text) {
+    Utf8Check check;
+    check.Feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return check.Complete();
+}
+
 bool ASCII_FILE::InputIsUtf8() const {
     if (iFd < 0) return false;
+    // A delimiter that can occur inside a UTF-8 character would cut characters into fields.
+    auto delimiter = static_cast<unsigned char>(Delimeter);
+    if (delimiter >= 0x80 && delimiter <= 0xF4) return false;
+    // The descriptor's tags go onto the lines as they are.
+    for (const Event& event : Inx_Event) {
+        if (!IsUtf8Text(event.Label)) return false;
+    }
+    for (const GEDCOM& slot : Inx_GEDCOM) {
+        if (!IsUtf8Text(slot.Label)) return false;
+    }
     std::vector<unsigned char> chunk(std::size_t{1} << 20);
     Utf8Check check;
     off_t offset = 0;
@@ -678,6 +698,33 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
         AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored",
                                   what, kLongestTag);
         return false;
+    }
+    // The tag goes between the level and the value as it stands: without one, after a leading
+    // blank (a NUL or tab reads as one) or with an '@', a reader would split the line
+    // differently or take the tag for a pointer.
+    if (length == 0) {
+        AsciiFile->DescriptorNote("%s line without a tag; the line is ignored", what);
+        return false;
+    }
+    if (static_cast<unsigned char>(tag[0]) <= ' ' || std::strchr(tag, '@') != nullptr) {
+        AsciiFile->DescriptorNote(
+            "%s tag \"%s\" begins with a blank or holds an '@', which no GEDCOM line can carry; "
+            "the line is ignored",
+            what, tag);
+        return false;
+    }
+    // The links between people and families are the program's own: a FAMS or CHIL line with a
+    // field's text in place of a pointer would be a broken link in every reader. Readers take
+    // the tag up to the first blank (a control character is written as one).
+    std::size_t word = 0;
+    while (static_cast<unsigned char>(tag[word]) > ' ') ++word;
+    for (const char* link : {"FAMS", "FAMC", "HUSB", "WIFE", "CHIL"}) {
+        if (word == 4 && std::strncmp(tag, link, 4) == 0) {
+            AsciiFile->DescriptorNote(
+                "%s tag %s is a link that the program writes itself; the line is ignored", what,
+                tag);
+            return false;
+        }
     }
     if (!IsGedcomTag(tag)) {
         AsciiFile->DescriptorNote(

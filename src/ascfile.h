@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mystddef.h"
@@ -100,7 +101,8 @@ public:
     int ResetInput();
     // Reads the next line and splits it into fields. SUCCESS, ERROR_EOF, ERROR_EOL (empty
     // line), ERROR_NO_FIELDS (no delimiter in a multi-field layout), ERROR_LINE_TOO_LONG,
-    // ERROR_INPUT_CHANGED (the second pass read other lines than the first).
+    // ERROR_INPUT_CHANGED (the second pass read other lines than the first, or the file was
+    // written to since it was opened).
     int ReadAndParseRecord();
     // Number of the line read last in this pass, 1 for the first (with CSV: of the record).
     int getRecordNumber() const { return RecordNumber; }
@@ -164,7 +166,8 @@ public:
     const GEDCOM& getGedcomSlot(int index) const { return Inx_GEDCOM[index]; }
     const Event& getEventSlot(int index) const { return Inx_Event[index]; }
 
-    // True when the input holds bytes above 127 and all of it is valid UTF-8.
+    // True when the input holds bytes above 127 and all of it, and every tag the descriptor
+    // gives, is valid UTF-8, and the delimiter cannot cut a UTF-8 character.
     bool InputIsUtf8() const;
     FileIdentity getInputIdentity() const { return InputId; }
     FileIdentity getDescriptorIdentity() const { return DescriptorId; }
@@ -177,6 +180,8 @@ private:
     void SplitFields(char* line, std::size_t length);
     // Splits a CSV record; returns the number of fields found (at most the table's size).
     std::size_t SplitCsvFields(char* record, std::size_t length);
+    // Size and modification time of the input are those it had when it was opened.
+    bool InputUnchanged() const;
     void StorePassThrough(const std::string& keyword, const char* value);
 
     Console* Con;
@@ -210,6 +215,9 @@ private:
     off_t InputSize = 0;
     std::int64_t InputMtimeNs = 0;
 };
+
+// True when `text` is valid UTF-8 (plain ASCII is).
+bool IsUtf8Text(std::string_view text);
 
 // The descriptor keywords and their handlers. Each handler takes the value text of its line
 // and returns TRUE only to stop reading the descriptor.

@@ -92,7 +92,9 @@ GEDCOM_FILE::GEDCOM_FILE(ASCII_FILE* AsciiFile, ProgramInfo* ProgInfo, int* Erro
     WriteLine(1, "DEST", "FTW");
     int month = Today.Month >= 1 && Today.Month <= 12 ? Today.Month : 1;
     WriteLine(1, "DATE", StringPrintf("%d %s %d", Today.Day, kMonths[month - 1], Today.Year));
-    WriteLine(1, "CHAR", AsciiFile->InputIsUtf8() ? "UTF-8" : "ANSI");
+    // UTF-8 only when every byte written is: the output name goes into the FILE line.
+    bool utf8 = AsciiFile->InputIsUtf8() && IsUtf8Text(oFileName);
+    WriteLine(1, "CHAR", utf8 ? "UTF-8" : "ANSI");
     WriteLine(1, "FILE", oFileName);
     WriteLine(1, "GEDC");
     WriteLine(2, "VERS", "5.5");

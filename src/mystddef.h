@@ -21,3 +21,4 @@ constexpr int ERROR_FILE_WRITE = -8;          // the output could not be written
 constexpr int ERROR_INPUT_CHANGED = -9;       // the input file changed between the two passes
 constexpr int ERROR_NO_NAME = -10;            // a prompt met the end of the console input
 constexpr int ERROR_FILE_READ = -11;            // the input could not be read
+constexpr int ERROR_NO_REFERENCE = -12;         // the descriptor maps no reference number

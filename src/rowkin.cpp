@@ -254,6 +254,13 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
     std::string reportHeading;
     try {
         AsciiFile = std::make_unique<ASCII_FILE>(iFileName, dFileName, &Error, Con);
+        if (Error == SUCCESS && AsciiFile->getRefnInx() < 0) {
+            // Every line would be skipped for want of a number: an empty output is no success.
+            Con->Printf("\n*** ASCII Record Descriptor file %s maps no REFN field: no line can be "
+                        "converted\n",
+                        AsciiFile->getDfilename());
+            Error = ERROR_NO_REFERENCE;
+        }
         if (Error == SUCCESS) {
             AsciiFile->setCsv(options.Csv);
             Gedcom =

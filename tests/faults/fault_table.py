@@ -1,0 +1,696 @@
+#!/usr/bin/env python3
+"""End-to-end fault table for the built rowkin.
+
+Each row sets up a directory, runs the program (plain, under a file-size limit, or in a
+pseudo-terminal with a signal or a change to the input at a chosen moment) and checks:
+the exact console messages, the exit status, and what is on disk afterwards: the output absent,
+written (and then holding every GEDCOM invariant, as checked by ged_invariants), or an earlier
+output kept byte for byte; no temporary file left beside it; nothing on stderr.
+
+    fault_table.py --rowkin BUILD/rowkin --checker BUILD/tests/ged_invariants [-k WORD]
+"""
+import argparse
+import json
+import os
+import random
+import re
+import resource
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATOR = os.path.join(HERE, "..", "load", "gen_people.py")
+EARLIER = b"0 HEAD\r\n1 NOTE an earlier good conversion\r\n0 TRLR\r\n"
+SMALL_DSC = "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nFATHER=5\nMOTHER=6\nNOTE=6\nEND\n"
+SMALL_TXT = "1,Lind,Anna,F,,,\n2,Lind,Erik,M,,,\n3,Lind,Carl,M,2,1,Took the farm\n"
+COMPLETE = "\nASCII to GEDCOM conversion Complete\n"
+FAILED = "\n*** ASCII to GEDCOM conversion failed: no output file was written\n"
+ABORT = "\n*** USER ABORT REQUESTED\n"
+
+
+class Row:
+    """One fault. `setup(d)` writes the files and returns the arguments; `run` says how the
+    program is run; `output` is "absent", "written", "kept" (the earlier output, which setup
+    must then have written) or "exists" (left to `check`); `messages` must appear verbatim on
+    the console; `check(d, result)` returns further problems."""
+
+    def __init__(self, name, setup, status, output, messages=(), run=None, check=None,
+                 closing=True, temp_left_ok=False, stderr="", plain_build_only=False):
+        self.name, self.setup, self.status, self.output = name, setup, status, output
+        self.messages, self.check, self.closing = messages, check, closing
+        self.run = run or run_plain
+        self.temp_left_ok, self.stderr = temp_left_ok, stderr
+        self.plain_build_only = plain_build_only  # a sanitizer cannot start under the limit
+
+
+class Result:
+    def __init__(self, status, console, stderr, notes=None):
+        self.status, self.console, self.stderr = status, console, stderr
+        self.notes = notes or {}
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data.encode("utf-8") if isinstance(data, str) else data)
+
+
+def people(d, text=SMALL_TXT, dsc=SMALL_DSC, earlier=True):
+    write(os.path.join(d, "people.txt"), text)
+    write(os.path.join(d, "people.DSC"), dsc)
+    if earlier:
+        write(os.path.join(d, "people.GED"), EARLIER)
+    return ["people.txt", "people.DSC"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Ways of running the program
+
+def run_plain(ctx, argv, d, row):
+    stdin = subprocess.DEVNULL
+    p = subprocess.run(argv, cwd=d, stdin=stdin, capture_output=True, timeout=ctx.timeout)
+    return Result(p.returncode, p.stdout.decode("utf-8", "replace"),
+                  p.stderr.decode("utf-8", "replace"))
+
+
+def run_file_size_limit(ctx, argv, d, row):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (64 * 1024, 64 * 1024))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # write() then fails with EFBIG
+    p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=ctx.timeout, preexec_fn=limit)
+    return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+
+
+def run_memory_limit(ctx, argv, d, row):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (32 << 20, 32 << 20))
+    p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=ctx.timeout, preexec_fn=limit)
+    return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+
+
+def run_closed_stdout(ctx, argv, d, row):
+    r, w = os.pipe()
+    os.close(r)  # nobody reads: every console write fails with EPIPE
+    try:
+        p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=w,
+                           stderr=subprocess.PIPE, timeout=ctx.timeout)
+    finally:
+        os.close(w)
+    return Result(p.returncode, "", p.stderr.decode())
+
+
+def watch(proc, stream, marker, timeout):
+    """Reads `stream` (a file descriptor) until `marker` shows or the process ends; returns
+    what was read."""
+    seen = b""
+    deadline = time.time() + timeout
+    while marker.encode() not in seen.replace(b"\r\n", b"\n"):
+        if time.time() > deadline:
+            raise TimeoutError("no %r on the console" % marker)
+        ready, _, _ = select.select([stream], [], [], 0.05)
+        if ready:
+            try:
+                chunk = os.read(stream, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk and proc.poll() is not None:
+                break
+            seen += chunk
+        elif proc.poll() is not None:
+            break
+    return seen
+
+
+def drain(proc, stream, timeout):
+    seen = b""
+    deadline = time.time() + timeout
+    while True:
+        ready, _, _ = select.select([stream], [], [], 0.05)
+        if ready:
+            try:
+                chunk = os.read(stream, 65536)
+            except OSError:
+                chunk = b""
+            seen += chunk
+            if chunk:
+                continue
+        if proc.poll() is not None and not ready:
+            return seen
+        if time.time() > deadline:
+            proc.kill()
+            raise TimeoutError("the program did not end")
+
+
+def strip_terminal(raw):
+    text = raw.decode("utf-8", "replace").replace("\r\n", "\n")
+    text = re.sub(r"\x1b\[[0-9;]*[A-Za-z]", "", text)
+    return text.replace("\r", "")
+
+
+def run_in_pty(marker, action, typeahead=b""):
+    """In a pseudo-terminal, with `typeahead` typed before the program starts: waits for
+    `marker`, stops the program, calls action(proc, d, master) and lets the program go on.
+    Records the terminal mode before, during (while stopped) and after."""
+    def run(ctx, argv, d, row):
+        master, slave = os.openpty()
+        before = termios.tcgetattr(slave)
+        os.write(master, typeahead)
+        env = dict(os.environ, TERM="xterm")
+        proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave, env=env,
+                                start_new_session=True)
+        try:
+            seen = watch(proc, master, marker, ctx.timeout)
+            during = None
+            if proc.poll() is None:
+                os.kill(proc.pid, signal.SIGSTOP)
+                during = termios.tcgetattr(slave)
+                seen += action(proc, d, master) or b""
+                os.kill(proc.pid, signal.SIGCONT)
+            seen += drain(proc, master, ctx.timeout)
+            status = proc.wait()
+            after = termios.tcgetattr(slave)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+            os.close(master)
+            os.close(slave)
+        console = strip_terminal(seen)
+        # stderr shares the terminal: it is part of the console here.
+        return Result(status, console, None,
+                      {"before": before, "during": during, "after": after})
+    return run
+
+
+def run_pty_hangup(marker):
+    """In a pseudo-terminal that goes away (its master side closed) once `marker` shows, as
+    when a terminal window is closed or a remote line drops."""
+    def run(ctx, argv, d, row):
+        master, slave = os.openpty()
+        proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave,
+                                env=dict(os.environ, TERM="xterm"), start_new_session=True)
+        os.close(slave)
+        try:
+            seen = watch(proc, master, marker, ctx.timeout)
+            os.close(master)
+            status = proc.wait(timeout=ctx.timeout)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        return Result(status, strip_terminal(seen), None)
+    return run
+
+
+def run_watched(marker, action):
+    """Stdout to a pipe: waits for `marker`, stops the program, calls action(proc, d) and lets
+    it go on (unless the action ended it)."""
+    def run(ctx, argv, d, row):
+        proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            seen = watch(proc, proc.stdout.fileno(), marker, ctx.timeout)
+            if proc.poll() is None:
+                os.kill(proc.pid, signal.SIGSTOP)
+                action(proc, d)
+                if proc.poll() is None:
+                    os.kill(proc.pid, signal.SIGCONT)
+            rest, err = proc.communicate(timeout=ctx.timeout)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        return Result(proc.returncode, (seen + rest).decode("utf-8", "replace"),
+                      err.decode("utf-8", "replace"))
+    return run
+
+
+def run_blocked_then(sig):
+    """Waits until the program blocks in opening a FIFO, then sends `sig`."""
+    def run(ctx, argv, d, row):
+        proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            deadline = time.time() + 10
+            while time.time() < deadline and proc.poll() is None:
+                try:
+                    with open("/proc/%d/wchan" % proc.pid) as f:
+                        if "wait_for_partner" in f.read():
+                            break
+                except OSError:
+                    pass
+                time.sleep(0.01)
+            time.sleep(0.05)
+            proc.send_signal(sig)
+            out, err = proc.communicate(timeout=ctx.timeout)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+        return Result(proc.returncode, out.decode(), err.decode())
+    return run
+
+
+def send(*signals):
+    def action(proc, d, master=None):
+        for s in signals:
+            os.kill(proc.pid, s)
+    return action
+
+
+def resume_then(sig):
+    """For a program waiting in the pause: a key resumes it, and `sig` follows at once."""
+    def action(proc, d, master):
+        os.kill(proc.pid, signal.SIGCONT)
+        os.write(master, b"y")
+        os.kill(proc.pid, sig)
+    return action
+
+
+def kill_once_written(size):
+    """Kills the program once its temporary output file holds `size` bytes."""
+    def action(proc, d):
+        os.kill(proc.pid, signal.SIGCONT)
+        deadline = time.time() + 60
+        while time.time() < deadline and proc.poll() is None:
+            temps = [n for n in os.listdir(d) if n.startswith(".rowkin-")]
+            if temps and os.path.getsize(os.path.join(d, temps[0])) >= size:
+                break
+            time.sleep(0.002)
+        proc.kill()
+    return action
+
+
+# ---------------------------------------------------------------------------------------------
+# Checks shared by the rows
+
+def ged_summary(ctx, path):
+    p = subprocess.run([ctx.checker, path], capture_output=True, text=True)
+    if p.returncode != 0:
+        return None, p.stdout.strip().splitlines()[:10]
+    m = re.search(r"individuals=(\d+) families=(\d+)", p.stdout)
+    return (int(m.group(1)), int(m.group(2))), []
+
+
+def terminal_problems(d, result):
+    notes = result.notes
+    problems = []
+    if notes.get("during") is not None:
+        lflag = notes["during"][3]
+        if lflag & (termios.ICANON | termios.ECHO):
+            problems.append("the terminal was not in key mode during the pass")
+    if notes["after"] != notes["before"]:
+        problems.append("terminal not restored: %r -> %r" % (notes["before"], notes["after"]))
+    return problems
+
+
+def check_row(ctx, row, d, result, earlier):
+    problems = []
+    if result.status != row.status:
+        problems.append("exit status %s, expected %s" % (result.status, row.status))
+    for message in row.messages:
+        if message not in result.console:
+            problems.append("message missing: %r" % message)
+    if row.closing:
+        closing = COMPLETE if row.status in (0, 2) else FAILED
+        if closing not in result.console:
+            problems.append("closing report missing: %r" % closing)
+        if row.status == 2 and ABORT not in result.console:
+            problems.append("abort report missing")
+    if result.stderr is not None and result.stderr != row.stderr:
+        problems.append("stderr: %r" % result.stderr[:2000])
+    for report in ("Sanitizer", "runtime error:"):
+        if report in result.console:
+            problems.append("sanitizer report on the console: %r" % result.console[-2000:])
+    out = os.path.join(d, "people.GED")
+    present = os.path.exists(out)
+    if row.output == "absent" and present:
+        problems.append("an output file was written")
+    if row.output == "kept":
+        if not present:
+            problems.append("the earlier output is gone")
+        elif open(out, "rb").read() != earlier:
+            problems.append("the earlier output was changed")
+    if row.output == "written":
+        if not present or open(out, "rb").read() == earlier:
+            problems.append("no new output file")
+        else:
+            summary, violations = ged_summary(ctx, out)
+            if violations:
+                problems.append("the output breaks the invariants: %s" % "; ".join(violations))
+            result.notes["summary"] = summary
+    leftovers = [n for n in os.listdir(d) if n.startswith(".rowkin-")]
+    if leftovers and not row.temp_left_ok:
+        problems.append("temporary files left: %s" % leftovers)
+    result.notes["leftovers"] = leftovers
+    if row.check is not None and not problems:
+        problems += row.check(d, result) or []
+    return problems
+
+
+def ged(d):
+    with open(os.path.join(d, "people.GED"), "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+def contains(*texts):
+    def check(d, result):
+        text = ged(d)
+        return ["output lacks %r" % t for t in texts if t not in text]
+    return check
+
+
+def counts(individuals=None, families=None):
+    def check(d, result):
+        got = result.notes.get("summary")
+        problems = []
+        if individuals is not None and got[0] != individuals:
+            problems.append("%d individuals, expected %d" % (got[0], individuals))
+        if families is not None and got[1] != families:
+            problems.append("%d families, expected %d" % (got[1], families))
+        return problems
+    return check
+
+
+def all_of(*checks):
+    def check(d, result):
+        problems = []
+        for c in checks:
+            problems += c(d, result) or []
+        return problems
+    return check
+
+
+# ---------------------------------------------------------------------------------------------
+# The big input: a generated population, long enough that a pass lasts well over the moment
+# it takes to act on the console's heading.
+
+class Big:
+    def __init__(self, root, count):
+        self.dir = os.path.join(root, "big")
+        os.mkdir(self.dir)
+        prefix = os.path.join(self.dir, "people")
+        out = subprocess.run([sys.executable, GENERATOR, prefix, "--people", str(count)],
+                             check=True, capture_output=True, text=True).stdout
+        self.expected = json.loads(out)
+        self.reference = None
+
+    def place(self, d, copy=False, earlier=True):
+        for name in ("people.txt", "people.DSC"):
+            src = os.path.join(self.dir, name)
+            if copy:
+                shutil.copyfile(src, os.path.join(d, name))
+            else:
+                os.link(src, os.path.join(d, name))
+        if earlier:
+            write(os.path.join(d, "people.GED"), EARLIER)
+        return ["people.txt", "people.DSC"]
+
+    def families(self, ctx):
+        """The family count of a complete conversion of the big input."""
+        if self.reference is None:
+            d = tempfile.mkdtemp(dir=os.path.dirname(self.dir))
+            argv = [ctx.rowkin] + self.place(d, earlier=False)
+            subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           check=True, timeout=ctx.timeout)
+            self.reference, _ = ged_summary(ctx, os.path.join(d, "people.GED"))
+            shutil.rmtree(d)
+        return self.reference[1]
+
+
+def rows(ctx):
+    big = ctx.big
+    r = []
+    add = r.append
+
+    # --- files that cannot be used
+    add(Row("missing input", lambda d: ["missing.txt", "people.DSC"], 1, "absent",
+            ["\n*** Error opening ASCII Input file missing.txt\n    (No such file or directory)\n"]))
+    add(Row("missing descriptor", lambda d: [people(d)[0], "missing.DSC"], 1, "kept",
+            ["\n*** Error opening ASCII Record Descriptor file missing.DSC\n"
+             "    (No such file or directory)\n"]))
+
+    def dir_input(d):
+        os.mkdir(os.path.join(d, "people.txt"))
+        write(os.path.join(d, "people.DSC"), SMALL_DSC)
+        write(os.path.join(d, "people.GED"), EARLIER)
+        return ["people.txt", "people.DSC"]
+    add(Row("directory as input", dir_input, 1, "kept",
+            ["\n*** Error opening ASCII Input file people.txt\n    (it is a directory)\n"]))
+
+    def dir_descriptor(d):
+        people(d)
+        os.mkdir(os.path.join(d, "layout.DSC"))
+        return ["people.txt", "layout.DSC"]
+    add(Row("directory as descriptor", dir_descriptor, 1, "kept",
+            ["\n*** Error opening ASCII Record Descriptor file layout.DSC\n"
+             "    (it is a directory)\n"]))
+    def fifo(d, name):
+        people(d)
+        os.mkfifo(os.path.join(d, name))
+        return [name, "people.DSC"] if name.endswith(".txt") else ["people.txt", name]
+    add(Row("a FIFO as input", lambda d: fifo(d, "pipe.txt"), 1, "kept",
+            ["\n*** Error opening ASCII Input file pipe.txt\n"
+             "    (not a regular file; the input is read twice, so it must be a file)\n"]))
+    add(Row("an interrupt while a FIFO descriptor waits for a writer",
+            lambda d: fifo(d, "pipe.DSC"), 1, "kept",
+            ["\n*** Error opening ASCII Record Descriptor file pipe.DSC\n"
+             "    (Interrupted system call)\n"], run=run_blocked_then(signal.SIGINT)))
+    add(Row("empty descriptor", lambda d: people(d, dsc=""), 1, "kept",
+            ["\n*** ASCII Record Descriptor file people.DSC maps no REFN field: no line can be "
+             "converted\n"]))
+    add(Row("descriptor without END", lambda d: people(d, dsc=SMALL_DSC.replace("END\n", "")),
+            0, "written", check=all_of(
+                contains("0 @I003@ INDI\r\n1 NAME Carl /Lind/\r\n1 SEX M\r\n"
+                         "1 NOTE Took the farm\r\n1 FAMC @F001@\r\n"),
+                lambda d, res: ["...Max Index printed without END"]
+                if "...Max Index" in res.console else [])))
+    add(Row("REFN=99999999999", lambda d: people(d, dsc="DEL=,\nREFN=99999999999\nEND\n"), 1,
+            "kept",
+            [".... people.DSC line 2: field number 99999999999 of REFN is outside 1 to 65535; "
+             "REFN is left out\n",
+             "\n*** ASCII Record Descriptor file people.DSC maps no REFN field: no line can be "
+             "converted\n"]))
+    add(Row("100,000 descriptor lines",
+            lambda d: people(d, "1,Lind,Ann,x\n2,Holm,Bo,y\n",
+                             "DEL=,\nREFN=1\nNAME=2,3,LFM\n" +
+                             "".join("_T%d=%d\n" % (i, i % 4) for i in range(99996)) + "END\n"),
+            0, "written", ["...Max Index = 3\n"], check=all_of(
+                counts(2),
+                lambda d, res: [] if ged(d).count("\r\n1 _T") == 2 * 99996
+                else ["%d pass-through lines" % ged(d).count("\r\n1 _T")])))
+
+    # --- hostile input
+    add(Row("input of empty lines only", lambda d: people(d, "\n\n\r\n"), 0, "written",
+            ["\n\n*** Unexpected End of Line encountered on record 3\n",
+             "\nTotal Records Processed: 3\n"], check=counts(0, 0)))
+    add(Row("1,000,000 empty lines", lambda d: people(d, "\n" * 1000000), 0, "written",
+            ["\n\n*** Unexpected End of Line encountered on record 1000000\n",
+             "\nTotal Records Processed: 1000000\n"], check=counts(0, 0)))
+    noise = bytes(random.Random(5).getrandbits(8) for _ in range(1 << 16))
+    noise_lines = noise.count(b"\n") + (0 if noise.endswith(b"\n") else 1)
+    add(Row("binary noise", lambda d: people(d, noise), 0, "written",
+            ["\nTotal Records Processed: %d\n" % noise_lines]))
+    add(Row("NUL bytes and lone CRs inside fields",
+            lambda d: people(d, "1,Li\0nd,An\rna,F,,,Mid\0dle\rnote\n"), 0, "written",
+            check=contains("0 @I001@ INDI\r\n1 NAME An na /Li nd/\r\n1 SEX F\r\n"
+                           "1 NOTE Mid dle note\r\n")))
+    add(Row("a 5 MB line between two good ones",
+            lambda d: people(d, "1,Lind,Anna,F,,,\n2,Long," + "x" * (5 << 20) +
+                             ",M,,,\n3,Lind,Carl,M,,1,\n"), 0, "written",
+            ["\n\n*** Record 2 is longer than 1 MiB and is skipped\n",
+             "\nTotal Records Processed: 3\n"],
+            check=all_of(counts(2), contains("0 @I001@ INDI\r\n1 NAME Anna /Lind/\r\n",
+                                             "0 @I003@ INDI\r\n1 NAME Carl /Lind/\r\n"))))
+
+    # --- reference numbers
+    add(Row("a repeated reference number", lambda d: people(d, "1,A,a,F,,,\n1,B,b,M,,,\n"), 0,
+            "written", [".... Reference number of an earlier record, record skipped: 1 "
+                        "(record 2: number 1 of record 1)\n"],
+            check=all_of(counts(1), contains("1 NAME a /A/\r\n"))))
+    add(Row("reference numbers 0, negative and beyond 32 bits",
+            lambda d: people(d, "0,Zero,z,M,,,\n-5,Neg,n,F,,,\n4294967297,Big,b,M,,,\n"
+                                "2147483648,Big,c,M,,,\n2147483647,Max,m,M,-5,,\n"), 0,
+            "written",
+            [".... No usable reference number, record skipped: 3 (records 1, 3, 4)\n"],
+            check=all_of(counts(2), contains("0 @I-005@ INDI\r\n1 NAME n /Neg/\r\n",
+                                             "0 @I2147483647@ INDI\r\n"))))
+    add(Row("a person who is their own father and mother",
+            lambda d: people(d, "5,Self,s,M,5,5,\n"), 0, "written",
+            [".... Named as its own father or mother, link left out: 1 (record 1)\n"],
+            # Both links are left out: the person stands as a parent alone, child of nobody.
+            check=contains("0 @I005@ INDI\r\n1 NAME s /Self/\r\n1 SEX M\r\n1 FAMS @F001@\r\n"
+                           "0 @F001@ FAM\r\n1 HUSB @I005@\r\n0 TRLR\r\n")))
+    add(Row("a person who is their own grandparent",
+            lambda d: people(d, "1,A,a,M,2,,\n2,B,b,M,3,,\n3,C,c,M,1,,\n"), 0, "written",
+            check=counts(3, 3)))
+
+    # --- the output cannot be written, or shown
+    add(Row("output beyond the file-size limit",
+            lambda d: people(d, "".join("%d,Name%d,Given,M,%s,,\n" % (i, i, i // 2 or "")
+                                        for i in range(1, 20001))),
+            1, "kept", ["\n*** Error writing Output file people.GED\n    (File too large)\n"],
+            run=run_file_size_limit))
+    add(Row("memory runs out", big.place, 1, "kept",
+            ["Creating family Linkages\n", "\n\n*** ERROR: Memory Allocation Failure\n\n"],
+            run=run_memory_limit, plain_build_only=True))
+    add(Row("the output name is a directory",
+            lambda d: (os.mkdir(os.path.join(d, "people.GED")),
+                       people(d, earlier=False))[1], 1, "exists",
+            ["\n*** Error opening Output file people.GED\n    (it is a directory)\n"]))
+
+    def output_is_input(d):
+        write(os.path.join(d, "people.GED"), SMALL_TXT)
+        write(os.path.join(d, "people.DSC"), SMALL_DSC)
+        return ["people.GED", "people.DSC"]
+    add(Row("the output would replace the input", output_is_input, 1, "exists",
+            ["\n*** Output file people.GED is the input file; it is not overwritten\n"],
+            check=lambda d, res: [] if open(os.path.join(d, "people.GED")).read() == SMALL_TXT
+            else ["the input was changed"]))
+    add(Row("the console is a closed pipe", people, 0, "written", run=run_closed_stdout,
+            closing=False, check=counts(3)))
+    add(Row("a prompt meets the end of the console input", lambda d: [], 1, "absent",
+            ["\n*** No input file name: the console input has ended\n"]))
+
+    # --- interrupted, in a pseudo-terminal
+    def aborted_in_pass_one(d, res):
+        return ["the abort came after pass one"] if "Creating GEDCOM file" in res.console \
+            else []
+
+    def aborted_in_pass_two(d, res):
+        individuals, families = res.notes["summary"]
+        problems = []
+        if "Creating GEDCOM file" not in res.console:
+            problems.append("the abort came before pass two")
+        # Every family is written after an abort in pass two, and every person of a family gets
+        # a record, a minimal one when the line was not reached.
+        if families != big.families(ctx):
+            problems.append("%d families, expected %d" % (families, big.families(ctx)))
+        if individuals != big.expected["individuals"]:
+            problems.append("%d individuals, expected %d" %
+                            (individuals, big.expected["individuals"]))
+        if "\r\n1 NAME " not in ged(d):
+            problems.append("no record of pass two in the output")
+        return problems
+
+    # A key typed ahead pauses pass one at its first look at the keyboard, whatever the speed;
+    # a second key resumes it and the signal follows at once. Pass two is long enough to be
+    # caught by its counter label, printed once the pass has begun (terminal in key mode).
+    paused = "\n++++ program paused: press any key to continue\n"
+    pass_two = "Creating GEDCOM file\n\n++++ Record: "
+    for sig in (signal.SIGINT, signal.SIGHUP):
+        add(Row("%s during pass one" % sig.name, big.place, 2, "written", [paused, ABORT],
+                run=run_in_pty(paused, resume_then(sig), typeahead=b"x"),
+                check=all_of(terminal_problems, aborted_in_pass_one)))
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        add(Row("%s during pass two" % sig.name, big.place, 2, "written", [ABORT],
+                run=run_in_pty(pass_two, send(sig)),
+                check=all_of(terminal_problems, aborted_in_pass_two)))
+    add(Row("the terminal hangs up during pass two", big.place, 2, "written", closing=False,
+            run=run_pty_hangup(pass_two), check=aborted_in_pass_two))
+    add(Row("SIGINT while paused", big.place, 2, "written", [paused, ABORT],
+            run=run_in_pty(paused, send(signal.SIGINT), typeahead=b"x"),
+            check=all_of(terminal_problems, aborted_in_pass_one)))
+    add(Row("a second interrupt ends the program at once", big.place, 130, "kept",
+            ["\n*** Interrupted\n"], closing=False,
+            run=run_in_pty(pass_two, send(signal.SIGINT, signal.SIGTERM)),
+            check=terminal_problems))
+    add(Row("SIGKILL in the middle of pass two", big.place, -signal.SIGKILL, "kept",
+            closing=False, temp_left_ok=True,
+            run=run_watched("Creating GEDCOM file", kill_once_written(4 << 20))))
+
+    # --- the input changes or vanishes between the passes
+    def change(how):
+        def action(proc, d):
+            path = os.path.join(d, "people.txt")
+            if how == "truncate":
+                os.truncate(path, os.path.getsize(path) // 2)
+            elif how == "append":
+                with open(path, "a") as f:
+                    f.write("99999999,Late,Line,M,1,2,1900\n")
+            elif how == "same size":
+                with open(path, "r+b") as f:
+                    first = f.read(2)
+                    f.seek(0)
+                    f.write(b"9," if first != b"9," else b"8,")
+            elif how == "unlink":
+                os.unlink(path)
+            elif how == "rename over":
+                write(path + ".new", SMALL_TXT)
+                os.rename(path + ".new", path)
+        return action
+
+    changed = "\n*** The input file people.txt changed during the conversion\n"
+    for how in ("truncate", "append", "same size"):
+        add(Row("input %s between the passes" % how, lambda d: big.place(d, copy=True), 1,
+                "kept", [changed], run=run_watched("Creating GEDCOM file", change(how))))
+    # The open file is read on: what was opened is converted, whole and consistent.
+    for how in ("unlink", "rename over"):
+        add(Row("input %s between the passes" % how, lambda d: big.place(d, copy=True), 0,
+                "written", run=run_watched("Creating GEDCOM file", change(how)),
+                check=counts(big.expected["individuals"])))
+    return r
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rowkin", required=True)
+    parser.add_argument("--checker", required=True)
+    parser.add_argument("--big-people", type=int, default=400000,
+                        help="size of the input for the rows that act during a pass")
+    parser.add_argument("--timeout", type=float, default=300)
+    parser.add_argument("-k", dest="filter", help="run only rows whose name holds this text")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the program is a sanitizer build: rows it cannot run are skipped")
+    ctx = parser.parse_args()
+    ctx.rowkin = os.path.abspath(ctx.rowkin)
+    ctx.checker = os.path.abspath(ctx.checker)
+    root = tempfile.mkdtemp(prefix="rowkin-faults-")
+    failures = 0
+    try:
+        ctx.big = Big(root, ctx.big_people)
+        table = [row for row in rows(ctx) if not ctx.filter or ctx.filter in row.name]
+        for number, row in enumerate(table, 1):
+            if row.plain_build_only and ctx.sanitized:
+                print("skip %-50s (not with a sanitizer build)" % row.name)
+                continue
+            d = os.path.join(root, "row%02d" % number)
+            os.mkdir(d)
+            started = time.time()
+            argv = [ctx.rowkin] + row.setup(d)
+            earlier_path = os.path.join(d, "people.GED")
+            earlier = open(earlier_path, "rb").read() if os.path.isfile(earlier_path) else None
+            try:
+                result = row.run(ctx, argv, d, row)
+                problems = check_row(ctx, row, d, result, earlier)
+            except (TimeoutError, subprocess.TimeoutExpired) as e:
+                problems, result = ["timed out: %s" % e], None
+            seconds = time.time() - started
+            extra = ""
+            if result is not None and result.notes.get("leftovers"):
+                extra = " (left behind: %s)" % ", ".join(result.notes["leftovers"])
+            if problems:
+                failures += 1
+                print("FAIL %-50s %5.1fs" % (row.name, seconds))
+                for p in problems:
+                    print("     " + p)
+                if result is not None:
+                    print("     console tail: %r" % result.console[-600:])
+            else:
+                print("ok   %-50s %5.1fs%s" % (row.name, seconds, extra))
+            if not problems:
+                shutil.rmtree(d)
+        print("%d rows, %d failed" % (len(table), failures))
+    finally:
+        if failures == 0:
+            shutil.rmtree(root)
+        else:
+            print("files kept in " + root)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,489 @@
+#include "fuzz_checks.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "ascfile.h"
+#include "gedcom_invariants.h"
+#include "inert_console.h"
+#include "rowkin.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// A scratch directory for the files of one run, made once per process and removed at exit.
+
+std::string& ScratchPath() {
+    static std::string path;
+    return path;
+}
+
+void RemoveScratch() {
+    const std::string& dir = ScratchPath();
+    if (dir.empty()) return;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") unlink((dir + "/" + name).c_str());
+        }
+        closedir(d);
+    }
+    rmdir(dir.c_str());
+}
+
+const std::string& Scratch() {
+    std::string& path = ScratchPath();
+    if (path.empty()) {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/rowkin-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path = pattern;
+        std::atexit(RemoveScratch);
+    }
+    return path;
+}
+
+std::string InScratch(const char* name) {
+    return Scratch() + "/" + name;
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n <= 0) std::abort();
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    close(fd);
+}
+
+bool ReadBytes(const std::string& path, std::string* out) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out->clear();
+    char buf[1 << 16];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) out->append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return true;
+}
+
+std::vector<std::string> ScratchEntries() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(Scratch().c_str())) {
+        while (dirent* entry = readdir(d)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plain models of the input format.
+
+// The lines of a file as the reader hands them out: split at LF, a byte-order mark taken off
+// the first, one CR taken off the end of each; a last line without LF counts, an empty rest
+// after the last LF does not.
+std::vector<std::string> ModelLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::string line(text.substr(pos, nl == std::string_view::npos ? nl : nl - pos));
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
+        if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A field text as stored: NUL bytes as blanks, one quote off each end, empty is absent.
+std::optional<std::string> ModelField(std::string token) {
+    for (char& c : token) {
+        if (c == '\0') c = ' ';
+    }
+    if (!token.empty() && token.front() == '"') token.erase(0, 1);
+    if (!token.empty() && token.back() == '"') token.pop_back();
+    if (token.empty()) return std::nullopt;
+    return token;
+}
+
+// atoi without overflow: the field index a descriptor number gives (number - 1), -1 for none,
+// for a number outside 0..65535 too.
+int ModelFieldIndex(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) != nullptr && text[i] != '\0') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value < 1'000'000) value = value * 10 + (text[i] - '0');
+    }
+    if (negative) value = -value;
+    if (value < 0 || value > 65535) return -1;
+    return static_cast<int>(value) - 1;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
+// A tag that the line writer can put between the level and the value without changing how a
+// reader splits the line, and that is not one of the links the program writes itself.
+std::string TagProblem(const std::string& tag) {
+    if (tag.empty()) return "an empty tag";
+    if (tag.size() > 200) return "a tag of " + std::to_string(tag.size()) + " characters";
+    if (static_cast<unsigned char>(tag[0]) <= ' ') return "a tag that begins with a blank";
+    if (tag.find('@') != std::string::npos) return "a tag with an '@'";
+    // Readers take the tag up to the first blank; a control character is written as one.
+    std::size_t end = 0;
+    while (end < tag.size() && static_cast<unsigned char>(tag[end]) > ' ') ++end;
+    std::string word = tag.substr(0, end);
+    for (const char* link : {"FAMS", "FAMC", "HUSB", "WIFE", "CHIL"}) {
+        if (word == link) return "the link tag " + word;
+    }
+    return std::string();
+}
+
+// A reference number as the converter reads it: atoi without overflow, 0 for none and for a
+// value outside the 32-bit range.
+long long ModelReference(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) != nullptr && text[i] != '\0') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= (1LL << 32)) value = value * 10 + (text[i] - '0');
+    }
+    if (negative) value = -value;
+    return value > 2147483647LL || value < -2147483648LL ? 0 : value;
+}
+
+std::string ModelXref(long long number) {
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    while (digits.size() < 3) digits.insert(0, "0");
+    return std::string("@I") + (number < 0 ? "-" : "") + digits + "@";
+}
+
+// With the fixed descriptor of CheckConversion (fields 1, 6 and 7 are the person, the father
+// and the mother; twelve fields in all): the individual records of a completed run are exactly
+// the people with a line of their own (the first line of each number) and the parents those
+// lines name.
+std::string ExpectedPeople(std::string_view input, const std::string& ged) {
+    std::set<std::string> expected, seen;
+    for (const std::string& line : ModelLines(input)) {
+        if (line.find(',') == std::string::npos) continue;  // empty, or no fields
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        while (fields.size() < 12) {
+            std::size_t d = line.find(',', start);
+            fields.push_back(line.substr(start, d - start));
+            if (d == std::string::npos) break;
+            start = d + 1;
+        }
+        auto number = [&](std::size_t i) {
+            return i < fields.size() ? ModelReference(ModelField(fields[i]).value_or("")) : 0;
+        };
+        long long person = number(0);
+        if (person == 0 || !seen.insert(ModelXref(person)).second) continue;
+        expected.insert(ModelXref(person));
+        for (long long parent : {number(5), number(6)}) {
+            if (parent != 0) expected.insert(ModelXref(parent));
+        }
+    }
+    std::set<std::string> written;
+    for (std::size_t pos = ged.find("\r\n0 @I"); pos != std::string::npos;
+         pos = ged.find("\r\n0 @I", pos + 1)) {
+        std::size_t begin = pos + 4;
+        std::size_t end = ged.find(' ', begin);
+        if (ged.compare(end, 7, " INDI\r\n") == 0) written.insert(ged.substr(begin, end - begin));
+    }
+    for (const std::string& x : expected) {
+        if (written.count(x) == 0) return "no individual record " + x;
+    }
+    for (const std::string& x : written) {
+        if (expected.count(x) == 0) return "an individual record " + x + " that no line gives";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return std::string();
+    char c = static_cast<char>(data[0]);
+    int count = 1 + data[1] % 12;
+    std::string_view content(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    std::string descriptor = std::string("DEL=") + c + "\nREFN=1\n";
+    for (int i = 0; i < count; ++i) {
+        descriptor += "F" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    }
+    descriptor += "END\n";
+    std::string in = InScratch("split.txt"), desc = InScratch("split.DSC");
+    WriteBytes(in, content);
+    WriteBytes(desc, descriptor);
+
+    InertConsole con;
+    int error = SUCCESS;
+    ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
+    // A line end or '=' leaves the DEL value empty, which gives NUL; a NUL in a descriptor line
+    // reads as a blank.
+    char delimiter = c == '\n' || c == '\r' || c == '=' ? '\0' : c == '\0' ? ' ' : c;
+    if (ascii.getDelimeter() != delimiter) {
+        return "delimiter " + std::to_string(ascii.getDelimeter()) + ", expected " +
+               std::to_string(delimiter);
+    }
+    if (ascii.getMaxIndex() != count - 1) return "MaxIndex " + std::to_string(ascii.getMaxIndex());
+
+    std::vector<std::string> lines = ModelLines(content);
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (pass == 2 && ascii.ResetInput() != SUCCESS) return "ResetInput failed";
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            const std::string& line = lines[r];
+            std::string where = "pass " + std::to_string(pass) + ", line " + std::to_string(r + 1) +
+                                " " + Quoted(line) + ": ";
+            int expected = SUCCESS;
+            if (line.empty()) {
+                expected = ERROR_EOL;
+            } else if (count > 1 &&
+                       (delimiter == '\0' || line.find(delimiter) == std::string::npos)) {
+                expected = ERROR_NO_FIELDS;
+            }
+            int status = ascii.ReadAndParseRecord();
+            if (status != expected) {
+                return where + "status " + std::to_string(status) + ", expected " +
+                       std::to_string(expected);
+            }
+            if (ascii.getRecordNumber() != static_cast<int>(r + 1)) {
+                return where + "record number " + std::to_string(ascii.getRecordNumber());
+            }
+            if (status != SUCCESS) continue;
+            std::vector<std::string> tokens;
+            if (delimiter == '\0') {
+                tokens.push_back(line);
+            } else {
+                std::size_t start = 0;
+                for (;;) {
+                    std::size_t d = line.find(delimiter, start);
+                    tokens.push_back(line.substr(start, d - start));
+                    if (d == std::string::npos) break;
+                    start = d + 1;
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                std::optional<std::string> want;
+                if (static_cast<std::size_t>(i) < tokens.size()) {
+                    want = ModelField(tokens[static_cast<std::size_t>(i)]);
+                }
+                std::string label, value;
+                ascii.getGedcom(i, &label, &value);
+                if (value != want.value_or("")) {
+                    return where + "field " + std::to_string(i + 1) + " is " + Quoted(value) +
+                           ", expected " + Quoted(want.value_or(""));
+                }
+            }
+            const char* refn = ascii.getRefN();
+            std::optional<std::string> first = ModelField(tokens[0]);
+            if ((refn == nullptr) != !first.has_value() || (refn != nullptr && *first != refn)) {
+                return where + "getRefN disagrees with field 1";
+            }
+        }
+        if (ascii.ReadAndParseRecord() != ERROR_EOF) {
+            return "pass " + std::to_string(pass) + ": no end after the last line";
+        }
+    }
+    return std::string();
+}
+
+std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
+    std::string_view descriptor(reinterpret_cast<const char*>(data), size);
+    std::string in = InScratch("desc.txt"), desc = InScratch("desc.DSC");
+    WriteBytes(in,
+               "1,Lind,Erik,Johan,M,,,4 FEB 1820,Holmby,Dalen,Sweden,Farmer,9 NOV 1889,Holmby,"
+               "Lutheran,Mail a@b\n"
+               "5,\"Lind\",Carl,,m,1,2,3 MAR 1845,,Dalen,,,,,,\"\"\n"
+               "\n"
+               "no delimiter here\n"
+               "-7;x,\r\n"
+               "12");
+    WriteBytes(desc, descriptor);
+
+    // The model: the last value of each single-field keyword and of DEL before END.
+    char delimiter = static_cast<char>(0xFF);
+    int refn = -1, sex = -1, father = -1, mother = -1, occupation = -1;
+    for (std::string line : ModelLines(descriptor)) {
+        if (line.empty() || line[0] == ';') continue;
+        for (char& ch : line) {
+            if (ch == '\0') ch = ' ';
+        }
+        std::size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            if (line == "END") break;
+            continue;
+        }
+        std::string keyword = line.substr(0, eq);
+        std::string value = line.substr(eq + 1);
+        value = value.substr(0, value.find('='));
+        if (keyword == "END") break;
+        if (keyword == "DEL") delimiter = value.empty() ? '\0' : value[0];
+        if (keyword == "REFN") refn = ModelFieldIndex(value);
+        if (keyword == "SEX") sex = ModelFieldIndex(value);
+        if (keyword == "FATHER") father = ModelFieldIndex(value);
+        if (keyword == "MOTHER") mother = ModelFieldIndex(value);
+        if (keyword == "OCCU") occupation = ModelFieldIndex(value);
+    }
+
+    InertConsole con;
+    int error = SUCCESS;
+    ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
+    struct {
+        const char* what;
+        int got, want;
+    } singles[] = {
+        {"DEL", ascii.getDelimeter(), delimiter}, {"REFN", ascii.getRefnInx(), refn},
+        {"SEX", ascii.getSexInx(), sex},          {"FATHER", ascii.getFatherInx(), father},
+        {"MOTHER", ascii.getMotherInx(), mother}, {"OCCU", ascii.getOccupationInx(), occupation},
+    };
+    for (const auto& s : singles) {
+        if (s.got != s.want) {
+            return std::string(s.what) + " gives " + std::to_string(s.got) + ", expected " +
+                   std::to_string(s.want);
+        }
+    }
+
+    int max = ascii.getMaxIndex();
+    // Field numbers reach 65535 (index 65534), pass-through numbers index 65535.
+    if (max < -1 || max > 65535) return "MaxIndex " + std::to_string(max);
+    auto inTable = [max](int index) { return index >= -1 && index <= max; };
+    const NAME_INDEX& name = ascii.getNameIndex();
+    for (int index :
+         {ascii.getRefnInx(), ascii.getSexInx(), ascii.getFatherInx(), ascii.getMotherInx(),
+          ascii.getOccupationInx(), name.First, name.Middle, name.Last}) {
+        if (!inTable(index)) return "index " + std::to_string(index) + " outside the table";
+    }
+    for (int i = 0; i < ascii.getEventCount(); ++i) {
+        const Event& event = ascii.getEventSlot(i);
+        std::string problem = TagProblem(event.Label);
+        if (!problem.empty()) return "EVENT slot " + std::to_string(i) + " holds " + problem;
+        if (!inTable(event.Date)) return "EVENT date index outside the table";
+        for (int place : event.Place) {
+            if (!inTable(place)) return "EVENT place index outside the table";
+        }
+    }
+    for (int i = 0; i < ascii.getGedcomCount(); ++i) {
+        const GEDCOM& slot = ascii.getGedcomSlot(i);
+        std::string problem = TagProblem(slot.Label);
+        if (!problem.empty()) return "pass-through slot " + std::to_string(i) + " holds " + problem;
+        if (slot.Inx < 0 || slot.Inx > max) return "pass-through index outside the table";
+    }
+
+    // Every accessor on every line, in both passes.
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (pass == 2 && ascii.ResetInput() != SUCCESS) return "ResetInput failed";
+        int status;
+        while ((status = ascii.ReadAndParseRecord()) != ERROR_EOF) {
+            if (status != SUCCESS && status != ERROR_EOL && status != ERROR_NO_FIELDS) {
+                return "line status " + std::to_string(status);
+            }
+            std::size_t seen = 0;
+            for (const char* text : {ascii.getRefN(), ascii.getMother(), ascii.getFather(),
+                                     ascii.getSex(), ascii.getOccupation(), ascii.getFirstName(),
+                                     ascii.getLastName(), ascii.getMiddleName()}) {
+                if (text != nullptr) seen += std::strlen(text);
+            }
+            std::string label, date, place;
+            for (int i = 0; i < ascii.getEventCount(); ++i) {
+                ascii.getEvent(i, &label, &date, &place);
+                seen += date.size() + place.size();
+            }
+            for (int i = 0; i < ascii.getGedcomCount(); ++i) {
+                ascii.getGedcom(i, &label, &date);
+                seen += date.size();
+            }
+            if (status != SUCCESS && seen != 0) return "fields left from an earlier line";
+        }
+    }
+    return std::string();
+}
+
+std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
+    static const char kDescriptor[] =
+        "DEL=,\nREFN=1\nNAME=2,3,4,LFM\nSEX=5\nFATHER=6\nMOTHER=7\nEVENT=BIRT,8,9,10\n"
+        "OCCU=11\nNOTE=11\nEND\n";
+    static const std::string_view kSeparator = "\n####\n";
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string_view descriptor = kDescriptor, input = bytes;
+    std::size_t cut = bytes.find(kSeparator);
+    if (cut != std::string_view::npos) {
+        descriptor = bytes.substr(0, cut);
+        input = bytes.substr(cut + kSeparator.size());
+    }
+    std::string in = InScratch("people.txt"), desc = InScratch("people.DSC");
+    std::string out = InScratch("people.GED");
+    unlink(out.c_str());
+    WriteBytes(in, input);
+    WriteBytes(desc, descriptor);
+
+    InertConsole con;
+    // One input in three is aborted with ESC after a line that the bytes pick.
+    if (size % 3 == 0 && size > 0) con.EscAtPoll = 1 + data[size / 2] % 48;
+    int status = RunConversion({in, desc}, &con, LocalDate{5, 3, 2003});
+
+    for (const std::string& name : ScratchEntries()) {
+        if (name != "people.txt" && name != "people.DSC" && name != "people.GED" &&
+            name.compare(0, 5, "split") != 0 && name.compare(0, 4, "desc") != 0) {
+            return "left behind: " + name;
+        }
+    }
+    std::string ged;
+    bool written = ReadBytes(out, &ged);
+    if (status == EXIT_FAILED) {
+        return written ? "a failed run left an output file" : std::string();
+    }
+    bool aborted = con.EscAtPoll != 0 && con.Polls >= con.EscAtPoll;
+    if (status != (aborted ? EXIT_ABORTED : EXIT_COMPLETE)) {
+        return "exit status " + std::to_string(status) + (aborted ? " after ESC" : "");
+    }
+    if (!written) return "a completed or aborted run wrote no output file";
+    GedcomCheck check = CheckGedcomInvariants(ged, 5);
+    if (!check.ok()) {
+        std::string report = "the output breaks the GEDCOM invariants:";
+        for (const std::string& v : check.Violations) report += "\n  " + v;
+        return report;
+    }
+    if (cut == std::string_view::npos && !aborted) return ExpectedPeople(input, ged);
+    return std::string();
+}

@@ -8,8 +8,10 @@ import sys
 
 BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(BENCH_DIR, "gen_population.py")
+EDGE_GENERATOR = os.path.join(BENCH_DIR, "edge_population.py")
 CHECKSUMS = os.path.join(BENCH_DIR, "checksums.txt")
 VARIANTS = ("ascii", "utf8")
+EDGE_VARIANTS = ("edge-ansi", "edge-utf8")
 
 
 def base_name(variant, people, seed):
@@ -18,12 +20,17 @@ def base_name(variant, people, seed):
 
 
 def generate(directory, variant, people, seed):
-    """Writes the population into `directory` unless it is there; returns its base name."""
+    """Writes the population into `directory` unless it is there; returns its base name. An
+    edge variant is the awkward input of edge_population.py with `people` lines."""
     base = base_name(variant, people, seed)
     path = os.path.join(directory, base)
     if not (os.path.exists(path + ".txt") and os.path.exists(path + ".DSC")):
-        subprocess.run([sys.executable, GENERATOR, "--people", str(people), "--seed", str(seed),
-                        "--variant", variant, "--out", path], check=True)
+        if variant.startswith("edge-"):
+            argv = [EDGE_GENERATOR, "--lines", str(people), "--variant", variant[5:]]
+        else:
+            argv = [GENERATOR, "--people", str(people), "--variant", variant]
+        subprocess.run([sys.executable] + argv + ["--seed", str(seed), "--out", path],
+                       check=True)
     return base
 
 
@@ -36,7 +43,7 @@ def convert(rowkin, directory, base):
     with open(os.devnull, "rb") as devnull:
         done = subprocess.run([rowkin, base + ".txt", base + ".DSC"], cwd=directory,
                               stdin=devnull, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
+    return done.returncode, done.stdout.decode("utf-8", "surrogateescape")
 
 
 def digest(path):

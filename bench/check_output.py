@@ -45,9 +45,10 @@ def main():
                 failures += 1
                 continue
             # The output file, and what the console showed on the way (messages included).
+            shown = console.encode("utf-8", "surrogateescape")
             results = [
                 (variant, benchlib.digest(os.path.join(directory, base + ".GED"))),
-                (variant + "/console", hashlib.sha256(console.encode("utf-8", "surrogateescape")).hexdigest()),
+                (variant + "/console", hashlib.sha256(shown).hexdigest()),
             ]
             for key, value in results:
                 if args.record:

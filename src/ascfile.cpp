@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -233,6 +234,7 @@ ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, 
     if (*Error != SUCCESS) return;
     try {
         Fields.assign(static_cast<std::size_t>(MaxIndex + 1), nullptr);
+        FieldLengths.assign(Fields.size(), 0);
     } catch (const std::bad_alloc&) {
         *Error = ERROR_MEMORY_ALLOCATION;
     }
@@ -258,8 +260,44 @@ int ASCII_FILE::ResetInput() {
     return SUCCESS;
 }
 
+namespace {
+
+// One bit for each byte of the 64 from `block` on (bit i for block[i]) that is `delimiter` or
+// NUL, over the bytes before `end` only. Eight bytes are looked at a time: a line's fields are
+// short and of no regular length, so a search per field would cost a mispredicted branch or a
+// library call for most of them.
+inline std::uint64_t StopMask(const char* block, const char* end, char delimiter) {
+    std::uint64_t mask = 0;
+    std::size_t avail = static_cast<std::size_t>(end - block);
+    std::size_t n = avail < 64 ? avail : 64;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block + i, 8);
+            std::uint64_t other = word ^ pattern;  // a delimiter is now a zero byte
+            // The top bit of each byte that is zero in `word` or in `other`...
+            std::uint64_t hits = ~((((word & kLow7) + kLow7) | word | kLow7) &
+                                   (((other & kLow7) + kLow7) | other | kLow7));
+            // ...gathered into eight bits, byte k's bit at k (the products do not overlap).
+            mask |= (((hits >> 7) * 0x0102040810204080ull) >> 56) << i;
+        }
+    }
+    for (; i < n; ++i) {
+        if (block[i] == delimiter || block[i] == '\0') mask |= std::uint64_t{1} << i;
+    }
+    return mask;
+}
+
+}  // namespace
+
 int ASCII_FILE::ReadAndParseRecord() {
-    std::fill(Fields.begin(), Fields.end(), nullptr);
+    // Every field of the line read before is gone, whatever this read finds.
+    SplitCount = 0;
+    SplitNext = nullptr;
     char* line = nullptr;
     std::size_t length = 0;
     switch (Input.Next(&line, &length)) {
@@ -280,49 +318,73 @@ int ASCII_FILE::ReadAndParseRecord() {
     ++RecordNumber;
     if (length == 0) return ERROR_EOL;
     bool multiField = MaxIndex > 0;
-    if (multiField && (Delimeter == '\0' || std::memchr(line, Delimeter, length) == nullptr)) {
+    if (multiField && Delimeter == '\0') return ERROR_NO_FIELDS;
+    if (Fields.empty()) return SUCCESS;
+    SplitNext = line;
+    LineEnd = line + length;
+    StopBlock = line;
+    StopBits = StopMask(line, LineEnd, Delimeter);
+    // The first field is split at once: a line without a delimiter has no fields at all.
+    SplitThrough(0);
+    if (multiField && SplitNext == nullptr) {
+        SplitCount = 0;
         return ERROR_NO_FIELDS;
     }
-    SplitFields(line, length);
     return SUCCESS;
 }
 
-namespace {
-
-// Stores the field text [s, e) as entry `pos`: NUL bytes become blanks (they would end the
-// text early), one quote goes from each end, and an empty text stays absent.
-inline void StoreField(std::vector<char*>& fields, std::size_t pos, char* s, char* e) {
-    for (auto* z = static_cast<char*>(std::memchr(s, '\0', static_cast<std::size_t>(e - s)));
-         z != nullptr;
-         z = static_cast<char*>(std::memchr(z + 1, '\0', static_cast<std::size_t>(e - z - 1)))) {
-        *z = ' ';
-    }
-    if (s < e && *s == '"') ++s;
-    if (s < e && e[-1] == '"') --e;
-    if (e > s) {
+void ASCII_FILE::SplitThrough(std::size_t index) const {
+    // The state lives in locals while the loop runs: the stores into the line would otherwise
+    // make the compiler reload every member after each of them.
+    char** fields = Fields.data();
+    std::uint32_t* lengths = FieldLengths.data();
+    std::size_t count = SplitCount;
+    char* next = SplitNext;
+    char* block = StopBlock;
+    std::uint64_t stops = StopBits;
+    char* const end = LineEnd;
+    const char delimiter = Delimeter;
+    for (; count <= index; ++count) {
+        if (next == nullptr) {
+            // Past the end of the line: the remaining fields are absent.
+            std::fill(fields + count, fields + index + 1, nullptr);
+            count = index + 1;
+            break;
+        }
+        char* s = next;
+        char* e;
+        for (;;) {
+            if (stops != 0) {
+                e = block + std::countr_zero(stops);
+                stops &= stops - 1;
+                if (*e != '\0') break;
+                // A NUL byte would end the text early: it becomes a blank, never a delimiter
+                // (with NUL as the delimiter the line is one field, as a longer layout finds
+                // no fields at all).
+                *e = ' ';
+                continue;
+            }
+            block += 64;
+            if (block >= end) {
+                e = end;
+                break;
+            }
+            stops = StopMask(block, end, delimiter);
+        }
+        next = e < end ? e + 1 : nullptr;
+        // One quote goes from each end; an empty text stays absent. (Branch-free: whether a
+        // field is empty follows no pattern. *e is always readable, and so is e[-1] when the
+        // field is not empty.)
+        s += (*s == '"') & (s < e);
+        e -= (e[-static_cast<std::ptrdiff_t>(e > s)] == '"') & (e > s);
         *e = '\0';
-        fields[pos] = s;
+        fields[count] = e > s ? s : nullptr;
+        lengths[count] = static_cast<std::uint32_t>(e - s);
     }
-}
-
-}  // namespace
-
-void ASCII_FILE::SplitFields(char* line, std::size_t length) {
-    char* end = line + length;
-    std::size_t count = Fields.size();
-    if (count == 0) return;
-    if (Delimeter == '\0') {
-        StoreField(Fields, 0, line, end);
-        return;
-    }
-    char* p = line;
-    for (std::size_t pos = 0; pos < count; ++pos) {
-        auto* q = static_cast<char*>(std::memchr(p, Delimeter, static_cast<std::size_t>(end - p)));
-        char* tokenEnd = q != nullptr ? q : end;
-        StoreField(Fields, pos, p, tokenEnd);
-        if (q == nullptr) break;
-        p = q + 1;
-    }
+    SplitCount = count;
+    SplitNext = next;
+    StopBlock = block;
+    StopBits = stops;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +427,7 @@ namespace {
 
 // Incremental UTF-8 check: strict (no overlong forms, no surrogates, nothing above U+10FFFF).
 class Utf8Check {
-public:
+  public:
     void Feed(const unsigned char* p, std::size_t n) {
         const unsigned char* end = p + n;
         while (p < end && Valid) {
@@ -408,7 +470,7 @@ public:
     }
     bool IsUtf8() const { return Valid && Need == 0 && HighSeen; }
 
-private:
+  private:
     int Need = 0;
     unsigned char Lo = 0x80, Hi = 0xBF;
     bool Valid = true;
@@ -468,8 +530,7 @@ void ASCII_FILE::setNameInx(int _First, int _Middle, int _Last, int _Format) {
     Inx_Name.Format = _Format;
 }
 
-void ASCII_FILE::setEventInx(const char* EventName, int DateInx,
-                             const std::vector<int>& PlaceInx) {
+void ASCII_FILE::setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx) {
     Inx_Event.push_back(Event{EventName, DateInx, PlaceInx});
 }
 
@@ -499,8 +560,8 @@ constexpr std::size_t kLongestTag = 200;
 static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
     std::size_t length = std::strlen(tag);
     if (length > kLongestTag) {
-        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored",
-                                  what, kLongestTag);
+        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored", what,
+                                  kLongestTag);
         return false;
     }
     if (!IsGedcomTag(tag)) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mystddef.h"
@@ -49,7 +50,7 @@ struct FileIdentity {
 // writable and NUL-terminated, without its LF and without a CR before the LF; a line longer
 // than the limit is passed over whole. Memory stays within about the limit.
 class LineReader {
-public:
+  public:
     static constexpr std::size_t kMaxLine = std::size_t{1} << 20;  // 1 MiB
 
     enum Result { LINE, END, TOO_LONG, READ_ERROR };
@@ -62,7 +63,7 @@ public:
     std::uint64_t BytesConsumed() const { return Consumed; }
     int Errno() const { return LastErrno; }
 
-private:
+  private:
     bool Fill();
 
     int Fd;
@@ -76,7 +77,7 @@ private:
 };
 
 class ASCII_FILE {
-public:
+  public:
     // Opens the input and the descriptor (asking on `Con` for a name that is null), reads the
     // descriptor and sets up the field table. *Error must hold SUCCESS on entry and receives
     // a failure status: ERROR_FILE_OPEN, ERROR_NO_NAME or ERROR_MEMORY_ALLOCATION.
@@ -131,6 +132,14 @@ public:
     const char* getFirstName() const { return FieldAt(Inx_Name.First); }
     const char* getLastName() const { return FieldAt(Inx_Name.Last); }
     const char* getMiddleName() const { return FieldAt(Inx_Name.Middle); }
+    // The text of field index `index` (any number; -1 and indexes past the layout give an
+    // absent field) as a view, empty when absent; valid until the next read.
+    std::string_view getFieldText(int index) const {
+        const char* text = FieldAt(index);
+        return text == nullptr
+                   ? std::string_view()
+                   : std::string_view(text, FieldLengths[static_cast<std::size_t>(index)]);
+    }
     int getEventCount() const { return static_cast<int>(Inx_Event.size()); }
     int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
     // Event slot `index`: its tag, its date text and its place parts joined with ", ".
@@ -155,11 +164,16 @@ public:
     FileIdentity getDescriptorIdentity() const { return DescriptorId; }
     Console* getConsole() const { return Con; }
 
-private:
+  private:
+    // Fields are split off the current line only as far as they are asked for: the linkage
+    // pass reads a few fields near the start of each line, the record pass all of them.
     const char* FieldAt(int index) const {
-        return index < 0 || index > MaxIndex ? nullptr : Fields[static_cast<std::size_t>(index)];
+        if (index < 0 || index > MaxIndex) return nullptr;
+        auto i = static_cast<std::size_t>(index);
+        if (i >= SplitCount) SplitThrough(i);
+        return Fields[i];
     }
-    void SplitFields(char* line, std::size_t length);
+    void SplitThrough(std::size_t index) const;
     void StorePassThrough(const std::string& keyword, const char* value);
 
     Console* Con;
@@ -168,7 +182,15 @@ private:
     int iFd = -1;
     int dFd = -1;
     LineReader Input;
-    std::vector<char*> Fields;  // into the reader's line buffer; null for an absent field
+    // The split state of the current line, which the accessors advance.
+    mutable std::vector<char*> Fields;  // into the reader's line buffer; null for an absent field
+    mutable std::vector<std::uint32_t> FieldLengths;  // of the texts in Fields, where not null
+    mutable std::size_t SplitCount = 0;  // entries of Fields that hold the current line's field
+    mutable char* SplitNext = nullptr;   // where the next field starts; null past the line's end
+    char* LineEnd = nullptr;
+    // Delimiters and NULs not yet passed in the 64 bytes from StopBlock on, one bit each.
+    mutable char* StopBlock = nullptr;
+    mutable std::uint64_t StopBits = 0;
     char Delimeter = static_cast<char>(0xFF);
     int MaxIndex = -1;
     int Inx_RefN = -1;

@@ -16,7 +16,7 @@
 namespace {
 
 class NullConsole : public Console {
-public:
+  public:
     void Print(std::string_view) override {}
     bool ReadLine(std::string*) override { return false; }
     int CursorColumn() override { return 0; }
@@ -73,17 +73,38 @@ int OnePass(ASCII_FILE* file, Visit&& visit) {
     }
 }
 
-void BM_ReadAndSplit(benchmark::State& state) {
+// Reading every line with the fields that the linkage pass asks for.
+void BM_ReadLinkageFields(benchmark::State& state) {
     Input in(state.range(0));
     if (!in.Ok(state)) return;
+    ASCII_FILE* f = in.File.get();
     std::int64_t lines = 0;
     for (auto _ : state) {
-        lines += OnePass(in.File.get(), [&] { benchmark::DoNotOptimize(in.File->getRefN()); });
+        lines += OnePass(f, [&] {
+            benchmark::DoNotOptimize(f->getRefN());
+            benchmark::DoNotOptimize(f->getSex());
+            benchmark::DoNotOptimize(f->getFather());
+            benchmark::DoNotOptimize(f->getMother());
+        });
     }
     state.SetItemsProcessed(lines);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * in.Bytes);
 }
-BENCHMARK(BM_ReadAndSplit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinkageFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Reading every line split into all of its fields, as the record pass asks for them.
+void BM_ReadAllFields(benchmark::State& state) {
+    Input in(state.range(0));
+    if (!in.Ok(state)) return;
+    ASCII_FILE* f = in.File.get();
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        lines += OnePass(f, [&] { benchmark::DoNotOptimize(f->getFieldText(f->getMaxIndex())); });
+    }
+    state.SetItemsProcessed(lines);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * in.Bytes);
+}
+BENCHMARK(BM_ReadAllFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Pass one (the read included) and the spouse index that pass two asks first.
 void BM_Linkage(benchmark::State& state) {

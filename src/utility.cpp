@@ -58,6 +58,18 @@ std::int64_t ReadNumber(const char* text, bool* inRange) {
 }
 
 int ReadReferenceNumber(const char* text) {
+    if (text != nullptr) {
+        // The usual text, up to nine digits and then anything but a digit, needs no range
+        // check; everything else takes the general way.
+        unsigned value = 0;
+        int n = 0;
+        for (unsigned d; n < 9 && (d = static_cast<unsigned char>(text[n]) - 48u) < 10; ++n) {
+            value = value * 10 + d;
+        }
+        if (n > 0 && static_cast<unsigned char>(text[n]) - 48u >= 10) {
+            return static_cast<int>(value);
+        }
+    }
     bool inRange = true;
     std::int64_t value = ReadNumber(text, &inRange);
     return inRange ? static_cast<int>(value) : 0;
@@ -67,8 +79,8 @@ void AppendXref(std::string* out, char letter, int number) {
     char digits[16];
     int n = 0;
     // Work on the magnitude as unsigned so that INT_MIN needs no special case.
-    std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number)
-                                         : static_cast<std::uint32_t>(number);
+    std::uint32_t magnitude =
+        number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -90,8 +102,8 @@ std::string Xref(char letter, int number) {
 bool IsGedcomTag(std::string_view tag) {
     if (tag.empty() || tag.size() > 31) return false;
     for (char c : tag) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  c == '_';
+        bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -142,7 +154,9 @@ namespace {
 const char* volatile emergencyPath = nullptr;
 }
 
-void SetEmergencyCleanupPath(const char* path) { emergencyPath = path; }
+void SetEmergencyCleanupPath(const char* path) {
+    emergencyPath = path;
+}
 
 void EmergencyCleanup() {
     const char* path = emergencyPath;

@@ -13,6 +13,10 @@
 #include "console.h"
 #include "utility.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // LineReader
 
@@ -45,11 +49,14 @@ bool LineReader::Fill() {
         Start = 0;
     }
     if (Buf.empty()) Buf.resize(kInitialBuffer);
-    if (Buf.size() - End < 2) Buf.resize(std::min(Buf.size() * 2, kLargestBuffer));
-    // One byte always stays free, for the NUL after a last line without a line end.
+    if (Buf.size() - End < 2 + kReadSlack) {
+        Buf.resize(std::min(Buf.size() * 2, kLargestBuffer + kReadSlack));
+    }
+    // One byte always stays free, for the NUL after a last line without a line end, and the
+    // slack after it.
     ssize_t n;
     do {
-        n = read(Fd, Buf.data() + End, Buf.size() - End - 1);
+        n = read(Fd, Buf.data() + End, Buf.size() - End - 1 - kReadSlack);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         LastErrno = errno;
@@ -263,19 +270,46 @@ int ASCII_FILE::ResetInput() {
 namespace {
 
 // One bit for each byte of the 64 from `block` on (bit i for block[i]) that is `delimiter` or
-// NUL, over the bytes before `end` only. Eight bytes are looked at a time: a line's fields are
-// short and of no regular length, so a search per field would cost a mispredicted branch or a
-// library call for most of them.
-inline std::uint64_t StopMask(const char* block, const char* end, char delimiter) {
+// NUL, over the bytes before `end` only; the bytes up to end + LineReader::kReadSlack must be
+// readable. A line's fields are short and of no regular length, so a search per field would
+// cost a mispredicted branch or a library call for most of them.
+// *quotes is set when the block may hold a double quote, *special when a byte before `end`
+// is '@' or below 0x20 (neither is ever cleared here).
+inline std::uint64_t StopMask(const char* block, const char* end, char delimiter, bool* quotes,
+                              bool* special) {
+    auto avail = static_cast<std::size_t>(end - block);
     std::uint64_t mask = 0;
-    std::size_t avail = static_cast<std::size_t>(end - block);
-    std::size_t n = avail < 64 ? avail : 64;
-    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(delimiter);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i at = _mm_set1_epi8('@');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    __m128i quoted = zero;
+    std::uint64_t odd = 0;
+    for (int k = 0; k < 4; ++k) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, wanted), _mm_cmpeq_epi8(bytes, zero));
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)))
+                << (16 * k);
+        quoted = _mm_or_si128(quoted, _mm_cmpeq_epi8(bytes, quote));
+        __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control);  // <= 0x1F
+        __m128i marks = _mm_or_si128(low, _mm_cmpeq_epi8(bytes, at));
+        odd |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(marks)))
+               << (16 * k);
+    }
+    if (_mm_movemask_epi8(quoted) != 0) *quotes = true;
+    if (avail < 64) odd &= (std::uint64_t{1} << avail) - 1;
+    if (odd != 0) *special = true;
+#else
+    *quotes = true;
+    *special = true;
+    static_assert(LineReader::kReadSlack >= 64);
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
         const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
-        for (; i + 8 <= n; i += 8) {
+        for (int i = 0; i < 64; i += 8) {
             std::uint64_t word;
             std::memcpy(&word, block + i, 8);
             std::uint64_t other = word ^ pattern;  // a delimiter is now a zero byte
@@ -285,10 +319,13 @@ inline std::uint64_t StopMask(const char* block, const char* end, char delimiter
             // ...gathered into eight bits, byte k's bit at k (the products do not overlap).
             mask |= (((hits >> 7) * 0x0102040810204080ull) >> 56) << i;
         }
+    } else {
+        for (int i = 0; i < 64; ++i) {
+            if (block[i] == delimiter || block[i] == '\0') mask |= std::uint64_t{1} << i;
+        }
     }
-    for (; i < n; ++i) {
-        if (block[i] == delimiter || block[i] == '\0') mask |= std::uint64_t{1} << i;
-    }
+#endif
+    if (avail < 64) mask &= (std::uint64_t{1} << avail) - 1;
     return mask;
 }
 
@@ -323,10 +360,12 @@ int ASCII_FILE::ReadAndParseRecord() {
     SplitNext = line;
     LineEnd = line + length;
     StopBlock = line;
-    StopBits = StopMask(line, LineEnd, Delimeter);
+    StopQuotes = false;
+    StopSpecial = false;
+    StopBits = StopMask(line, LineEnd, Delimeter, &StopQuotes, &StopSpecial);
     // The first field is split at once: a line without a delimiter has no fields at all.
     SplitThrough(0);
-    if (multiField && SplitNext == nullptr) {
+    if (multiField && SplitCount == 1 && SplitNext == nullptr) {
         SplitCount = 0;
         return ERROR_NO_FIELDS;
     }
@@ -342,9 +381,13 @@ void ASCII_FILE::SplitThrough(std::size_t index) const {
     char* next = SplitNext;
     char* block = StopBlock;
     std::uint64_t stops = StopBits;
+    bool quotes = StopQuotes;
+    bool special = StopSpecial;
     char* const end = LineEnd;
     const char delimiter = Delimeter;
-    for (; count <= index; ++count) {
+    // Fields whose end is already in the mask are split too, while at it: it saves calls.
+    const std::size_t total = Fields.size();
+    for (; count <= index || (count < total && stops != 0 && next != nullptr); ++count) {
         if (next == nullptr) {
             // Past the end of the line: the remaining fields are absent.
             std::fill(fields + count, fields + index + 1, nullptr);
@@ -369,14 +412,16 @@ void ASCII_FILE::SplitThrough(std::size_t index) const {
                 e = end;
                 break;
             }
-            stops = StopMask(block, end, delimiter);
+            stops = StopMask(block, end, delimiter, &quotes, &special);
         }
         next = e < end ? e + 1 : nullptr;
-        // One quote goes from each end; an empty text stays absent. (Branch-free: whether a
-        // field is empty follows no pattern. *e is always readable, and so is e[-1] when the
-        // field is not empty.)
-        s += (*s == '"') & (s < e);
-        e -= (e[-static_cast<std::ptrdiff_t>(e > s)] == '"') & (e > s);
+        // One quote goes from each end; an empty text stays absent. (Free of branches but
+        // for the rare line with quotes: whether a field is empty follows no pattern. *e is
+        // always readable, and so is e[-1] when the field is not empty.)
+        if (quotes) {
+            s += (*s == '"') & (s < e);
+            e -= (e[-static_cast<std::ptrdiff_t>(e > s)] == '"') & (e > s);
+        }
         *e = '\0';
         fields[count] = e > s ? s : nullptr;
         lengths[count] = static_cast<std::uint32_t>(e - s);
@@ -385,10 +430,18 @@ void ASCII_FILE::SplitThrough(std::size_t index) const {
     SplitNext = next;
     StopBlock = block;
     StopBits = stops;
+    StopQuotes = quotes;
+    StopSpecial = special;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Accessors
+
+bool ASCII_FILE::LineIsPlain() const {
+    if (MaxIndex < 0) return true;
+    SplitThrough(static_cast<std::size_t>(MaxIndex));
+    return !StopSpecial;
+}
 
 void ASCII_FILE::getEvent(int index, std::string* Label, std::string* Date,
                           std::string* Place) const {

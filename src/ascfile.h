@@ -52,6 +52,9 @@ struct FileIdentity {
 class LineReader {
   public:
     static constexpr std::size_t kMaxLine = std::size_t{1} << 20;  // 1 MiB
+    // Bytes after the end of every line handed out that stay readable (they may hold anything):
+    // room for the splitter to look at a whole 64-byte block at a time.
+    static constexpr std::size_t kReadSlack = 64;
 
     enum Result { LINE, END, TOO_LONG, READ_ERROR };
 
@@ -140,6 +143,9 @@ class ASCII_FILE {
                    ? std::string_view()
                    : std::string_view(text, FieldLengths[static_cast<std::size_t>(index)]);
     }
+    // True when no byte of the current line is '@' or below 0x20, so that every field text
+    // can go into the output as it stands (false can also mean that it was not checked).
+    bool LineIsPlain() const;
     int getEventCount() const { return static_cast<int>(Inx_Event.size()); }
     int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
     // Event slot `index`: its tag, its date text and its place parts joined with ", ".
@@ -191,6 +197,8 @@ class ASCII_FILE {
     // Delimiters and NULs not yet passed in the 64 bytes from StopBlock on, one bit each.
     mutable char* StopBlock = nullptr;
     mutable std::uint64_t StopBits = 0;
+    mutable bool StopQuotes = false;   // the line may hold a double quote before StopBlock + 64
+    mutable bool StopSpecial = false;  // the line holds '@' or a control byte before that
     char Delimeter = static_cast<char>(0xFF);
     int MaxIndex = -1;
     int Inx_RefN = -1;

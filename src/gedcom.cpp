@@ -24,7 +24,9 @@ std::uint64_t CoupleKey(int mother, int father) {
            static_cast<std::uint32_t>(father);
 }
 
-inline bool NeedsEscape(unsigned char c) { return c == '@' || (c < 0x20 && c != '\t'); }
+inline bool NeedsEscape(unsigned char c) {
+    return c == '@' || (c < 0x20 && c != '\t');
+}
 
 }  // namespace
 
@@ -92,7 +94,6 @@ GEDCOM_FILE::GEDCOM_FILE(ASCII_FILE* AsciiFile, ProgramInfo* ProgInfo, int* Erro
         return;
     }
     SetEmergencyCleanupPath(TempName.c_str());
-    OutBuf.reserve(kFlushAt + 4096);
 
     WriteLine(0, "HEAD");
     WriteLine(1, "SOUR", ProgInfo->Name);
@@ -125,7 +126,7 @@ void GEDCOM_FILE::Fail(const char* what, int err) {
 
 void GEDCOM_FILE::FlushBuffer() {
     const char* p = OutBuf.data();
-    std::size_t left = OutBuf.size();
+    std::size_t left = OutUsed;
     while (left > 0 && !Failed && oFd >= 0) {
         ssize_t n = write(oFd, p, left);
         if (n < 0) {
@@ -136,7 +137,7 @@ void GEDCOM_FILE::FlushBuffer() {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    OutBuf.clear();
+    OutUsed = 0;
 }
 
 int GEDCOM_FILE::Close() {
@@ -179,95 +180,204 @@ void GEDCOM_FILE::Discard() {
 
 // ---------------------------------------------------------------------------------------------
 // The line writer
+//
+// Lines are put straight into the output buffer through a cursor; the buffer goes to the file
+// between lines, once it holds kFlushAt bytes, so a line is always whole in it.
 
-void GEDCOM_FILE::EndLine() {
-    OutBuf.append("\r\n", 2);
-    if (OutBuf.size() >= kFlushAt) FlushBuffer();
+namespace {
+
+constexpr std::size_t kLevelRoom = 11;  // "-2147483648"
+constexpr std::size_t kXrefRoom = 14;   // "@F-2147483648@"
+
+inline char* PutLevel(char* p, int level) {
+    if (level < 10) {
+        *p++ = static_cast<char>('0' + level);
+        return p;
+    }
+    std::string digits = std::to_string(level);
+    std::memcpy(p, digits.data(), digits.size());
+    return p + digits.size();
 }
 
-static void AppendLevel(std::string* out, int level) {
-    if (level < 10) {
-        out->push_back(static_cast<char>('0' + level));
-    } else {
-        out->append(std::to_string(level));
-    }
+inline std::size_t LevelLength(int level) {
+    return level < 10 ? 1 : std::to_string(level).size();
+}
+
+inline char* Put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
 // Tags and cross-references go out as they are, but for control characters, which would
 // break the line.
-static void AppendSanitized(std::string* out, std::string_view text) {
-    for (char c : text) {
-        out->push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+inline char* PutSanitized(char* p, std::string_view text) {
+    for (char c : text) *p++ = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    return p;
+}
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// '@', the letter, the number with at least three digits (a minus sign before the digits of a
+// negative number), '@', as AppendXref writes it.
+inline char* PutXref(char* p, char letter, int number) {
+    *p++ = '@';
+    *p++ = letter;
+    if (number < 0) *p++ = '-';
+    // The magnitude as unsigned, so that INT_MIN needs no special case.
+    std::uint32_t m =
+        number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    int digits = 3;
+    for (std::uint32_t limit = 1000; digits < 10 && m >= limit; limit *= 10) ++digits;
+    char* start = p;
+    p += digits;
+    char* q = p;
+    while (m >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * (m % 100), 2);
+        m /= 100;
     }
+    if (m >= 10) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * m, 2);
+    } else {
+        *--q = static_cast<char>('0' + m);
+    }
+    while (q > start) *--q = '0';
+    *p++ = '@';
+    return p;
+}
+
+// True when no byte of `value` is '@' or a control character: such a value goes out as it
+// stands. (A tab is let through by the careful path; it only sends a value there.)
+inline bool IsPlainValue(std::string_view value) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const char* p = value.data();
+    std::size_t n = value.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        std::uint64_t at = word ^ (kOnes * '@');
+        // Whether any byte is below 0x20, or is '@' (exact as a yes or no, not per byte).
+        if ((((word - kOnes * 0x20) & ~word) | ((at - kOnes) & ~at)) & kHigh) return false;
+    }
+    for (; i < n; ++i) {
+        if (NeedsEscape(static_cast<unsigned char>(p[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GEDCOM_FILE::GrowBuffer(std::size_t n) {
+    OutBuf.resize(OutUsed + n + kFlushAt);
+}
+
+void GEDCOM_FILE::Append(std::string_view text) {
+    char* p = Room(text.size());
+    OutUsed = static_cast<std::size_t>(Put(p, text) - OutBuf.data());
+}
+
+void GEDCOM_FILE::EndLine() {
+    char* p = Room(2);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
+}
+
+void GEDCOM_FILE::EndLine(char* p) {
+    OutUsed = static_cast<std::size_t>(p - OutBuf.data());
+    if (OutUsed >= kFlushAt) FlushBuffer();
 }
 
 void GEDCOM_FILE::WriteLine(int level, std::string_view tag) {
-    AppendLevel(&OutBuf, level);
-    OutBuf.push_back(' ');
-    AppendSanitized(&OutBuf, tag);
-    EndLine();
+    char* p = Room(kLevelRoom + 1 + tag.size() + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = PutSanitized(p, tag);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
 }
 
 void GEDCOM_FILE::WriteRecordStart(char letter, int number, std::string_view tag) {
-    OutBuf.append("0 ", 2);
-    AppendXref(&OutBuf, letter, number);
-    OutBuf.push_back(' ');
-    OutBuf.append(tag);
-    EndLine();
+    char* p = Room(2 + kXrefRoom + 1 + tag.size() + 2);
+    *p++ = '0';
+    *p++ = ' ';
+    p = PutXref(p, letter, number);
+    *p++ = ' ';
+    p = Put(p, tag);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
 }
 
 void GEDCOM_FILE::WritePointerLine(int level, std::string_view tag, char letter, int number) {
-    AppendLevel(&OutBuf, level);
-    OutBuf.push_back(' ');
-    OutBuf.append(tag);
-    OutBuf.push_back(' ');
-    AppendXref(&OutBuf, letter, number);
-    EndLine();
+    char* p = Room(kLevelRoom + 1 + tag.size() + 1 + kXrefRoom + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = Put(p, tag);
+    *p++ = ' ';
+    p = PutXref(p, letter, number);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
 }
 
 void GEDCOM_FILE::WriteLine(int level, std::string_view tag, std::string_view value) {
-    std::size_t lineStart = OutBuf.size();
-    AppendLevel(&OutBuf, level);
-    OutBuf.push_back(' ');
-    AppendSanitized(&OutBuf, tag);
-    OutBuf.push_back(' ');
-    std::size_t prefix = OutBuf.size() - lineStart;
-
-    bool plain = true;
-    for (char c : value) {
-        if (NeedsEscape(static_cast<unsigned char>(c))) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain && prefix + value.size() + 2 <= kMaxLineLength) {
-        OutBuf.append(value);
-        EndLine();
+    std::size_t prefix = LevelLength(level) + 1 + tag.size() + 1;
+    if (prefix + value.size() + 2 <= kMaxLineLength && IsPlainValue(value)) {
+        char* p = Room(prefix + value.size() + 2);
+        p = PutLevel(p, level);
+        *p++ = ' ';
+        p = PutSanitized(p, tag);
+        *p++ = ' ';
+        p = Put(p, value);
+        *p++ = '\r';
+        *p++ = '\n';
+        EndLine(p);
         return;
     }
-    // Escape first, then cut the escaped text into pieces that fit.
-    Line.clear();
-    for (char c : value) {
-        auto u = static_cast<unsigned char>(c);
-        if (u == '@') {
-            Line.append("@@", 2);
-        } else {
-            Line.push_back(u < 0x20 && u != '\t' ? ' ' : c);
+    char* p = Room(prefix);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = PutSanitized(p, tag);
+    *p++ = ' ';
+    OutUsed = static_cast<std::size_t>(p - OutBuf.data());
+    // Escape first (a plain value is its own escaped text), then cut the escaped text into
+    // pieces that fit.
+    std::string_view text = value;
+    if (!IsPlainValue(value)) {
+        Line.clear();
+        Line.reserve(value.size() * 2);
+        for (char c : value) {
+            auto u = static_cast<unsigned char>(c);
+            if (u == '@') {
+                Line.append("@@", 2);
+            } else {
+                Line.push_back(u < 0x20 && u != '\t' ? ' ' : c);
+            }
         }
+        text = Line;
     }
-    std::string_view text(Line);
     std::size_t pos = 0;
-    std::string concPrefix;
-    AppendLevel(&concPrefix, level + 1);
+    char levelText[kLevelRoom];
+    std::string concPrefix(levelText,
+                           static_cast<std::size_t>(PutLevel(levelText, level + 1) - levelText));
     concPrefix.append(" CONC ");
     for (bool first = true;; first = false) {
         if (!first) {
-            OutBuf.append(concPrefix);
+            Append(concPrefix);
             prefix = concPrefix.size();
         }
         std::size_t room = kMaxLineLength - 2 - prefix;
         if (text.size() - pos <= room) {
-            OutBuf.append(text.substr(pos));
+            Append(text.substr(pos));
             EndLine();
             return;
         }
@@ -291,7 +401,7 @@ void GEDCOM_FILE::WriteLine(int level, std::string_view tag, std::string_view va
             }
         }
         if (cut == 0) cut = pos + room;
-        OutBuf.append(text.substr(pos, cut - pos));
+        Append(text.substr(pos, cut - pos));
         EndLine();
         pos = cut;
     }
@@ -310,14 +420,17 @@ int GEDCOM_FILE::PersonFor(int RefN) {
     return pid;
 }
 
-void GEDCOM_FILE::SetParent(int family, bool mother, int RefN) {
+void GEDCOM_FILE::SetParent(int family, bool mother, int RefN, int pid) {
+    if (pid < 0) pid = PersonFor(RefN);
     FAMILY& f = FamilyList[static_cast<std::size_t>(family)];
-    Person& p = People[static_cast<std::size_t>(PersonFor(RefN))];
+    Person& p = People[static_cast<std::size_t>(pid)];
     if (mother) {
         f.setMother(RefN);
+        ParentPids[static_cast<std::size_t>(family)].Mother = pid;
         p.IsMother = true;
     } else {
         f.setFather(RefN);
+        ParentPids[static_cast<std::size_t>(family)].Father = pid;
         p.IsFather = true;
     }
 }
@@ -327,8 +440,8 @@ void GEDCOM_FILE::PushPending(int family) {
     const FAMILY& f = FamilyList[static_cast<std::size_t>(family)];
     if ((f.getMother() == 0) == (f.getFather() == 0)) return;
     bool byFather = f.getFather() != 0;
-    Person& p = People[static_cast<std::size_t>(
-        PersonIndex.Find(byFather ? f.getFather() : f.getMother()))];
+    const Parents& pids = ParentPids[static_cast<std::size_t>(family)];
+    Person& p = People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
     int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
     int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
     if (tail >= 0) {
@@ -343,8 +456,8 @@ void GEDCOM_FILE::PushPending(int family) {
 void GEDCOM_FILE::PopPending(int family) {
     const FAMILY& f = FamilyList[static_cast<std::size_t>(family)];
     bool byFather = f.getFather() != 0;
-    Person& p = People[static_cast<std::size_t>(
-        PersonIndex.Find(byFather ? f.getFather() : f.getMother()))];
+    const Parents& pids = ParentPids[static_cast<std::size_t>(family)];
+    Person& p = People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
     int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
     int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
     head = NextPending[static_cast<std::size_t>(family)];
@@ -352,13 +465,14 @@ void GEDCOM_FILE::PopPending(int family) {
     NextPending[static_cast<std::size_t>(family)] = -1;
 }
 
-int GEDCOM_FILE::NewFamily(int Mother, int Father) {
+int GEDCOM_FILE::NewFamily(int Mother, int Father, int motherPid, int fatherPid) {
     int index = static_cast<int>(FamilyList.size());
     FamilyList.emplace_back();
     NextPending.push_back(-1);
+    ParentPids.emplace_back();
     FamilyList.back().setID(NextFamilyID++);
-    if (Mother != 0) SetParent(index, true, Mother);
-    if (Father != 0) SetParent(index, false, Father);
+    if (Mother != 0) SetParent(index, true, Mother, motherPid);
+    if (Father != 0) SetParent(index, false, Father, fatherPid);
     if (Mother != 0 && Father != 0) CoupleIndex.Insert(CoupleKey(Mother, Father), index);
     PushPending(index);
     return index;
@@ -384,20 +498,26 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
         return;
     }
     People[static_cast<std::size_t>(pid)].FirstRecord = record;
+    if (record >= 1) {
+        if (LinePerson.size() < static_cast<std::size_t>(record)) {
+            LinePerson.resize(static_cast<std::size_t>(record), -1);
+        }
+        LinePerson[static_cast<std::size_t>(record) - 1] = pid;
+    }
     int Mother = ReadReferenceNumber(AsciiFile->getMother());
     int Father = ReadReferenceNumber(AsciiFile->getFather());
 
     if (Mother == 0 && Father == 0) {
         const char* sex = AsciiFile->getSex();
         if (sex == nullptr || sex[0] == '\0') {
-            AddChild(NewFamily(0, 0), pid);
+            AddChild(NewFamily(0, 0, -1, -1), pid);
             return;
         }
         // A person without parents enters as a parent, once, in the role the sex gives.
         bool male = sex[0] == 'M' || sex[0] == 'm';
         const Person& p = People[static_cast<std::size_t>(pid)];
         if (male ? p.IsFather : p.IsMother) return;
-        NewFamily(male ? 0 : Child, male ? Child : 0);
+        NewFamily(male ? 0 : Child, male ? Child : 0, male ? -1 : pid, male ? pid : -1);
         return;
     }
 
@@ -406,25 +526,30 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
         family = CoupleIndex.Find(CoupleKey(Mother, Father));
         if (family < 0) {
             // The first family, in list order, that waits for exactly this missing parent.
-            int byFather = People[static_cast<std::size_t>(PersonFor(Father))].NoMotherHead;
-            int byMother = People[static_cast<std::size_t>(PersonFor(Mother))].NoFatherHead;
+            int fatherPid = PersonFor(Father);
+            int motherPid = PersonFor(Mother);
+            int byFather = People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
+            int byMother = People[static_cast<std::size_t>(motherPid)].NoFatherHead;
             int pick = byFather >= 0 && (byMother < 0 || byFather < byMother) ? byFather : byMother;
             if (pick >= 0) {
                 PopPending(pick);
                 bool missingMother = FamilyList[static_cast<std::size_t>(pick)].getMother() == 0;
-                SetParent(pick, missingMother, missingMother ? Mother : Father);
+                SetParent(pick, missingMother, missingMother ? Mother : Father,
+                          missingMother ? motherPid : fatherPid);
                 CoupleIndex.Insert(CoupleKey(Mother, Father), pick);
                 family = pick;
             } else {
-                family = NewFamily(Mother, Father);
+                family = NewFamily(Mother, Father, motherPid, fatherPid);
             }
         }
     } else if (Father != 0) {
-        family = People[static_cast<std::size_t>(PersonFor(Father))].NoMotherHead;
-        if (family < 0) family = NewFamily(0, Father);
+        int fatherPid = PersonFor(Father);
+        family = People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
+        if (family < 0) family = NewFamily(0, Father, -1, fatherPid);
     } else {
-        family = People[static_cast<std::size_t>(PersonFor(Mother))].NoFatherHead;
-        if (family < 0) family = NewFamily(Mother, 0);
+        int motherPid = PersonFor(Mother);
+        family = People[static_cast<std::size_t>(motherPid)].NoFatherHead;
+        if (family < 0) family = NewFamily(Mother, 0, motherPid, -1);
     }
     AddChild(family, pid);
 }
@@ -435,10 +560,12 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
     // parent, no child) and would show as an empty marriage. Such families are dropped and the
     // rest renumbered in their order, before any number is written.
     std::vector<int> families(People.size(), 0);  // per person: families as a parent
-    for (const FAMILY& f : FamilyList) {
-        if (f.getFather() != 0) ++families[static_cast<std::size_t>(PersonIndex.Find(f.getFather()))];
+    for (std::size_t i = 0; i < FamilyList.size(); ++i) {
+        const FAMILY& f = FamilyList[i];
+        const Parents& pids = ParentPids[i];
+        if (f.getFather() != 0) ++families[static_cast<std::size_t>(pids.Father)];
         if (f.getMother() != 0 && f.getMother() != f.getFather()) {
-            ++families[static_cast<std::size_t>(PersonIndex.Find(f.getMother()))];
+            ++families[static_cast<std::size_t>(pids.Mother)];
         }
     }
     std::vector<int> newIndex(FamilyList.size(), -1);
@@ -446,19 +573,23 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
     for (std::size_t i = 0; i < FamilyList.size(); ++i) {
         const FAMILY& f = FamilyList[i];
         bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
-        int parent = f.getFather() != 0 ? f.getFather() : f.getMother();
-        if (lone && families[static_cast<std::size_t>(PersonIndex.Find(parent))] > 1) {
-            --families[static_cast<std::size_t>(PersonIndex.Find(parent))];
+        int parent = f.getFather() != 0 ? ParentPids[i].Father : ParentPids[i].Mother;
+        if (lone && families[static_cast<std::size_t>(parent)] > 1) {
+            --families[static_cast<std::size_t>(parent)];
             continue;
         }
         newIndex[i] = static_cast<int>(kept);
-        if (kept != i) FamilyList[kept] = std::move(FamilyList[i]);
+        if (kept != i) {
+            FamilyList[kept] = std::move(FamilyList[i]);
+            ParentPids[kept] = ParentPids[i];
+        }
         FamilyList[kept].setID(static_cast<int>(kept) + 1);
         ++kept;
     }
     if (kept == FamilyList.size()) return;
     DroppedFamilies = static_cast<int>(FamilyList.size() - kept);
     FamilyList.resize(kept);
+    ParentPids.resize(kept);
     NextFamilyID = static_cast<int>(kept) + 1;
     for (Person& p : People) {
         if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
@@ -478,8 +609,8 @@ void GEDCOM_FILE::BuildSpouseIndex() {
         for (std::size_t i = 0; i < FamilyList.size(); ++i) {
             int father = FamilyList[i].getFather();
             int mother = FamilyList[i].getMother();
-            if (father != 0) visit(PersonIndex.Find(father), static_cast<int>(i));
-            if (mother != 0 && mother != father) visit(PersonIndex.Find(mother), static_cast<int>(i));
+            if (father != 0) visit(ParentPids[i].Father, static_cast<int>(i));
+            if (mother != 0 && mother != father) visit(ParentPids[i].Mother, static_cast<int>(i));
         }
     };
     each([&](int pid, int) { ++SpouseStart[static_cast<std::size_t>(pid) + 1]; });
@@ -495,6 +626,10 @@ std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {
     BuildSpouseIndex();
     int pid = Individual == 0 ? -1 : PersonIndex.Find(Individual);
     if (pid < 0) return {};
+    return SpouseFamiliesOf(pid);
+}
+
+std::span<const int> GEDCOM_FILE::SpouseFamiliesOf(int pid) const {
     auto begin = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid)]);
     auto end = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid) + 1]);
     return std::span<const int>(SpouseFamilies.data() + begin, end - begin);
@@ -536,7 +671,15 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     BuildSpouseIndex();
     int RefN = ReadReferenceNumber(AsciiFile->getRefN());
     if (RefN == 0) return;
-    int pid = PersonIndex.Find(RefN);
+    // The person whose line this was in pass one, without a search when the line still
+    // names the same person.
+    int pid = -1;
+    auto line = static_cast<std::size_t>(AsciiFile->getRecordNumber());
+    if (line >= 1 && line <= LinePerson.size()) {
+        int known = LinePerson[line - 1];
+        if (known >= 0 && People[static_cast<std::size_t>(known)].RefN == RefN) pid = known;
+    }
+    if (pid < 0) pid = PersonIndex.Find(RefN);
     if (pid < 0) return;
     Person& person = People[static_cast<std::size_t>(pid)];
     // Only the line that holds the number in pass one is written (a repeat is skipped).
@@ -545,42 +688,100 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
 
     WriteRecordStart('I', RefN, "INDI");
 
-    const char* first = AsciiFile->getFirstName();
-    const char* middle = AsciiFile->getMiddleName();
-    const char* last = AsciiFile->getLastName();
+    // The fields are taken as views of the current line, without copies; a line without '@'
+    // and control characters goes out without a look at each of its values.
+    PrepareHeads(AsciiFile);
+    const bool plain = AsciiFile->LineIsPlain();
+    const NAME_INDEX& name = AsciiFile->getNameIndex();
+    std::string_view first = AsciiFile->getFieldText(name.First);
+    std::string_view middle = AsciiFile->getFieldText(name.Middle);
+    std::string_view last = AsciiFile->getFieldText(name.Last);
     Str.clear();
-    if (first != nullptr) Str.append(first);
-    if (middle != nullptr) {
+    Str.append(first);
+    if (!middle.empty()) {
         Str.push_back(' ');
         Str.append(middle);
     }
-    if (last != nullptr) {
+    if (!last.empty()) {
         Str.append(" /");
         Str.append(last);
         Str.push_back('/');
     } else {
         Str.append("//");
     }
-    WriteLine(1, "NAME", Str);
-    WriteLine(1, "SEX", SexValue(AsciiFile->getSex()));
-    const char* occupation = AsciiFile->getOccupation();
-    if (occupation != nullptr) WriteLine(1, "OCCU", occupation);
+    ValueLine(plain, "1 NAME ", 1, "NAME", Str);
+    ValueLine(plain, "1 SEX ", 1, "SEX", SexValue(AsciiFile->getSex()));
+    std::string_view occupation = AsciiFile->getFieldText(AsciiFile->getOccupationInx());
+    if (!occupation.empty()) ValueLine(plain, "1 OCCU ", 1, "OCCU", occupation);
 
     for (int i = 0, n = AsciiFile->getEventCount(); i < n; ++i) {
-        AsciiFile->getEvent(i, &Label, &DateStr, &Str);
-        if (Label.empty() || (DateStr.empty() && Str.empty())) continue;
-        WriteLine(1, Label);
-        if (!DateStr.empty()) WriteLine(2, "DATE", DateStr);
-        if (!Str.empty()) WriteLine(2, "PLAC", Str);
+        // What getEvent gives: the tag, the date, and the place parts joined with ", ".
+        const Event& slot = AsciiFile->getEventSlot(i);
+        std::string_view date = AsciiFile->getFieldText(slot.Date);
+        Str.clear();
+        for (int inx : slot.Place) {
+            std::string_view part = AsciiFile->getFieldText(inx);
+            if (part.empty()) continue;
+            if (!Str.empty()) Str.append(", ");
+            Str.append(part);
+        }
+        if (slot.Label.empty() || (date.empty() && Str.empty())) continue;
+        const std::string& tagLine = EventLines[static_cast<std::size_t>(i)];
+        EndLine(Put(Room(tagLine.size()), tagLine));
+        if (!date.empty()) ValueLine(plain, "2 DATE ", 2, "DATE", date);
+        if (!Str.empty()) ValueLine(plain, "2 PLAC ", 2, "PLAC", Str);
     }
     for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
-        AsciiFile->getGedcom(i, &Label, &Str);
-        if (!Label.empty() && !Str.empty()) WriteLine(1, Label, Str);
+        const GEDCOM& slot = AsciiFile->getGedcomSlot(i);
+        std::string_view value = AsciiFile->getFieldText(slot.Inx);
+        if (!slot.Label.empty() && !value.empty()) {
+            ValueLine(plain, GedcomHeads[static_cast<std::size_t>(i)], 1, slot.Label, value);
+        }
     }
-    for (int family : FindMarriage(RefN)) {
+    for (int family : SpouseFamiliesOf(pid)) {
         WritePointerLine(1, "FAMS", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
     }
-    if (const FAMILY* family = FindFamily(RefN)) WritePointerLine(1, "FAMC", 'F', family->getID());
+    if (person.ChildOf >= 0) {
+        WritePointerLine(1, "FAMC", 'F',
+                         FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
+    }
+}
+
+void GEDCOM_FILE::PrepareHeads(const ASCII_FILE* AsciiFile) {
+    if (HeadsFor == AsciiFile) return;
+    HeadsFor = AsciiFile;
+    // The lines as WriteLine makes them: level, blank, the tag with control characters made
+    // blanks, then CR LF for an event's own line and a blank before a pass-through value.
+    auto head = [](std::string_view tag, std::string_view after) {
+        std::string text = "1 ";
+        for (char c : tag) text.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+        text.append(after);
+        return text;
+    };
+    EventLines.clear();
+    for (int i = 0, n = AsciiFile->getEventCount(); i < n; ++i) {
+        EventLines.push_back(head(AsciiFile->getEventSlot(i).Label, "\r\n"));
+    }
+    GedcomHeads.clear();
+    for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
+        GedcomHeads.push_back(head(AsciiFile->getGedcomSlot(i).Label, " "));
+    }
+}
+
+void GEDCOM_FILE::ValueLine(bool plain, std::string_view head, int level, std::string_view tag,
+                            std::string_view value) {
+    // `head` is what WriteLine puts before the value, so a plain value that fits gives the
+    // same line.
+    if (plain && head.size() + value.size() + 2 <= kMaxLineLength) {
+        char* p = Room(head.size() + value.size() + 2);
+        p = Put(p, head);
+        p = Put(p, value);
+        *p++ = '\r';
+        *p++ = '\n';
+        EndLine(p);
+    } else {
+        WriteLine(level, tag, value);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,7 +794,7 @@ void GEDCOM_FILE::CreateFamilyRecords() {
     // not reached.
     for (std::size_t pid = 0; pid < People.size(); ++pid) {
         Person& person = People[pid];
-        std::span<const int> spouseOf = FindMarriage(person.RefN);
+        std::span<const int> spouseOf = SpouseFamiliesOf(static_cast<int>(pid));
         if (person.Written || (spouseOf.empty() && person.ChildOf < 0)) continue;
         person.Written = true;
         ++MinimalRecords;

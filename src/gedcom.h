@@ -46,7 +46,7 @@ struct Finding {
 std::string FindingNote(const Finding& finding);
 
 class GEDCOM_FILE {
-public:
+  public:
     // Derives the output name (beside the input, or `OutputName` when that is not null),
     // creates a temporary file beside it and writes the header. On failure stores
     // ERROR_FILE_OPEN in *Error, after a message on the input side's console.
@@ -91,7 +91,7 @@ public:
     void WriteRecordStart(char letter, int number, std::string_view tag);
     void WritePointerLine(int level, std::string_view tag, char letter, int number);
 
-private:
+  private:
     struct Person {
         int RefN = 0;
         int FirstRecord = 0;  // the line that holds the number; 0 while none was read
@@ -103,16 +103,33 @@ private:
     };
 
     int PersonFor(int RefN);
-    int NewFamily(int Mother, int Father);
-    void SetParent(int family, bool mother, int RefN);
+    // The pids are those of Mother and Father, or -1 to look them up.
+    int NewFamily(int Mother, int Father, int motherPid, int fatherPid);
+    void SetParent(int family, bool mother, int RefN, int pid);
     void AddChild(int family, int pid);
     void PushPending(int family);
     void PopPending(int family);
     void BuildSpouseIndex();
+    // FindMarriage for a person by index, once the index is built.
+    std::span<const int> SpouseFamiliesOf(int pid) const;
+    // Makes the event and pass-through lines of the descriptor (once per input side).
+    void PrepareHeads(const ASCII_FILE* AsciiFile);
+    // WriteLine(level, tag, value), given `head`, the text that it puts before the value; a
+    // `plain` value (no '@', no control character) is put after it at once when it fits.
+    void ValueLine(bool plain, std::string_view head, int level, std::string_view tag,
+                   std::string_view value);
     void DropPlaceholderFamilies();
-    void Emit(std::string_view text) { OutBuf.append(text); }
-    void AppendValue(std::string_view value);
+    // Room for `n` more bytes at the end of the output buffer (which grows, but is never
+    // written out, for them); the bytes written there count once EndLine(p) or Append is done.
+    char* Room(std::size_t n) {
+        if (OutBuf.size() - OutUsed < n) GrowBuffer(n);
+        return OutBuf.data() + OutUsed;
+    }
+    void GrowBuffer(std::size_t n);
+    void Append(std::string_view text);
+    // Ends a line: CR LF is put at the cursor (EndLine()) or was put before `p`.
     void EndLine();
+    void EndLine(char* p);
     void FlushBuffer();
     void Fail(const char* what, int err);
 
@@ -122,11 +139,17 @@ private:
     int oFd = -1;
     bool Failed = false;
     bool Closed = false;
-    std::string OutBuf;
+    std::vector<char> OutBuf;  // the output not yet written; OutUsed bytes of it hold text
+    std::size_t OutUsed = 0;
 
     std::vector<FAMILY> FamilyList;
     int NextFamilyID = 1;
     std::vector<int> NextPending;  // per family: the next in its parent's pending list
+    struct Parents {
+        int Mother = -1, Father = -1;  // indexes into People
+    };
+    std::vector<Parents> ParentPids;  // per family, beside FamilyList
+    std::vector<int> LinePerson;      // per line of pass one: the person it holds, or -1
     std::vector<Person> People;
     IntMap<std::int32_t> PersonIndex;
     IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the first such family
@@ -137,6 +160,10 @@ private:
     std::vector<Finding> FindingList;
     int MinimalRecords = 0;
     int DroppedFamilies = 0;
+
+    const ASCII_FILE* HeadsFor = nullptr;
+    std::vector<std::string> EventLines;   // "1 BIRT\r\n" per event slot
+    std::vector<std::string> GedcomHeads;  // "1 NOTE " per pass-through slot
 
     // Working texts of one record, kept to reuse their storage.
     std::string Label, DateStr, Str, Line;

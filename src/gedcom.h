@@ -151,7 +151,7 @@ class GEDCOM_FILE {
     std::vector<Parents> ParentPids;  // per family, beside FamilyList
     std::vector<int> LinePerson;      // per line of pass one: the person it holds, or -1
     std::vector<Person> People;
-    IntMap<std::int32_t> PersonIndex;
+    RefMap PersonIndex;
     IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the first such family
     bool SpouseIndexBuilt = false;
     std::vector<int> SpouseStart;  // per person: where its families start in SpouseFamilies

@@ -485,7 +485,13 @@ class Utf8Check {
         const unsigned char* end = p + n;
         while (p < end && Valid) {
             if (Need == 0) {
-                // Fast path over plain ASCII, eight bytes at a time.
+                // Fast path over plain ASCII, 32 and then eight bytes at a time.
+                while (end - p >= 32) {
+                    std::uint64_t w[4];
+                    std::memcpy(w, p, 32);
+                    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+                    p += 32;
+                }
                 while (end - p >= 8) {
                     std::uint64_t word;
                     std::memcpy(&word, p, 8);
@@ -522,6 +528,7 @@ class Utf8Check {
         }
     }
     bool IsUtf8() const { return Valid && Need == 0 && HighSeen; }
+    bool Failed() const { return !Valid; }
 
   private:
     int Need = 0;
@@ -534,10 +541,11 @@ class Utf8Check {
 
 bool ASCII_FILE::InputIsUtf8() const {
     if (iFd < 0) return false;
-    std::vector<unsigned char> chunk(std::size_t{1} << 20);
+    // A chunk that stays in the cache between the copy and the check.
+    std::vector<unsigned char> chunk(std::size_t{64} << 10);
     Utf8Check check;
     off_t offset = 0;
-    for (;;) {
+    while (!check.Failed()) {
         ssize_t n = pread(iFd, chunk.data(), chunk.size(), offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;

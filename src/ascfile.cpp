@@ -385,9 +385,7 @@ void ASCII_FILE::SplitThrough(std::size_t index) const {
     bool special = StopSpecial;
     char* const end = LineEnd;
     const char delimiter = Delimeter;
-    // Fields whose end is already in the mask are split too, while at it: it saves calls.
-    const std::size_t total = Fields.size();
-    for (; count <= index || (count < total && stops != 0 && next != nullptr); ++count) {
+    for (; count <= index; ++count) {
         if (next == nullptr) {
             // Past the end of the line: the remaining fields are absent.
             std::fill(fields + count, fields + index + 1, nullptr);

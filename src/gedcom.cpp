@@ -230,8 +230,14 @@ inline char* PutXref(char* p, char letter, int number) {
     // The magnitude as unsigned, so that INT_MIN needs no special case.
     std::uint32_t m =
         number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
-    int digits = 3;
-    for (std::uint32_t limit = 1000; digits < 10 && m >= limit; limit *= 10) ++digits;
+    int digits = m < 1000         ? 3
+                 : m < 10000      ? 4
+                 : m < 100000     ? 5
+                 : m < 1000000    ? 6
+                 : m < 10000000   ? 7
+                 : m < 100000000  ? 8
+                 : m < 1000000000 ? 9
+                                  : 10;
     char* start = p;
     p += digits;
     char* q = p;
@@ -290,7 +296,7 @@ void GEDCOM_FILE::EndLine() {
     EndLine(p);
 }
 
-void GEDCOM_FILE::EndLine(char* p) {
+inline void GEDCOM_FILE::EndLine(char* p) {
     OutUsed = static_cast<std::size_t>(p - OutBuf.data());
     if (OutUsed >= kFlushAt) FlushBuffer();
 }
@@ -645,6 +651,32 @@ const FAMILY* GEDCOM_FILE::FindFamily(int Individual) const {
 // ---------------------------------------------------------------------------------------------
 // Pass two: the individual records
 
+inline void GEDCOM_FILE::ValueLine(bool plain, std::string_view head, int level,
+                                   std::string_view tag, std::string_view value) {
+    // `head` is what WriteLine puts before the value, so a plain value that fits gives the
+    // same line.
+    if (plain && head.size() + value.size() + 2 <= kMaxLineLength) {
+        char* p = Room(head.size() + value.size() + 2);
+        p = Put(p, head);
+        p = Put(p, value);
+        *p++ = '\r';
+        *p++ = '\n';
+        EndLine(p);
+    } else {
+        WriteLine(level, tag, value);
+    }
+}
+
+// WritePointerLine with its level, tag and blank given as `head`.
+inline void GEDCOM_FILE::PointerLine(std::string_view head, char letter, int number) {
+    char* p = Room(head.size() + kXrefRoom + 2);
+    p = Put(p, head);
+    p = PutXref(p, letter, number);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
+}
+
 // The SEX value: M, F or U for a sex text that begins with one of them in either case; any
 // other first character as it stands (a whole UTF-8 character); U without a sex text.
 static std::string_view SexValue(const char* sex) {
@@ -696,20 +728,45 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     std::string_view first = AsciiFile->getFieldText(name.First);
     std::string_view middle = AsciiFile->getFieldText(name.Middle);
     std::string_view last = AsciiFile->getFieldText(name.Last);
-    Str.clear();
-    Str.append(first);
-    if (!middle.empty()) {
-        Str.push_back(' ');
-        Str.append(middle);
-    }
-    if (!last.empty()) {
-        Str.append(" /");
-        Str.append(last);
-        Str.push_back('/');
+    constexpr std::string_view kNameHead = "1 NAME ";
+    std::size_t nameLength = first.size() + (middle.empty() ? 0 : 1 + middle.size()) +
+                             (last.empty() ? 2 : 3 + last.size());
+    if (plain && kNameHead.size() + nameLength + 2 <= kMaxLineLength) {
+        // The value is put together in place: given name, middle name, " /surname/".
+        char* p = Put(Room(kNameHead.size() + nameLength + 2), kNameHead);
+        p = Put(p, first);
+        if (!middle.empty()) {
+            *p++ = ' ';
+            p = Put(p, middle);
+        }
+        if (!last.empty()) {
+            *p++ = ' ';
+            *p++ = '/';
+            p = Put(p, last);
+            *p++ = '/';
+        } else {
+            *p++ = '/';
+            *p++ = '/';
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        EndLine(p);
     } else {
-        Str.append("//");
+        Str.clear();
+        Str.append(first);
+        if (!middle.empty()) {
+            Str.push_back(' ');
+            Str.append(middle);
+        }
+        if (!last.empty()) {
+            Str.append(" /");
+            Str.append(last);
+            Str.push_back('/');
+        } else {
+            Str.append("//");
+        }
+        WriteLine(1, "NAME", Str);
     }
-    ValueLine(plain, "1 NAME ", 1, "NAME", Str);
     ValueLine(plain, "1 SEX ", 1, "SEX", SexValue(AsciiFile->getSex()));
     std::string_view occupation = AsciiFile->getFieldText(AsciiFile->getOccupationInx());
     if (!occupation.empty()) ValueLine(plain, "1 OCCU ", 1, "OCCU", occupation);
@@ -718,18 +775,44 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
         // What getEvent gives: the tag, the date, and the place parts joined with ", ".
         const Event& slot = AsciiFile->getEventSlot(i);
         std::string_view date = AsciiFile->getFieldText(slot.Date);
-        Str.clear();
+        std::size_t parts = 0, placeLength = 0;
         for (int inx : slot.Place) {
             std::string_view part = AsciiFile->getFieldText(inx);
             if (part.empty()) continue;
-            if (!Str.empty()) Str.append(", ");
-            Str.append(part);
+            placeLength += (parts++ == 0 ? 0 : 2) + part.size();
         }
-        if (slot.Label.empty() || (date.empty() && Str.empty())) continue;
+        if (slot.Label.empty() || (date.empty() && parts == 0)) continue;
         const std::string& tagLine = EventLines[static_cast<std::size_t>(i)];
         EndLine(Put(Room(tagLine.size()), tagLine));
         if (!date.empty()) ValueLine(plain, "2 DATE ", 2, "DATE", date);
-        if (!Str.empty()) ValueLine(plain, "2 PLAC ", 2, "PLAC", Str);
+        if (parts == 0) continue;
+        constexpr std::string_view kPlaceHead = "2 PLAC ";
+        if (plain && kPlaceHead.size() + placeLength + 2 <= kMaxLineLength) {
+            char* p = Put(Room(kPlaceHead.size() + placeLength + 2), kPlaceHead);
+            bool firstPart = true;
+            for (int inx : slot.Place) {
+                std::string_view part = AsciiFile->getFieldText(inx);
+                if (part.empty()) continue;
+                if (!firstPart) {
+                    *p++ = ',';
+                    *p++ = ' ';
+                }
+                firstPart = false;
+                p = Put(p, part);
+            }
+            *p++ = '\r';
+            *p++ = '\n';
+            EndLine(p);
+        } else {
+            Str.clear();
+            for (int inx : slot.Place) {
+                std::string_view part = AsciiFile->getFieldText(inx);
+                if (part.empty()) continue;
+                if (!Str.empty()) Str.append(", ");
+                Str.append(part);
+            }
+            WriteLine(2, "PLAC", Str);
+        }
     }
     for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
         const GEDCOM& slot = AsciiFile->getGedcomSlot(i);
@@ -739,11 +822,10 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
         }
     }
     for (int family : SpouseFamiliesOf(pid)) {
-        WritePointerLine(1, "FAMS", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
+        PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
     }
     if (person.ChildOf >= 0) {
-        WritePointerLine(1, "FAMC", 'F',
-                         FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
+        PointerLine("1 FAMC ", 'F', FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
     }
 }
 
@@ -765,22 +847,6 @@ void GEDCOM_FILE::PrepareHeads(const ASCII_FILE* AsciiFile) {
     GedcomHeads.clear();
     for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
         GedcomHeads.push_back(head(AsciiFile->getGedcomSlot(i).Label, " "));
-    }
-}
-
-void GEDCOM_FILE::ValueLine(bool plain, std::string_view head, int level, std::string_view tag,
-                            std::string_view value) {
-    // `head` is what WriteLine puts before the value, so a plain value that fits gives the
-    // same line.
-    if (plain && head.size() + value.size() + 2 <= kMaxLineLength) {
-        char* p = Room(head.size() + value.size() + 2);
-        p = Put(p, head);
-        p = Put(p, value);
-        *p++ = '\r';
-        *p++ = '\n';
-        EndLine(p);
-    } else {
-        WriteLine(level, tag, value);
     }
 }
 
@@ -806,17 +872,17 @@ void GEDCOM_FILE::CreateFamilyRecords() {
         }
         WriteLine(1, "SEX", sex);
         for (int family : spouseOf) {
-            WritePointerLine(1, "FAMS", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
+            PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
         }
         if (person.ChildOf >= 0) {
-            WritePointerLine(1, "FAMC", 'F',
-                             FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
+            PointerLine("1 FAMC ", 'F',
+                        FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
         }
     }
     for (const FAMILY& family : FamilyList) {
         WriteRecordStart('F', family.getID(), "FAM");
-        if (family.getFather() != 0) WritePointerLine(1, "HUSB", 'I', family.getFather());
-        if (family.getMother() != 0) WritePointerLine(1, "WIFE", 'I', family.getMother());
-        for (int child : family.Children()) WritePointerLine(1, "CHIL", 'I', child);
+        if (family.getFather() != 0) PointerLine("1 HUSB ", 'I', family.getFather());
+        if (family.getMother() != 0) PointerLine("1 WIFE ", 'I', family.getMother());
+        for (int child : family.Children()) PointerLine("1 CHIL ", 'I', child);
     }
 }

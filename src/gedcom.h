@@ -118,6 +118,7 @@ class GEDCOM_FILE {
     // `plain` value (no '@', no control character) is put after it at once when it fits.
     void ValueLine(bool plain, std::string_view head, int level, std::string_view tag,
                    std::string_view value);
+    void PointerLine(std::string_view head, char letter, int number);
     void DropPlaceholderFamilies();
     // Room for `n` more bytes at the end of the output buffer (which grows, but is never
     // written out, for them); the bytes written there count once EndLine(p) or Append is done.

@@ -331,6 +331,14 @@ inline std::uint64_t StopMask(const char* block, const char* end, char delimiter
 
 }  // namespace
 
+std::size_t ASCII_FILE::EstimatedRecords() const {
+    std::uint64_t consumed = Input.BytesConsumed();
+    if (RecordNumber <= 0 || consumed == 0 || InputSize <= 0) return 0;
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(InputSize) *
+                                    static_cast<std::uint64_t>(RecordNumber) / consumed) +
+           1;
+}
+
 int ASCII_FILE::ReadAndParseRecord() {
     // Every field of the line read before is gone, whatever this read finds.
     SplitCount = 0;

@@ -98,6 +98,9 @@ class ASCII_FILE {
     int ReadAndParseRecord();
     // Number of the line read last in this pass, 1 for the first.
     int getRecordNumber() const { return RecordNumber; }
+    // About how many lines the input holds, from its size and the lines read so far in this
+    // pass (0 before the first): for sizing tables ahead.
+    std::size_t EstimatedRecords() const;
 
     int ReadDescriptorFile();
 

@@ -492,6 +492,16 @@ void GEDCOM_FILE::AddChild(int family, int pid) {
 
 void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
+    if (record == 1024) {
+        // The tables that grow by a line or a family are sized for the whole input at once:
+        // growing them step by step would copy them, and touch twice the memory.
+        std::size_t lines = AsciiFile->EstimatedRecords() + AsciiFile->EstimatedRecords() / 8;
+        People.reserve(lines);
+        LinePerson.reserve(lines);
+        FamilyList.reserve(lines / 2);
+        ParentPids.reserve(lines / 2);
+        NextPending.reserve(lines / 2);
+    }
     int Child = ReadReferenceNumber(AsciiFile->getRefN());
     if (Child == 0) {
         FindingList.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});

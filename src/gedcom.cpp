@@ -479,9 +479,31 @@ int GEDCOM_FILE::NewFamily(int Mother, int Father, int motherPid, int fatherPid)
     FamilyList.back().setID(NextFamilyID++);
     if (Mother != 0) SetParent(index, true, Mother, motherPid);
     if (Father != 0) SetParent(index, false, Father, fatherPid);
-    if (Mother != 0 && Father != 0) CoupleIndex.Insert(CoupleKey(Mother, Father), index);
+    if (Mother != 0 && Father != 0) {
+        AddCouple(Mother, Father, ParentPids[static_cast<std::size_t>(index)].Father, index);
+    }
     PushPending(index);
     return index;
+}
+
+// A couple's family is found through the father: most men are the father of one couple, kept
+// beside them, and only the later marriages go into the couple map (a hash, and so a cache
+// miss for each new couple at a million people).
+int GEDCOM_FILE::FindCouple(int Mother, int Father, int fatherPid) const {
+    int first = People[static_cast<std::size_t>(fatherPid)].Couple;
+    if (first >= 0 && FamilyList[static_cast<std::size_t>(first)].getMother() == Mother) {
+        return first;
+    }
+    return CoupleIndex.Find(CoupleKey(Mother, Father));
+}
+
+void GEDCOM_FILE::AddCouple(int Mother, int Father, int fatherPid, int family) {
+    int& first = People[static_cast<std::size_t>(fatherPid)].Couple;
+    if (first < 0) {
+        first = family;
+    } else {
+        CoupleIndex.Insert(CoupleKey(Mother, Father), family);
+    }
 }
 
 void GEDCOM_FILE::AddChild(int family, int pid) {
@@ -539,10 +561,10 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
 
     int family = -1;
     if (Mother != 0 && Father != 0) {
-        family = CoupleIndex.Find(CoupleKey(Mother, Father));
+        int fatherPid = PersonFor(Father);
+        family = FindCouple(Mother, Father, fatherPid);
         if (family < 0) {
             // The first family, in list order, that waits for exactly this missing parent.
-            int fatherPid = PersonFor(Father);
             int motherPid = PersonFor(Mother);
             int byFather = People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
             int byMother = People[static_cast<std::size_t>(motherPid)].NoFatherHead;
@@ -552,7 +574,7 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
                 bool missingMother = FamilyList[static_cast<std::size_t>(pick)].getMother() == 0;
                 SetParent(pick, missingMother, missingMother ? Mother : Father,
                           missingMother ? motherPid : fatherPid);
-                CoupleIndex.Insert(CoupleKey(Mother, Father), pick);
+                AddCouple(Mother, Father, fatherPid, pick);
                 family = pick;
             } else {
                 family = NewFamily(Mother, Father, motherPid, fatherPid);

@@ -98,6 +98,7 @@ class GEDCOM_FILE {
         int ChildOf = -1;     // index of the family that has the person as a child
         int NoMotherHead = -1, NoMotherTail = -1;  // families with this father and no mother
         int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
+        int Couple = -1;  // pass one: the first family with a mother that has the person as father
         bool IsFather = false, IsMother = false;
         bool Written = false;  // has a record in the output
     };
@@ -109,6 +110,9 @@ class GEDCOM_FILE {
     void AddChild(int family, int pid);
     void PushPending(int family);
     void PopPending(int family);
+    // The family with exactly these parents (both not 0), or -1; and a new such family.
+    int FindCouple(int Mother, int Father, int fatherPid) const;
+    void AddCouple(int Mother, int Father, int fatherPid, int family);
     void BuildSpouseIndex();
     // FindMarriage for a person by index, once the index is built.
     std::span<const int> SpouseFamiliesOf(int pid) const;
@@ -153,7 +157,7 @@ class GEDCOM_FILE {
     std::vector<int> LinePerson;      // per line of pass one: the person it holds, or -1
     std::vector<Person> People;
     RefMap PersonIndex;
-    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the first such family
+    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
     bool SpouseIndexBuilt = false;
     std::vector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
     std::vector<int> SpouseFamilies;

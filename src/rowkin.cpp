@@ -1,7 +1,9 @@
 #include "rowkin.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "ascfile.h"
 #include "console.h"
@@ -11,12 +13,8 @@
 const char* const Version = "V1.00 (22-Dec-2026)";
 
 const ProgramInfo kProgramInfo = {
-    "ROWKIN",
-    "Kinloom",
-    Version,
-    "Kinloom Project",
-    "no street address",
-    "no town, postal code or country",
+    "ROWKIN",          "Kinloom",           Version,
+    "Kinloom Project", "no street address", "no town, postal code or country",
     "+1 555 0100",
 };
 
@@ -26,14 +24,14 @@ enum class PassKind { LINKAGE, RECORDS };
 
 // The counter line and the keyboard of one pass.
 class PassLoop {
-public:
+  public:
     PassLoop(Console* con, ASCII_FILE* ascii, GEDCOM_FILE* gedcom, PassKind kind)
         : Con(con), Ascii(ascii), Gedcom(gedcom), Kind(kind) {}
 
     int Run();
     int getRecordNumber() const { return RecordNumber; }
 
-private:
+  private:
     void ShowNewFindings();
     void RewriteCounter();
 
@@ -48,10 +46,29 @@ private:
     std::size_t FindingsShown = 0;
 };
 
+// The counter's text, as "%5.5d" prints it: at least five digits, zero-filled. It is rewritten
+// every ten lines, so it is made without printf.
+std::string_view CounterText(int number, char (&buffer)[16]) {
+    if (number < 0) {
+        int n = std::snprintf(buffer, sizeof buffer, "%5.5d", number);
+        return std::string_view(buffer, static_cast<std::size_t>(n));
+    }
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    auto value = static_cast<unsigned>(number);
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (end - p < 5) *--p = '0';
+    return std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
 void PassLoop::RewriteCounter() {
     if (!Con->CanMoveCursor()) return;
     Con->MoveCursor(CurX, CurY);
-    Con->Printf("%5.5d", RecordNumber);
+    char buffer[16];
+    Con->Print(CounterText(RecordNumber, buffer));
 }
 
 void PassLoop::ShowNewFindings() {
@@ -91,7 +108,8 @@ int PassLoop::Run() {
                 break;
             case ERROR_NO_FIELDS:
                 if (Kind == PassKind::RECORDS) RewriteCounter();
-                Con->Print("\n\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n");
+                Con->Print(
+                    "\n\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n");
                 Redraw = TRUE;
                 Error = SUCCESS;
                 break;
@@ -204,9 +222,10 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
     Con->Print("\n");
     if (aborted) Con->Print("\n*** USER ABORT REQUESTED\n");
     if (minimal > 0 && (completed || aborted)) {
-        Con->Printf(".... %d minimal individual record%s written for people named in a family "
-                    "without a line of their own\n",
-                    minimal, minimal == 1 ? "" : "s");
+        Con->Printf(
+            ".... %d minimal individual record%s written for people named in a family "
+            "without a line of their own\n",
+            minimal, minimal == 1 ? "" : "s");
     }
     Con->Printf("\nTotal Records Processed: %d\n", RecordNumber);
     if (completed || aborted) {

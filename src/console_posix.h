@@ -11,7 +11,7 @@
 #include "console.h"
 
 class PosixConsole : public Console {
-public:
+  public:
     PosixConsole(int inFd = 0, int outFd = 1);
     ~PosixConsole() override;
     PosixConsole(const PosixConsole&) = delete;
@@ -29,8 +29,9 @@ public:
     int ReadKey() override;
     void Flush() override;
 
-private:
+  private:
     void Advance(std::string_view text);
+    void AppendEscape(int count, char letter);
     void FlushIfDue();
     void WriteOut(const char* data, std::size_t size);
     bool TakeInterrupt();
@@ -50,6 +51,7 @@ private:
     // The latest in-place rewrite still in Out: a new one at the same place replaces it.
     bool OverwritePending = false;
     std::size_t OverwriteStart = 0;
+    std::size_t OverwriteTextStart = 0;         // where its text follows its cursor move
     int OverwriteColumn = 0, OverwriteRow = 0;  // where it writes
     int BeforeColumn = 0, BeforeRow = 0;        // the cursor before its move
     bool MoveQueued = false;

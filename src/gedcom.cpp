@@ -204,7 +204,8 @@ inline std::size_t LevelLength(int level) {
 }
 
 inline char* Put(char* p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
+    // An empty view may have no data pointer, which memcpy may not be given.
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
 

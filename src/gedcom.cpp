@@ -520,7 +520,6 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
         // growing them step by step would copy them, and touch twice the memory.
         std::size_t lines = AsciiFile->EstimatedRecords() + AsciiFile->EstimatedRecords() / 8;
         People.reserve(lines);
-        LinePerson.reserve(lines);
         FamilyList.reserve(lines / 2);
         ParentPids.reserve(lines / 2);
         NextPending.reserve(lines / 2);
@@ -537,12 +536,6 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
         return;
     }
     People[static_cast<std::size_t>(pid)].FirstRecord = record;
-    if (record >= 1) {
-        if (LinePerson.size() < static_cast<std::size_t>(record)) {
-            LinePerson.resize(static_cast<std::size_t>(record), -1);
-        }
-        LinePerson[static_cast<std::size_t>(record) - 1] = pid;
-    }
     int Mother = ReadReferenceNumber(AsciiFile->getMother());
     int Father = ReadReferenceNumber(AsciiFile->getFather());
 
@@ -738,13 +731,7 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     if (RefN == 0) return;
     // The person whose line this was in pass one, without a search when the line still
     // names the same person.
-    int pid = -1;
-    auto line = static_cast<std::size_t>(AsciiFile->getRecordNumber());
-    if (line >= 1 && line <= LinePerson.size()) {
-        int known = LinePerson[line - 1];
-        if (known >= 0 && People[static_cast<std::size_t>(known)].RefN == RefN) pid = known;
-    }
-    if (pid < 0) pid = PersonIndex.Find(RefN);
+    int pid = PersonIndex.Find(RefN);
     if (pid < 0) return;
     Person& person = People[static_cast<std::size_t>(pid)];
     // Only the line that holds the number in pass one is written (a repeat is skipped).

@@ -154,7 +154,6 @@ class GEDCOM_FILE {
         int Mother = -1, Father = -1;  // indexes into People
     };
     std::vector<Parents> ParentPids;  // per family, beside FamilyList
-    std::vector<int> LinePerson;      // per line of pass one: the person it holds, or -1
     std::vector<Person> People;
     RefMap PersonIndex;
     IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages

@@ -493,9 +493,12 @@ class Utf8Check {
             if (Need == 0) {
                 // Fast path over plain ASCII, 32 and then eight bytes at a time.
                 while (end - p >= 32) {
-                    std::uint64_t w[4];
-                    std::memcpy(w, p, 32);
-                    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+                    std::uint64_t w0, w1, w2, w3;
+                    std::memcpy(&w0, p, 8);
+                    std::memcpy(&w1, p + 8, 8);
+                    std::memcpy(&w2, p + 16, 8);
+                    std::memcpy(&w3, p + 24, 8);
+                    if ((w0 | w1 | w2 | w3) & 0x8080808080808080ull) break;
                     p += 32;
                 }
                 while (end - p >= 8) {
@@ -521,6 +524,20 @@ class Utf8Check {
                     Hi = c == 0xF4 ? 0x8F : 0xBF;
                 } else {
                     Valid = false;
+                    break;
+                }
+                // The rest of the character at once, when this chunk holds it all.
+                if (end - p >= Need) {
+                    if (p[0] < Lo || p[0] > Hi) {
+                        Valid = false;
+                        break;
+                    }
+                    for (int k = 1; k < Need; ++k) {
+                        if ((p[k] & 0xC0) != 0x80) Valid = false;
+                    }
+                    p += Need;
+                    Need = 0;
+                    Lo = 0x80, Hi = 0xBF;
                 }
             } else {
                 unsigned char c = *p++;

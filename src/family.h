@@ -82,14 +82,9 @@ class IntMap {
         Key K;
         int V;
     };
-    // Keys that differ only in their low four bits land in neighbouring slots: reference
-    // numbers are mostly given in runs (a family's children, a register's order), and a run
-    // then shares a few cache lines instead of touching one line per key. The groups of
-    // sixteen are spread over the table as any hash spreads its keys.
     static std::size_t Hash(Key key) {
-        auto k = static_cast<std::uint64_t>(key);
-        std::uint64_t h = (k >> 4) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(((h ^ (h >> 29)) << 4) | (k & 15));
+        std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
     }
     void Grow() {
         std::vector<Slot> old = std::move(Slots);

@@ -486,7 +486,7 @@ namespace {
 
 // Incremental UTF-8 check: strict (no overlong forms, no surrogates, nothing above U+10FFFF).
 class Utf8Check {
-  public:
+public:
     void Feed(const unsigned char* p, std::size_t n) {
         const unsigned char* end = p + n;
         while (p < end && Valid) {
@@ -553,7 +553,7 @@ class Utf8Check {
     bool IsUtf8() const { return Valid && Need == 0 && HighSeen; }
     bool Failed() const { return !Valid; }
 
-  private:
+private:
     int Need = 0;
     unsigned char Lo = 0x80, Hi = 0xBF;
     bool Valid = true;
@@ -614,7 +614,8 @@ void ASCII_FILE::setNameInx(int _First, int _Middle, int _Last, int _Format) {
     Inx_Name.Format = _Format;
 }
 
-void ASCII_FILE::setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx) {
+void ASCII_FILE::setEventInx(const char* EventName, int DateInx,
+                             const std::vector<int>& PlaceInx) {
     Inx_Event.push_back(Event{EventName, DateInx, PlaceInx});
 }
 
@@ -644,8 +645,8 @@ constexpr std::size_t kLongestTag = 200;
 static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
     std::size_t length = std::strlen(tag);
     if (length > kLongestTag) {
-        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored", what,
-                                  kLongestTag);
+        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored",
+                                  what, kLongestTag);
         return false;
     }
     if (!IsGedcomTag(tag)) {

@@ -50,7 +50,7 @@ struct FileIdentity {
 // writable and NUL-terminated, without its LF and without a CR before the LF; a line longer
 // than the limit is passed over whole. Memory stays within about the limit.
 class LineReader {
-  public:
+public:
     static constexpr std::size_t kMaxLine = std::size_t{1} << 20;  // 1 MiB
     // Bytes after the end of every line handed out that stay readable (they may hold anything):
     // room for the splitter to look at a whole 64-byte block at a time.
@@ -66,7 +66,7 @@ class LineReader {
     std::uint64_t BytesConsumed() const { return Consumed; }
     int Errno() const { return LastErrno; }
 
-  private:
+private:
     bool Fill();
 
     int Fd;
@@ -80,7 +80,7 @@ class LineReader {
 };
 
 class ASCII_FILE {
-  public:
+public:
     // Opens the input and the descriptor (asking on `Con` for a name that is null), reads the
     // descriptor and sets up the field table. *Error must hold SUCCESS on entry and receives
     // a failure status: ERROR_FILE_OPEN, ERROR_NO_NAME or ERROR_MEMORY_ALLOCATION.
@@ -173,7 +173,7 @@ class ASCII_FILE {
     FileIdentity getDescriptorIdentity() const { return DescriptorId; }
     Console* getConsole() const { return Con; }
 
-  private:
+private:
     // Fields are split off the current line only as far as they are asked for: the linkage
     // pass reads a few fields near the start of each line, the record pass all of them.
     const char* FieldAt(int index) const {

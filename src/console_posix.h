@@ -11,7 +11,7 @@
 #include "console.h"
 
 class PosixConsole : public Console {
-  public:
+public:
     PosixConsole(int inFd = 0, int outFd = 1);
     ~PosixConsole() override;
     PosixConsole(const PosixConsole&) = delete;
@@ -29,7 +29,7 @@ class PosixConsole : public Console {
     int ReadKey() override;
     void Flush() override;
 
-  private:
+private:
     void Advance(std::string_view text);
     void AppendEscape(int count, char letter);
     void FlushIfDue();

@@ -8,7 +8,7 @@
 #include <vector>
 
 class FAMILY {
-  public:
+public:
     void setID(int Family) { ID = Family; }
     int getID() const { return ID; }
     void setMother(int Mother) { MotherID = Mother; }
@@ -30,7 +30,7 @@ class FAMILY {
         if (Child != 0) ChildrenIDs.push_back(Child);
     }
 
-  private:
+private:
     int ID = 0;
     int MotherID = 0;
     int FatherID = 0;
@@ -41,7 +41,7 @@ class FAMILY {
 // marks a free slot), which suits reference numbers, where 0 names nobody.
 template <typename Key>
 class IntMap {
-  public:
+public:
     // The value stored under `key`, or -1.
     int Find(Key key) const {
         if (Slots.empty()) return -1;
@@ -77,7 +77,7 @@ class IntMap {
         Mask = 0;
     }
 
-  private:
+private:
     struct Slot {
         Key K;
         int V;
@@ -107,7 +107,7 @@ class IntMap {
 // numbers be so spread out that most of the pages would stand empty, the map turns into an
 // IntMap, which takes any numbers in about 16 bytes each.
 class RefMap {
-  public:
+public:
     // The value stored under `key`, or -1.
     int Find(std::int32_t key) const {
         if (Spread) return Sparse.Find(key);
@@ -141,7 +141,7 @@ class RefMap {
     }
     std::size_t Size() const { return Spread ? Sparse.Size() : Used; }
 
-  private:
+private:
     static constexpr std::size_t kPageSize = 1024;
     static constexpr std::size_t kMaxSpread = 8;        // slots per number before it turns
     static constexpr std::size_t kFreeSlots = 1 << 16;  // what a few numbers may spread over

@@ -46,7 +46,7 @@ struct Finding {
 std::string FindingNote(const Finding& finding);
 
 class GEDCOM_FILE {
-  public:
+public:
     // Derives the output name (beside the input, or `OutputName` when that is not null),
     // creates a temporary file beside it and writes the header. On failure stores
     // ERROR_FILE_OPEN in *Error, after a message on the input side's console.
@@ -91,7 +91,7 @@ class GEDCOM_FILE {
     void WriteRecordStart(char letter, int number, std::string_view tag);
     void WritePointerLine(int level, std::string_view tag, char letter, int number);
 
-  private:
+private:
     struct Person {
         int RefN = 0;
         int FirstRecord = 0;  // the line that holds the number; 0 while none was read

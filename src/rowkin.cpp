@@ -13,8 +13,12 @@
 const char* const Version = "V1.00 (22-Dec-2026)";
 
 const ProgramInfo kProgramInfo = {
-    "ROWKIN",          "Kinloom",           Version,
-    "Kinloom Project", "no street address", "no town, postal code or country",
+    "ROWKIN",
+    "Kinloom",
+    Version,
+    "Kinloom Project",
+    "no street address",
+    "no town, postal code or country",
     "+1 555 0100",
 };
 
@@ -24,14 +28,14 @@ enum class PassKind { LINKAGE, RECORDS };
 
 // The counter line and the keyboard of one pass.
 class PassLoop {
-  public:
+public:
     PassLoop(Console* con, ASCII_FILE* ascii, GEDCOM_FILE* gedcom, PassKind kind)
         : Con(con), Ascii(ascii), Gedcom(gedcom), Kind(kind) {}
 
     int Run();
     int getRecordNumber() const { return RecordNumber; }
 
-  private:
+private:
     void ShowNewFindings();
     void RewriteCounter();
 
@@ -108,8 +112,7 @@ int PassLoop::Run() {
                 break;
             case ERROR_NO_FIELDS:
                 if (Kind == PassKind::RECORDS) RewriteCounter();
-                Con->Print(
-                    "\n\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n");
+                Con->Print("\n\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n");
                 Redraw = TRUE;
                 Error = SUCCESS;
                 break;
@@ -222,10 +225,9 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
     Con->Print("\n");
     if (aborted) Con->Print("\n*** USER ABORT REQUESTED\n");
     if (minimal > 0 && (completed || aborted)) {
-        Con->Printf(
-            ".... %d minimal individual record%s written for people named in a family "
-            "without a line of their own\n",
-            minimal, minimal == 1 ? "" : "s");
+        Con->Printf(".... %d minimal individual record%s written for people named in a family "
+                    "without a line of their own\n",
+                    minimal, minimal == 1 ? "" : "s");
     }
     Con->Printf("\nTotal Records Processed: %d\n", RecordNumber);
     if (completed || aborted) {

@@ -15,7 +15,7 @@ namespace {
 
 // A pseudo-terminal whose other side the test reads: what a terminal would be sent.
 class Pty {
-  public:
+public:
     Pty() {
         Master = posix_openpt(O_RDWR | O_NOCTTY);
         if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return;

@@ -16,7 +16,7 @@
 namespace {
 
 class NullConsole : public Console {
-  public:
+public:
     void Print(std::string_view) override {}
     bool ReadLine(std::string*) override { return false; }
     int CursorColumn() override { return 0; }

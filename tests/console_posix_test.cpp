@@ -97,13 +97,28 @@ TEST(PosixConsoleTest, CoalescesRewritesAtOnePlace) {
          },
          "n: 1\r\x1b[3C2!\r\x1b[3C3"},
     };
-    const char* term = std::getenv("TERM");
-    std::string savedTerm = term != nullptr ? term : "";
-    setenv("TERM", "xterm", 1);
+    // A terminal that takes cursor moves, whatever the test runs in; put back afterwards.
+    struct TermGuard {
+        TermGuard() {
+            const char* term = std::getenv("TERM");
+            Had = term != nullptr;
+            if (Had) Saved = term;
+            setenv("TERM", "xterm", 1);
+        }
+        ~TermGuard() {
+            if (Had) {
+                setenv("TERM", Saved.c_str(), 1);
+            } else {
+                unsetenv("TERM");
+            }
+        }
+        bool Had = false;
+        std::string Saved;
+    } termGuard;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pty pty;
-        ASSERT_TRUE(pty.Ok());
+        if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
         {
             // stdin is not the terminal: no raw mode, no key poll.
             int in = open("/dev/null", O_RDONLY);
@@ -114,11 +129,6 @@ TEST(PosixConsoleTest, CoalescesRewritesAtOnePlace) {
             close(in);
         }
         EXPECT_EQ(pty.ReadAvailable(), c.sent);
-    }
-    if (term != nullptr) {
-        setenv("TERM", savedTerm.c_str(), 1);
-    } else {
-        unsetenv("TERM");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -11,6 +12,10 @@
 
 #include "console.h"
 #include "utility.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // LineReader
@@ -45,11 +50,14 @@ bool LineReader::Fill() {
         Start = 0;
     }
     if (Buf.empty()) Buf.resize(kInitialBuffer);
-    if (Buf.size() - End < 2) Buf.resize(std::min(Buf.size() * 2, kLargestBuffer));
-    // One byte always stays free, for the NUL after a last line without a line end.
+    if (Buf.size() - End < 2 + kReadSlack) {
+        Buf.resize(std::min(Buf.size() * 2, kLargestBuffer + kReadSlack));
+    }
+    // One byte always stays free, for the NUL after a last line without a line end, and the
+    // slack after it.
     ssize_t n;
     do {
-        n = read(Fd, Buf.data() + End, Buf.size() - End - 1);
+        n = read(Fd, Buf.data() + End, Buf.size() - End - 1 - kReadSlack);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         LastErrno = errno;
@@ -340,6 +348,7 @@ ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, 
     if (*Error != SUCCESS) return;
     try {
         Fields.assign(static_cast<std::size_t>(MaxIndex + 1), nullptr);
+        FieldLengths.assign(Fields.size(), 0);
     } catch (const std::bad_alloc&) {
         *Error = ERROR_MEMORY_ALLOCATION;
     }
@@ -370,8 +379,82 @@ int ASCII_FILE::ResetInput() {
     return SUCCESS;
 }
 
+namespace {
+
+// One bit for each byte of the 64 from `block` on (bit i for block[i]) that is `delimiter` or
+// NUL, over the bytes before `end` only; the bytes up to end + LineReader::kReadSlack must be
+// readable. A line's fields are short and of no regular length, so a search per field would
+// cost a mispredicted branch or a library call for most of them.
+// *quotes is set when the block may hold a double quote, *special when a byte before `end`
+// is '@' or below 0x20 (neither is ever cleared here).
+inline std::uint64_t StopMask(const char* block, const char* end, char delimiter, bool* quotes,
+                              bool* special) {
+    auto avail = static_cast<std::size_t>(end - block);
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(delimiter);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i at = _mm_set1_epi8('@');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    __m128i quoted = zero;
+    std::uint64_t odd = 0;
+    for (int k = 0; k < 4; ++k) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, wanted), _mm_cmpeq_epi8(bytes, zero));
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)))
+                << (16 * k);
+        quoted = _mm_or_si128(quoted, _mm_cmpeq_epi8(bytes, quote));
+        __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control);  // <= 0x1F
+        __m128i marks = _mm_or_si128(low, _mm_cmpeq_epi8(bytes, at));
+        odd |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(marks)))
+               << (16 * k);
+    }
+    if (_mm_movemask_epi8(quoted) != 0) *quotes = true;
+    if (avail < 64) odd &= (std::uint64_t{1} << avail) - 1;
+    if (odd != 0) *special = true;
+#else
+    *quotes = true;
+    *special = true;
+    static_assert(LineReader::kReadSlack >= 64);
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(delimiter);
+        for (int i = 0; i < 64; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block + i, 8);
+            std::uint64_t other = word ^ pattern;  // a delimiter is now a zero byte
+            // The top bit of each byte that is zero in `word` or in `other`...
+            std::uint64_t hits = ~((((word & kLow7) + kLow7) | word | kLow7) &
+                                   (((other & kLow7) + kLow7) | other | kLow7));
+            // ...gathered into eight bits, byte k's bit at k (the products do not overlap).
+            mask |= (((hits >> 7) * 0x0102040810204080ull) >> 56) << i;
+        }
+    } else {
+        for (int i = 0; i < 64; ++i) {
+            if (block[i] == delimiter || block[i] == '\0') mask |= std::uint64_t{1} << i;
+        }
+    }
+#endif
+    if (avail < 64) mask &= (std::uint64_t{1} << avail) - 1;
+    return mask;
+}
+
+}  // namespace
+
+std::size_t ASCII_FILE::EstimatedRecords() const {
+    std::uint64_t consumed = Input.BytesConsumed();
+    if (RecordNumber <= 0 || consumed == 0 || InputSize <= 0) return 0;
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(InputSize) *
+                                    static_cast<std::uint64_t>(RecordNumber) / consumed) +
+           1;
+}
+
 int ASCII_FILE::ReadAndParseRecord() {
-    std::fill(Fields.begin(), Fields.end(), nullptr);
+    // Every field of the line read before is gone, whatever this read finds.
+    SplitCount = 0;
+    SplitNext = nullptr;
     char* line = nullptr;
     std::size_t length = 0;
     bool unclosed = false;
@@ -401,56 +484,97 @@ int ASCII_FILE::ReadAndParseRecord() {
     if (length == 0) return ERROR_EOL;
     bool multiField = MaxIndex > 0;
     if (Csv && !unclosed) {
-        if (SplitCsvFields(line, length) < 2 && multiField) {
+        std::fill(Fields.begin(), Fields.end(), nullptr);
+        std::size_t found = SplitCsvFields(line, length);
+        // The record is split whole; its texts may hold line breaks, so the writer checks them.
+        SplitCount = Fields.size();
+        SplitNext = nullptr;
+        StopSpecial = true;
+        for (std::size_t i = 0; i < Fields.size(); ++i) {
+            if (Fields[i] != nullptr) FieldLengths[i] = static_cast<std::uint32_t>(std::strlen(Fields[i]));
+        }
+        if (found < 2 && multiField) {
             std::fill(Fields.begin(), Fields.end(), nullptr);
             return ERROR_NO_FIELDS;
         }
         return SUCCESS;
     }
     if (unclosed) UnclosedQuoteLine = firstLine;
-    if (multiField && (Delimeter == '\0' || std::memchr(line, Delimeter, length) == nullptr)) {
+    if (multiField && Delimeter == '\0') return ERROR_NO_FIELDS;
+    if (Fields.empty()) return SUCCESS;
+    SplitNext = line;
+    LineEnd = line + length;
+    StopBlock = line;
+    StopQuotes = false;
+    StopSpecial = false;
+    StopBits = StopMask(line, LineEnd, Delimeter, &StopQuotes, &StopSpecial);
+    // The first field is split at once: a line without a delimiter has no fields at all.
+    SplitThrough(0);
+    if (multiField && SplitCount == 1 && SplitNext == nullptr) {
+        SplitCount = 0;
         return ERROR_NO_FIELDS;
     }
-    SplitFields(line, length);
     return SUCCESS;
 }
 
-namespace {
-
-// Stores the field text [s, e) as entry `pos`: NUL bytes become blanks (they would end the
-// text early), one quote goes from each end, and an empty text stays absent.
-inline void StoreField(std::vector<char*>& fields, std::size_t pos, char* s, char* e) {
-    for (auto* z = static_cast<char*>(std::memchr(s, '\0', static_cast<std::size_t>(e - s)));
-         z != nullptr;
-         z = static_cast<char*>(std::memchr(z + 1, '\0', static_cast<std::size_t>(e - z - 1)))) {
-        *z = ' ';
-    }
-    if (s < e && *s == '"') ++s;
-    if (s < e && e[-1] == '"') --e;
-    if (e > s) {
+void ASCII_FILE::SplitThrough(std::size_t index) const {
+    // The state lives in locals while the loop runs: the stores into the line would otherwise
+    // make the compiler reload every member after each of them.
+    char** fields = Fields.data();
+    std::uint32_t* lengths = FieldLengths.data();
+    std::size_t count = SplitCount;
+    char* next = SplitNext;
+    char* block = StopBlock;
+    std::uint64_t stops = StopBits;
+    bool quotes = StopQuotes;
+    bool special = StopSpecial;
+    char* const end = LineEnd;
+    const char delimiter = Delimeter;
+    for (; count <= index; ++count) {
+        if (next == nullptr) {
+            // Past the end of the line: the remaining fields are absent.
+            std::fill(fields + count, fields + index + 1, nullptr);
+            count = index + 1;
+            break;
+        }
+        char* s = next;
+        char* e;
+        for (;;) {
+            if (stops != 0) {
+                e = block + std::countr_zero(stops);
+                stops &= stops - 1;
+                if (*e != '\0') break;
+                // A NUL byte would end the text early: it becomes a blank, never a delimiter
+                // (with NUL as the delimiter the line is one field, as a longer layout finds
+                // no fields at all).
+                *e = ' ';
+                continue;
+            }
+            block += 64;
+            if (block >= end) {
+                e = end;
+                break;
+            }
+            stops = StopMask(block, end, delimiter, &quotes, &special);
+        }
+        next = e < end ? e + 1 : nullptr;
+        // One quote goes from each end; an empty text stays absent. (Free of branches but
+        // for the rare line with quotes: whether a field is empty follows no pattern. *e is
+        // always readable, and so is e[-1] when the field is not empty.)
+        if (quotes) {
+            s += (*s == '"') & (s < e);
+            e -= (e[-static_cast<std::ptrdiff_t>(e > s)] == '"') & (e > s);
+        }
         *e = '\0';
-        fields[pos] = s;
+        fields[count] = e > s ? s : nullptr;
+        lengths[count] = static_cast<std::uint32_t>(e - s);
     }
-}
-
-}  // namespace
-
-void ASCII_FILE::SplitFields(char* line, std::size_t length) {
-    char* end = line + length;
-    std::size_t count = Fields.size();
-    if (count == 0) return;
-    if (Delimeter == '\0') {
-        StoreField(Fields, 0, line, end);
-        return;
-    }
-    char* p = line;
-    for (std::size_t pos = 0; pos < count; ++pos) {
-        auto* q = static_cast<char*>(std::memchr(p, Delimeter, static_cast<std::size_t>(end - p)));
-        char* tokenEnd = q != nullptr ? q : end;
-        StoreField(Fields, pos, p, tokenEnd);
-        if (q == nullptr) break;
-        p = q + 1;
-    }
+    SplitCount = count;
+    SplitNext = next;
+    StopBlock = block;
+    StopBits = stops;
+    StopQuotes = quotes;
+    StopSpecial = special;
 }
 
 std::size_t ASCII_FILE::SplitCsvFields(char* record, std::size_t length) {
@@ -507,6 +631,12 @@ std::size_t ASCII_FILE::SplitCsvFields(char* record, std::size_t length) {
 // ---------------------------------------------------------------------------------------------
 // Accessors
 
+bool ASCII_FILE::LineIsPlain() const {
+    if (MaxIndex < 0) return true;
+    SplitThrough(static_cast<std::size_t>(MaxIndex));
+    return !StopSpecial;
+}
+
 void ASCII_FILE::getEvent(int index, std::string* Label, std::string* Date,
                           std::string* Place) const {
     const Event& slot = Inx_Event[static_cast<std::size_t>(index)];
@@ -549,7 +679,16 @@ public:
         const unsigned char* end = p + n;
         while (p < end && Valid) {
             if (Need == 0) {
-                // Fast path over plain ASCII, eight bytes at a time.
+                // Fast path over plain ASCII, 32 and then eight bytes at a time.
+                while (end - p >= 32) {
+                    std::uint64_t w0, w1, w2, w3;
+                    std::memcpy(&w0, p, 8);
+                    std::memcpy(&w1, p + 8, 8);
+                    std::memcpy(&w2, p + 16, 8);
+                    std::memcpy(&w3, p + 24, 8);
+                    if ((w0 | w1 | w2 | w3) & 0x8080808080808080ull) break;
+                    p += 32;
+                }
                 while (end - p >= 8) {
                     std::uint64_t word;
                     std::memcpy(&word, p, 8);
@@ -573,6 +712,20 @@ public:
                     Hi = c == 0xF4 ? 0x8F : 0xBF;
                 } else {
                     Valid = false;
+                    break;
+                }
+                // The rest of the character at once, when this chunk holds it all.
+                if (end - p >= Need) {
+                    if (p[0] < Lo || p[0] > Hi) {
+                        Valid = false;
+                        break;
+                    }
+                    for (int k = 1; k < Need; ++k) {
+                        if ((p[k] & 0xC0) != 0x80) Valid = false;
+                    }
+                    p += Need;
+                    Need = 0;
+                    Lo = 0x80, Hi = 0xBF;
                 }
             } else {
                 unsigned char c = *p++;
@@ -587,6 +740,7 @@ public:
     }
     bool IsUtf8() const { return Valid && Need == 0 && HighSeen; }
     bool Complete() const { return Valid && Need == 0; }  // nothing invalid, nothing cut off
+    bool Failed() const { return !Valid; }
 
 private:
     int Need = 0;
@@ -615,10 +769,11 @@ bool ASCII_FILE::InputIsUtf8() const {
     for (const GEDCOM& slot : Inx_GEDCOM) {
         if (!IsUtf8Text(slot.Label)) return false;
     }
-    std::vector<unsigned char> chunk(std::size_t{1} << 20);
+    // A chunk that stays in the cache between the copy and the check.
+    std::vector<unsigned char> chunk(std::size_t{64} << 10);
     Utf8Check check;
     off_t offset = 0;
-    for (;;) {
+    while (!check.Failed()) {
         ssize_t n = pread(iFd, chunk.data(), chunk.size(), offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;

@@ -52,6 +52,9 @@ struct FileIdentity {
 class LineReader {
 public:
     static constexpr std::size_t kMaxLine = std::size_t{1} << 20;  // 1 MiB
+    // Bytes after the end of every line handed out that stay readable (they may hold anything):
+    // room for the splitter to look at a whole 64-byte block at a time.
+    static constexpr std::size_t kReadSlack = 64;
 
     enum Result { LINE, END, TOO_LONG, READ_ERROR };
 
@@ -111,6 +114,9 @@ public:
     // With CSV: the line on which the record read last begins when it held a stray quote (see
     // LineReader::NextCsv; the line is then split as a plain line); 0 otherwise.
     int getUnclosedQuoteLine() const { return UnclosedQuoteLine; }
+    // About how many lines the input holds, from its size and the lines read so far in this
+    // pass (0 before the first): for sizing tables ahead.
+    std::size_t EstimatedRecords() const;
 
     int ReadDescriptorFile();
 
@@ -148,6 +154,17 @@ public:
     const char* getFirstName() const { return FieldAt(Inx_Name.First); }
     const char* getLastName() const { return FieldAt(Inx_Name.Last); }
     const char* getMiddleName() const { return FieldAt(Inx_Name.Middle); }
+    // The text of field index `index` (any number; -1 and indexes past the layout give an
+    // absent field) as a view, empty when absent; valid until the next read.
+    std::string_view getFieldText(int index) const {
+        const char* text = FieldAt(index);
+        return text == nullptr
+                   ? std::string_view()
+                   : std::string_view(text, FieldLengths[static_cast<std::size_t>(index)]);
+    }
+    // True when no byte of the current line is '@' or below 0x20, so that every field text
+    // can go into the output as it stands (false can also mean that it was not checked).
+    bool LineIsPlain() const;
     int getEventCount() const { return static_cast<int>(Inx_Event.size()); }
     int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
     // Event slot `index`: its tag, its date text and its place parts joined with ", ".
@@ -174,14 +191,20 @@ public:
     Console* getConsole() const { return Con; }
 
 private:
+    // Fields are split off the current line only as far as they are asked for: the linkage
+    // pass reads a few fields near the start of each line, the record pass all of them.
     const char* FieldAt(int index) const {
-        return index < 0 || index > MaxIndex ? nullptr : Fields[static_cast<std::size_t>(index)];
+        if (index < 0 || index > MaxIndex) return nullptr;
+        auto i = static_cast<std::size_t>(index);
+        if (i >= SplitCount) SplitThrough(i);
+        return Fields[i];
     }
     void SplitFields(char* line, std::size_t length);
     // Splits a CSV record; returns the number of fields found (at most the table's size).
     std::size_t SplitCsvFields(char* record, std::size_t length);
     // Size and modification time of the input are those it had when it was opened.
     bool InputUnchanged() const;
+    void SplitThrough(std::size_t index) const;
     void StorePassThrough(const std::string& keyword, const char* value);
 
     Console* Con;
@@ -190,7 +213,17 @@ private:
     int iFd = -1;
     int dFd = -1;
     LineReader Input;
-    std::vector<char*> Fields;  // into the reader's line buffer; null for an absent field
+    // The split state of the current line, which the accessors advance.
+    mutable std::vector<char*> Fields;  // into the reader's line buffer; null for an absent field
+    mutable std::vector<std::uint32_t> FieldLengths;  // of the texts in Fields, where not null
+    mutable std::size_t SplitCount = 0;  // entries of Fields that hold the current line's field
+    mutable char* SplitNext = nullptr;   // where the next field starts; null past the line's end
+    char* LineEnd = nullptr;
+    // Delimiters and NULs not yet passed in the 64 bytes from StopBlock on, one bit each.
+    mutable char* StopBlock = nullptr;
+    mutable std::uint64_t StopBits = 0;
+    mutable bool StopQuotes = false;   // the line may hold a double quote before StopBlock + 64
+    mutable bool StopSpecial = false;  // the line holds '@' or a control byte before that
     char Delimeter = static_cast<char>(0xFF);
     int MaxIndex = -1;
     int Inx_RefN = -1;

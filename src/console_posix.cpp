@@ -22,9 +22,15 @@ volatile sig_atomic_t restoreTerminal = 0;
 struct termios savedTerminal;
 int terminalFd = -1;
 
+// The coarse clock is enough for intervals of 5 and 50 ms and costs a fraction of the exact
+// one, which matters as the counter is rewritten every ten lines.
 std::int64_t NowNs() {
     struct timespec ts;
+#ifdef CLOCK_MONOTONIC_COARSE
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+#else
     clock_gettime(CLOCK_MONOTONIC, &ts);
+#endif
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
@@ -119,6 +125,20 @@ void PosixConsole::Advance(std::string_view text) {
     }
 }
 
+// ESC [ count letter: a cursor move (the counter's rewrite makes many).
+void PosixConsole::AppendEscape(int count, char letter) {
+    char digits[16];
+    int n = 0;
+    auto value = static_cast<unsigned>(count);
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    Out.append("\x1b[", 2);
+    while (n > 0) Out.push_back(digits[--n]);
+    Out.push_back(letter);
+}
+
 void PosixConsole::MoveCursor(int column, int row) {
     if (!Smart) return;
     MoveQueued = true;
@@ -130,20 +150,21 @@ void PosixConsole::Print(std::string_view text) {
     if (MoveQueued) {
         MoveQueued = false;
         if (OverwritePending && OverwriteColumn == QueuedColumn && OverwriteRow == QueuedRow) {
-            // The rewrite not yet shown is overwritten anyway: drop it.
-            Out.resize(OverwriteStart);
-            Column = BeforeColumn;
-            Row = BeforeRow;
+            // The rewrite not yet shown is overwritten anyway: drop its text. Its cursor move
+            // stays, as the same move from the same place would be made again.
+            Out.resize(OverwriteTextStart);
+        } else {
+            OverwritePending = true;
+            OverwriteStart = Out.size();
+            OverwriteColumn = QueuedColumn;
+            OverwriteRow = QueuedRow;
+            BeforeColumn = Column;
+            BeforeRow = Row;
+            if (QueuedRow < Row) AppendEscape(Row - QueuedRow, 'A');
+            Out.push_back('\r');
+            if (QueuedColumn > 0) AppendEscape(QueuedColumn, 'C');
+            OverwriteTextStart = Out.size();
         }
-        OverwritePending = true;
-        OverwriteStart = Out.size();
-        OverwriteColumn = QueuedColumn;
-        OverwriteRow = QueuedRow;
-        BeforeColumn = Column;
-        BeforeRow = Row;
-        if (QueuedRow < Row) Out += StringPrintf("\x1b[%dA", Row - QueuedRow);
-        Out.push_back('\r');
-        if (QueuedColumn > 0) Out += StringPrintf("\x1b[%dC", QueuedColumn);
         Row = QueuedRow;
         Column = QueuedColumn;
         Out.append(text);

@@ -33,6 +33,7 @@ public:
 
 private:
     void Advance(std::string_view text);
+    void AppendEscape(int count, char letter);
     void FlushIfDue();
     void WriteOut(const char* data, std::size_t size);
     bool TakeInterrupt();
@@ -52,6 +53,7 @@ private:
     // The latest in-place rewrite still in Out: a new one at the same place replaces it.
     bool OverwritePending = false;
     std::size_t OverwriteStart = 0;
+    std::size_t OverwriteTextStart = 0;         // where its text follows its cursor move
     int OverwriteColumn = 0, OverwriteRow = 0;  // where it writes
     int BeforeColumn = 0, BeforeRow = 0;        // the cursor before its move
     bool MoveQueued = false;

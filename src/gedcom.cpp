@@ -79,7 +79,6 @@ GEDCOM_FILE::GEDCOM_FILE(ASCII_FILE* AsciiFile, ProgramInfo* ProgInfo, int* Erro
         return;
     }
     SetEmergencyCleanupPath(TempName.c_str());
-    OutBuf.reserve(kFlushAt + 4096);
 
     WriteLine(0, "HEAD");
     WriteLine(1, "SOUR", ProgInfo->Name);
@@ -114,7 +113,7 @@ void GEDCOM_FILE::Fail(const char* what, int err) {
 
 void GEDCOM_FILE::FlushBuffer() {
     const char* p = OutBuf.data();
-    std::size_t left = OutBuf.size();
+    std::size_t left = OutUsed;
     while (left > 0 && !Failed && oFd >= 0) {
         ssize_t n = write(oFd, p, left);
         if (n < 0) {
@@ -125,7 +124,7 @@ void GEDCOM_FILE::FlushBuffer() {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    OutBuf.clear();
+    OutUsed = 0;
 }
 
 int GEDCOM_FILE::Close() {
@@ -168,95 +167,211 @@ void GEDCOM_FILE::Discard() {
 
 // ---------------------------------------------------------------------------------------------
 // The line writer
+//
+// Lines are put straight into the output buffer through a cursor; the buffer goes to the file
+// between lines, once it holds kFlushAt bytes, so a line is always whole in it.
 
-void GEDCOM_FILE::EndLine() {
-    OutBuf.append("\r\n", 2);
-    if (OutBuf.size() >= kFlushAt) FlushBuffer();
+namespace {
+
+constexpr std::size_t kLevelRoom = 11;  // "-2147483648"
+constexpr std::size_t kXrefRoom = 14;   // "@F-2147483648@"
+
+inline char* PutLevel(char* p, int level) {
+    if (level < 10) {
+        *p++ = static_cast<char>('0' + level);
+        return p;
+    }
+    std::string digits = std::to_string(level);
+    std::memcpy(p, digits.data(), digits.size());
+    return p + digits.size();
 }
 
-static void AppendLevel(std::string* out, int level) {
-    if (level < 10) {
-        out->push_back(static_cast<char>('0' + level));
-    } else {
-        out->append(std::to_string(level));
-    }
+inline std::size_t LevelLength(int level) {
+    return level < 10 ? 1 : std::to_string(level).size();
+}
+
+inline char* Put(char* p, std::string_view text) {
+    // An empty view may have no data pointer, which memcpy may not be given.
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
 // Tags and cross-references go out as they are, but for control characters, which would
 // break the line.
-static void AppendSanitized(std::string* out, std::string_view text) {
-    for (char c : text) {
-        out->push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+inline char* PutSanitized(char* p, std::string_view text) {
+    for (char c : text) *p++ = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    return p;
+}
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// '@', the letter, the number with at least three digits (a minus sign before the digits of a
+// negative number), '@', as AppendXref writes it.
+inline char* PutXref(char* p, char letter, int number) {
+    *p++ = '@';
+    *p++ = letter;
+    if (number < 0) *p++ = '-';
+    // The magnitude as unsigned, so that INT_MIN needs no special case.
+    std::uint32_t m =
+        number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    int digits = m < 1000         ? 3
+                 : m < 10000      ? 4
+                 : m < 100000     ? 5
+                 : m < 1000000    ? 6
+                 : m < 10000000   ? 7
+                 : m < 100000000  ? 8
+                 : m < 1000000000 ? 9
+                                  : 10;
+    char* start = p;
+    p += digits;
+    char* q = p;
+    while (m >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * (m % 100), 2);
+        m /= 100;
     }
+    if (m >= 10) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * m, 2);
+    } else {
+        *--q = static_cast<char>('0' + m);
+    }
+    while (q > start) *--q = '0';
+    *p++ = '@';
+    return p;
+}
+
+// True when no byte of `value` is '@' or a control character: such a value goes out as it
+// stands. (A tab is let through by the careful path; it only sends a value there.)
+inline bool IsPlainValue(std::string_view value) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const char* p = value.data();
+    std::size_t n = value.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        std::uint64_t at = word ^ (kOnes * '@');
+        // Whether any byte is below 0x20, or is '@' (exact as a yes or no, not per byte).
+        if ((((word - kOnes * 0x20) & ~word) | ((at - kOnes) & ~at)) & kHigh) return false;
+    }
+    for (; i < n; ++i) {
+        if (NeedsEscape(static_cast<unsigned char>(p[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GEDCOM_FILE::GrowBuffer(std::size_t n) {
+    OutBuf.resize(OutUsed + n + kFlushAt);
+}
+
+void GEDCOM_FILE::Append(std::string_view text) {
+    char* p = Room(text.size());
+    OutUsed = static_cast<std::size_t>(Put(p, text) - OutBuf.data());
+}
+
+void GEDCOM_FILE::EndLine() {
+    char* p = Room(2);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
+}
+
+inline void GEDCOM_FILE::EndLine(char* p) {
+    OutUsed = static_cast<std::size_t>(p - OutBuf.data());
+    if (OutUsed >= kFlushAt) FlushBuffer();
 }
 
 void GEDCOM_FILE::WriteLine(int level, std::string_view tag) {
-    AppendLevel(&OutBuf, level);
-    OutBuf.push_back(' ');
-    AppendSanitized(&OutBuf, tag);
-    EndLine();
+    char* p = Room(kLevelRoom + 1 + tag.size() + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = PutSanitized(p, tag);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
 }
 
 void GEDCOM_FILE::WriteRecordStart(char letter, int number, std::string_view tag) {
-    OutBuf.append("0 ", 2);
-    AppendXref(&OutBuf, letter, number);
-    OutBuf.push_back(' ');
-    OutBuf.append(tag);
-    EndLine();
+    char* p = Room(2 + kXrefRoom + 1 + tag.size() + 2);
+    *p++ = '0';
+    *p++ = ' ';
+    p = PutXref(p, letter, number);
+    *p++ = ' ';
+    p = Put(p, tag);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
 }
 
 void GEDCOM_FILE::WritePointerLine(int level, std::string_view tag, char letter, int number) {
-    AppendLevel(&OutBuf, level);
-    OutBuf.push_back(' ');
-    OutBuf.append(tag);
-    OutBuf.push_back(' ');
-    AppendXref(&OutBuf, letter, number);
-    EndLine();
+    char* p = Room(kLevelRoom + 1 + tag.size() + 1 + kXrefRoom + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = Put(p, tag);
+    *p++ = ' ';
+    p = PutXref(p, letter, number);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
 }
 
 void GEDCOM_FILE::WriteLine(int level, std::string_view tag, std::string_view value) {
-    std::size_t lineStart = OutBuf.size();
-    AppendLevel(&OutBuf, level);
-    OutBuf.push_back(' ');
-    AppendSanitized(&OutBuf, tag);
-    OutBuf.push_back(' ');
-    std::size_t prefix = OutBuf.size() - lineStart;
-
-    bool plain = true;
-    for (char c : value) {
-        if (NeedsEscape(static_cast<unsigned char>(c))) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain && prefix + value.size() + 2 <= kMaxLineLength) {
-        OutBuf.append(value);
-        EndLine();
+    std::size_t prefix = LevelLength(level) + 1 + tag.size() + 1;
+    if (prefix + value.size() + 2 <= kMaxLineLength && IsPlainValue(value)) {
+        char* p = Room(prefix + value.size() + 2);
+        p = PutLevel(p, level);
+        *p++ = ' ';
+        p = PutSanitized(p, tag);
+        *p++ = ' ';
+        p = Put(p, value);
+        *p++ = '\r';
+        *p++ = '\n';
+        EndLine(p);
         return;
     }
-    // Escape first, then cut the escaped text into pieces that fit.
-    Line.clear();
-    for (char c : value) {
-        auto u = static_cast<unsigned char>(c);
-        if (u == '@') {
-            Line.append("@@", 2);
-        } else {
-            Line.push_back(u < 0x20 && u != '\t' ? ' ' : c);
+    char* p = Room(prefix);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = PutSanitized(p, tag);
+    *p++ = ' ';
+    OutUsed = static_cast<std::size_t>(p - OutBuf.data());
+    // Escape first (a plain value is its own escaped text), then cut the escaped text into
+    // pieces that fit.
+    std::string_view text = value;
+    if (!IsPlainValue(value)) {
+        Line.clear();
+        Line.reserve(value.size() * 2);
+        for (char c : value) {
+            auto u = static_cast<unsigned char>(c);
+            if (u == '@') {
+                Line.append("@@", 2);
+            } else {
+                Line.push_back(u < 0x20 && u != '\t' ? ' ' : c);
+            }
         }
+        text = Line;
     }
-    std::string_view text(Line);
     std::size_t pos = 0;
-    std::string concPrefix;
-    AppendLevel(&concPrefix, level + 1);
+    char levelText[kLevelRoom];
+    std::string concPrefix(levelText,
+                           static_cast<std::size_t>(PutLevel(levelText, level + 1) - levelText));
     concPrefix.append(" CONC ");
     for (bool first = true;; first = false) {
         if (!first) {
-            OutBuf.append(concPrefix);
+            Append(concPrefix);
             prefix = concPrefix.size();
         }
         std::size_t room = kMaxLineLength - 2 - prefix;
         if (text.size() - pos <= room) {
-            OutBuf.append(text.substr(pos));
+            Append(text.substr(pos));
             EndLine();
             return;
         }
@@ -286,7 +401,7 @@ void GEDCOM_FILE::WriteLine(int level, std::string_view tag, std::string_view va
             }
         }
         if (cut == 0) cut = pos + room;
-        OutBuf.append(text.substr(pos, cut - pos));
+        Append(text.substr(pos, cut - pos));
         EndLine();
         pos = cut;
     }
@@ -305,14 +420,17 @@ int GEDCOM_FILE::PersonFor(int RefN) {
     return pid;
 }
 
-void GEDCOM_FILE::SetParent(int family, bool mother, int RefN) {
+void GEDCOM_FILE::SetParent(int family, bool mother, int RefN, int pid) {
+    if (pid < 0) pid = PersonFor(RefN);
     FAMILY& f = FamilyList[static_cast<std::size_t>(family)];
-    Person& p = People[static_cast<std::size_t>(PersonFor(RefN))];
+    Person& p = People[static_cast<std::size_t>(pid)];
     if (mother) {
         f.setMother(RefN);
+        ParentPids[static_cast<std::size_t>(family)].Mother = pid;
         p.IsMother = true;
     } else {
         f.setFather(RefN);
+        ParentPids[static_cast<std::size_t>(family)].Father = pid;
         p.IsFather = true;
     }
 }
@@ -322,8 +440,8 @@ void GEDCOM_FILE::PushPending(int family) {
     const FAMILY& f = FamilyList[static_cast<std::size_t>(family)];
     if ((f.getMother() == 0) == (f.getFather() == 0)) return;
     bool byFather = f.getFather() != 0;
-    Person& p = People[static_cast<std::size_t>(
-        PersonIndex.Find(byFather ? f.getFather() : f.getMother()))];
+    const Parents& pids = ParentPids[static_cast<std::size_t>(family)];
+    Person& p = People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
     int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
     int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
     if (tail >= 0) {
@@ -338,8 +456,8 @@ void GEDCOM_FILE::PushPending(int family) {
 void GEDCOM_FILE::PopPending(int family) {
     const FAMILY& f = FamilyList[static_cast<std::size_t>(family)];
     bool byFather = f.getFather() != 0;
-    Person& p = People[static_cast<std::size_t>(
-        PersonIndex.Find(byFather ? f.getFather() : f.getMother()))];
+    const Parents& pids = ParentPids[static_cast<std::size_t>(family)];
+    Person& p = People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
     int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
     int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
     head = NextPending[static_cast<std::size_t>(family)];
@@ -347,16 +465,39 @@ void GEDCOM_FILE::PopPending(int family) {
     NextPending[static_cast<std::size_t>(family)] = -1;
 }
 
-int GEDCOM_FILE::NewFamily(int Mother, int Father) {
+int GEDCOM_FILE::NewFamily(int Mother, int Father, int motherPid, int fatherPid) {
     int index = static_cast<int>(FamilyList.size());
     FamilyList.emplace_back();
     NextPending.push_back(-1);
+    ParentPids.emplace_back();
     FamilyList.back().setID(NextFamilyID++);
-    if (Mother != 0) SetParent(index, true, Mother);
-    if (Father != 0) SetParent(index, false, Father);
-    if (Mother != 0 && Father != 0) CoupleIndex.Insert(CoupleKey(Mother, Father), index);
+    if (Mother != 0) SetParent(index, true, Mother, motherPid);
+    if (Father != 0) SetParent(index, false, Father, fatherPid);
+    if (Mother != 0 && Father != 0) {
+        AddCouple(Mother, Father, ParentPids[static_cast<std::size_t>(index)].Father, index);
+    }
     PushPending(index);
     return index;
+}
+
+// A couple's family is found through the father: most men are the father of one couple, kept
+// beside them, and only the later marriages go into the couple map (a hash, and so a cache
+// miss for each new couple at a million people).
+int GEDCOM_FILE::FindCouple(int Mother, int Father, int fatherPid) const {
+    int first = People[static_cast<std::size_t>(fatherPid)].Couple;
+    if (first >= 0 && FamilyList[static_cast<std::size_t>(first)].getMother() == Mother) {
+        return first;
+    }
+    return CoupleIndex.Find(CoupleKey(Mother, Father));
+}
+
+void GEDCOM_FILE::AddCouple(int Mother, int Father, int fatherPid, int family) {
+    int& first = People[static_cast<std::size_t>(fatherPid)].Couple;
+    if (first < 0) {
+        first = family;
+    } else {
+        CoupleIndex.Insert(CoupleKey(Mother, Father), family);
+    }
 }
 
 void GEDCOM_FILE::AddChild(int family, int pid) {
@@ -373,6 +514,15 @@ void GEDCOM_FILE::AddChild(int family, int pid) {
 
 void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
+    if (record == 1024) {
+        // The tables that grow by a line or a family are sized for the whole input at once:
+        // growing them step by step would copy them, and touch twice the memory.
+        std::size_t lines = AsciiFile->EstimatedRecords() + AsciiFile->EstimatedRecords() / 8;
+        People.reserve(lines);
+        FamilyList.reserve(lines / 2);
+        ParentPids.reserve(lines / 2);
+        NextPending.reserve(lines / 2);
+    }
     int Child = ReadReferenceNumber(AsciiFile->getRefN());
     if (Child == 0) {
         FindingList.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
@@ -403,41 +553,46 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
 
     if (Mother == 0 && Father == 0) {
         if (sex == nullptr || sex[0] == '\0') {
-            AddChild(NewFamily(0, 0), pid);
+            AddChild(NewFamily(0, 0, -1, -1), pid);
             return;
         }
         // A person without parents enters as a parent, once, in the role the sex gives.
         bool male = sex[0] == 'M' || sex[0] == 'm';
         const Person& p = People[static_cast<std::size_t>(pid)];
         if (male ? p.IsFather : p.IsMother) return;
-        NewFamily(male ? 0 : Child, male ? Child : 0);
+        NewFamily(male ? 0 : Child, male ? Child : 0, male ? -1 : pid, male ? pid : -1);
         return;
     }
 
     int family = -1;
     if (Mother != 0 && Father != 0) {
-        family = CoupleIndex.Find(CoupleKey(Mother, Father));
+        int fatherPid = PersonFor(Father);
+        family = FindCouple(Mother, Father, fatherPid);
         if (family < 0) {
             // The first family, in list order, that waits for exactly this missing parent.
-            int byFather = People[static_cast<std::size_t>(PersonFor(Father))].NoMotherHead;
-            int byMother = People[static_cast<std::size_t>(PersonFor(Mother))].NoFatherHead;
+            int motherPid = PersonFor(Mother);
+            int byFather = People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
+            int byMother = People[static_cast<std::size_t>(motherPid)].NoFatherHead;
             int pick = byFather >= 0 && (byMother < 0 || byFather < byMother) ? byFather : byMother;
             if (pick >= 0) {
                 PopPending(pick);
                 bool missingMother = FamilyList[static_cast<std::size_t>(pick)].getMother() == 0;
-                SetParent(pick, missingMother, missingMother ? Mother : Father);
-                CoupleIndex.Insert(CoupleKey(Mother, Father), pick);
+                SetParent(pick, missingMother, missingMother ? Mother : Father,
+                          missingMother ? motherPid : fatherPid);
+                AddCouple(Mother, Father, fatherPid, pick);
                 family = pick;
             } else {
-                family = NewFamily(Mother, Father);
+                family = NewFamily(Mother, Father, motherPid, fatherPid);
             }
         }
     } else if (Father != 0) {
-        family = People[static_cast<std::size_t>(PersonFor(Father))].NoMotherHead;
-        if (family < 0) family = NewFamily(0, Father);
+        int fatherPid = PersonFor(Father);
+        family = People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
+        if (family < 0) family = NewFamily(0, Father, -1, fatherPid);
     } else {
-        family = People[static_cast<std::size_t>(PersonFor(Mother))].NoFatherHead;
-        if (family < 0) family = NewFamily(Mother, 0);
+        int motherPid = PersonFor(Mother);
+        family = People[static_cast<std::size_t>(motherPid)].NoFatherHead;
+        if (family < 0) family = NewFamily(Mother, 0, motherPid, -1);
     }
     AddChild(family, pid);
 }
@@ -448,10 +603,12 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
     // parent, no child) and would show as an empty marriage. Such families are dropped and the
     // rest renumbered in their order, before any number is written.
     std::vector<int> families(People.size(), 0);  // per person: families as a parent
-    for (const FAMILY& f : FamilyList) {
-        if (f.getFather() != 0) ++families[static_cast<std::size_t>(PersonIndex.Find(f.getFather()))];
+    for (std::size_t i = 0; i < FamilyList.size(); ++i) {
+        const FAMILY& f = FamilyList[i];
+        const Parents& pids = ParentPids[i];
+        if (f.getFather() != 0) ++families[static_cast<std::size_t>(pids.Father)];
         if (f.getMother() != 0 && f.getMother() != f.getFather()) {
-            ++families[static_cast<std::size_t>(PersonIndex.Find(f.getMother()))];
+            ++families[static_cast<std::size_t>(pids.Mother)];
         }
     }
     std::vector<int> newIndex(FamilyList.size(), -1);
@@ -459,19 +616,23 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
     for (std::size_t i = 0; i < FamilyList.size(); ++i) {
         const FAMILY& f = FamilyList[i];
         bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
-        int parent = f.getFather() != 0 ? f.getFather() : f.getMother();
-        if (lone && families[static_cast<std::size_t>(PersonIndex.Find(parent))] > 1) {
-            --families[static_cast<std::size_t>(PersonIndex.Find(parent))];
+        int parent = f.getFather() != 0 ? ParentPids[i].Father : ParentPids[i].Mother;
+        if (lone && families[static_cast<std::size_t>(parent)] > 1) {
+            --families[static_cast<std::size_t>(parent)];
             continue;
         }
         newIndex[i] = static_cast<int>(kept);
-        if (kept != i) FamilyList[kept] = std::move(FamilyList[i]);
+        if (kept != i) {
+            FamilyList[kept] = std::move(FamilyList[i]);
+            ParentPids[kept] = ParentPids[i];
+        }
         FamilyList[kept].setID(static_cast<int>(kept) + 1);
         ++kept;
     }
     if (kept == FamilyList.size()) return;
     DroppedFamilies = static_cast<int>(FamilyList.size() - kept);
     FamilyList.resize(kept);
+    ParentPids.resize(kept);
     NextFamilyID = static_cast<int>(kept) + 1;
     for (Person& p : People) {
         if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
@@ -512,8 +673,8 @@ void GEDCOM_FILE::BuildSpouseIndex() {
         for (std::size_t i = 0; i < FamilyList.size(); ++i) {
             int father = FamilyList[i].getFather();
             int mother = FamilyList[i].getMother();
-            if (father != 0) visit(PersonIndex.Find(father), static_cast<int>(i));
-            if (mother != 0 && mother != father) visit(PersonIndex.Find(mother), static_cast<int>(i));
+            if (father != 0) visit(ParentPids[i].Father, static_cast<int>(i));
+            if (mother != 0 && mother != father) visit(ParentPids[i].Mother, static_cast<int>(i));
         }
     };
     each([&](int pid, int) { ++SpouseStart[static_cast<std::size_t>(pid) + 1]; });
@@ -529,6 +690,10 @@ std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {
     BuildSpouseIndex();
     int pid = Individual == 0 ? -1 : PersonIndex.Find(Individual);
     if (pid < 0) return {};
+    return SpouseFamiliesOf(pid);
+}
+
+std::span<const int> GEDCOM_FILE::SpouseFamiliesOf(int pid) const {
     auto begin = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid)]);
     auto end = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid) + 1]);
     return std::span<const int>(SpouseFamilies.data() + begin, end - begin);
@@ -543,6 +708,32 @@ const FAMILY* GEDCOM_FILE::FindFamily(int Individual) const {
 
 // ---------------------------------------------------------------------------------------------
 // Pass two: the individual records
+
+inline void GEDCOM_FILE::ValueLine(bool plain, std::string_view head, int level,
+                                   std::string_view tag, std::string_view value) {
+    // `head` is what WriteLine puts before the value, so a plain value that fits gives the
+    // same line.
+    if (plain && head.size() + value.size() + 2 <= kMaxLineLength) {
+        char* p = Room(head.size() + value.size() + 2);
+        p = Put(p, head);
+        p = Put(p, value);
+        *p++ = '\r';
+        *p++ = '\n';
+        EndLine(p);
+    } else {
+        WriteLine(level, tag, value);
+    }
+}
+
+// WritePointerLine with its level, tag and blank given as `head`.
+inline void GEDCOM_FILE::PointerLine(std::string_view head, char letter, int number) {
+    char* p = Room(head.size() + kXrefRoom + 2);
+    p = Put(p, head);
+    p = PutXref(p, letter, number);
+    *p++ = '\r';
+    *p++ = '\n';
+    EndLine(p);
+}
 
 // The SEX value: M, F or U for a sex text that begins with one of them in either case; any
 // other first character as it stands (a whole UTF-8 character); U without a sex text.
@@ -570,6 +761,8 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     BuildSpouseIndex();
     int RefN = ReadReferenceNumber(AsciiFile->getRefN());
     if (RefN == 0) return;
+    // The person whose line this was in pass one, without a search when the line still
+    // names the same person.
     int pid = PersonIndex.Find(RefN);
     if (pid < 0) return;
     Person& person = People[static_cast<std::size_t>(pid)];
@@ -580,47 +773,141 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
 
     WriteRecordStart('I', RefN, "INDI");
 
-    const char* first = AsciiFile->getFirstName();
-    const char* middle = AsciiFile->getMiddleName();
-    const char* last = AsciiFile->getLastName();
-    Str.clear();
-    if (first != nullptr) Str.append(first);
-    if (middle != nullptr) {
-        Str.push_back(' ');
-        Str.append(middle);
-    }
-    if (last != nullptr) {
-        Str.append(" /");
-        Str.append(last);
-        Str.push_back('/');
+    // The fields are taken as views of the current line, without copies; a line without '@'
+    // and control characters goes out without a look at each of its values.
+    PrepareHeads(AsciiFile);
+    const bool plain = AsciiFile->LineIsPlain();
+    const NAME_INDEX& name = AsciiFile->getNameIndex();
+    std::string_view first = AsciiFile->getFieldText(name.First);
+    std::string_view middle = AsciiFile->getFieldText(name.Middle);
+    std::string_view last = AsciiFile->getFieldText(name.Last);
+    constexpr std::string_view kNameHead = "1 NAME ";
+    std::size_t nameLength = first.size() + (middle.empty() ? 0 : 1 + middle.size()) +
+                             (last.empty() ? 2 : 3 + last.size());
+    if (plain && kNameHead.size() + nameLength + 2 <= kMaxLineLength) {
+        // The value is put together in place: given name, middle name, " /surname/".
+        char* p = Put(Room(kNameHead.size() + nameLength + 2), kNameHead);
+        p = Put(p, first);
+        if (!middle.empty()) {
+            *p++ = ' ';
+            p = Put(p, middle);
+        }
+        if (!last.empty()) {
+            *p++ = ' ';
+            *p++ = '/';
+            p = Put(p, last);
+            *p++ = '/';
+        } else {
+            *p++ = '/';
+            *p++ = '/';
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        EndLine(p);
     } else {
-        Str.append("//");
+        Str.clear();
+        Str.append(first);
+        if (!middle.empty()) {
+            Str.push_back(' ');
+            Str.append(middle);
+        }
+        if (!last.empty()) {
+            Str.append(" /");
+            Str.append(last);
+            Str.push_back('/');
+        } else {
+            Str.append("//");
+        }
+        WriteLine(1, "NAME", Str);
     }
-    WriteLine(1, "NAME", Str);
-    WriteLine(1, "SEX", SexValue(AsciiFile->getSex()));
-    const char* occupation = AsciiFile->getOccupation();
-    if (occupation != nullptr) WriteLine(1, "OCCU", occupation);
+    ValueLine(plain, "1 SEX ", 1, "SEX", SexValue(AsciiFile->getSex()));
+    std::string_view occupation = AsciiFile->getFieldText(AsciiFile->getOccupationInx());
+    if (!occupation.empty()) ValueLine(plain, "1 OCCU ", 1, "OCCU", occupation);
 
     for (int i = 0, n = AsciiFile->getEventCount(); i < n; ++i) {
-        AsciiFile->getEvent(i, &Label, &DateStr, &Str);
-        if (Label.empty() || (DateStr.empty() && Str.empty())) continue;
-        WriteLine(1, Label);
-        if (!DateStr.empty()) WriteDate(AsciiFile, RefN);
-        if (!Str.empty()) WriteLine(2, "PLAC", Str);
+        // What getEvent gives: the tag, the date, and the place parts joined with ", ".
+        const Event& slot = AsciiFile->getEventSlot(i);
+        std::string_view date = AsciiFile->getFieldText(slot.Date);
+        std::size_t parts = 0, placeLength = 0;
+        for (int inx : slot.Place) {
+            std::string_view part = AsciiFile->getFieldText(inx);
+            if (part.empty()) continue;
+            placeLength += (parts++ == 0 ? 0 : 2) + part.size();
+        }
+        if (slot.Label.empty() || (date.empty() && parts == 0)) continue;
+        const std::string& tagLine = EventLines[static_cast<std::size_t>(i)];
+        EndLine(Put(Room(tagLine.size()), tagLine));
+        if (!date.empty()) WriteDate(AsciiFile, RefN, slot.Label, date, plain);
+        if (parts == 0) continue;
+        constexpr std::string_view kPlaceHead = "2 PLAC ";
+        if (plain && kPlaceHead.size() + placeLength + 2 <= kMaxLineLength) {
+            char* p = Put(Room(kPlaceHead.size() + placeLength + 2), kPlaceHead);
+            bool firstPart = true;
+            for (int inx : slot.Place) {
+                std::string_view part = AsciiFile->getFieldText(inx);
+                if (part.empty()) continue;
+                if (!firstPart) {
+                    *p++ = ',';
+                    *p++ = ' ';
+                }
+                firstPart = false;
+                p = Put(p, part);
+            }
+            *p++ = '\r';
+            *p++ = '\n';
+            EndLine(p);
+        } else {
+            Str.clear();
+            for (int inx : slot.Place) {
+                std::string_view part = AsciiFile->getFieldText(inx);
+                if (part.empty()) continue;
+                if (!Str.empty()) Str.append(", ");
+                Str.append(part);
+            }
+            WriteLine(2, "PLAC", Str);
+        }
     }
     for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
-        AsciiFile->getGedcom(i, &Label, &Str);
-        if (!Label.empty() && !Str.empty()) WriteLine(1, Label, Str);
+        const GEDCOM& slot = AsciiFile->getGedcomSlot(i);
+        std::string_view value = AsciiFile->getFieldText(slot.Inx);
+        if (!slot.Label.empty() && !value.empty()) {
+            ValueLine(plain, GedcomHeads[static_cast<std::size_t>(i)], 1, slot.Label, value);
+        }
     }
-    for (int family : FindMarriage(RefN)) {
-        WritePointerLine(1, "FAMS", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
+    for (int family : SpouseFamiliesOf(pid)) {
+        PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
     }
-    if (const FAMILY* family = FindFamily(RefN)) WritePointerLine(1, "FAMC", 'F', family->getID());
+    if (person.ChildOf >= 0) {
+        PointerLine("1 FAMC ", 'F', FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
+    }
 }
 
-// The DATE line of the event in Label and DateStr.
-void GEDCOM_FILE::WriteDate(ASCII_FILE* AsciiFile, int RefN) {
-    switch (ConvertDate(DateStr, Dates, &DateOut)) {
+void GEDCOM_FILE::PrepareHeads(const ASCII_FILE* AsciiFile) {
+    if (HeadsFor == AsciiFile) return;
+    HeadsFor = AsciiFile;
+    // The lines as WriteLine makes them: level, blank, the tag with control characters made
+    // blanks, then CR LF for an event's own line and a blank before a pass-through value.
+    auto head = [](std::string_view tag, std::string_view after) {
+        std::string text = "1 ";
+        for (char c : tag) text.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+        text.append(after);
+        return text;
+    };
+    EventLines.clear();
+    for (int i = 0, n = AsciiFile->getEventCount(); i < n; ++i) {
+        EventLines.push_back(head(AsciiFile->getEventSlot(i).Label, "\r\n"));
+    }
+    GedcomHeads.clear();
+    for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
+        GedcomHeads.push_back(head(AsciiFile->getGedcomSlot(i).Label, " "));
+    }
+}
+
+// The DATE line of an event: converted to GEDCOM form when --dates asks for it, otherwise (and
+// when the text is no numeric date) as written; a date no calendar has is kept and reported.
+void GEDCOM_FILE::WriteDate(ASCII_FILE* AsciiFile, int RefN, std::string_view label,
+                            std::string_view date, bool plain) {
+    switch (ConvertDate(date, Dates, &DateOut)) {
         case DateForm::CONVERTED:
             WriteLine(2, "DATE", DateOut);
             return;
@@ -628,12 +915,12 @@ void GEDCOM_FILE::WriteDate(ASCII_FILE* AsciiFile, int RefN) {
             FindingList.push_back(Finding{FindingKind::IMPOSSIBLE_DATE,
                                           AsciiFile->getRecordNumber(), RefN,
                                           static_cast<int>(FindingTextList.size())});
-            FindingTextList.push_back(Label + " " + DateStr);
+            FindingTextList.push_back(std::string(label) + " " + std::string(date));
             break;
         case DateForm::KEPT:
             break;
     }
-    WriteLine(2, "DATE", DateStr);
+    ValueLine(plain, "2 DATE ", 2, "DATE", date);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -646,7 +933,7 @@ void GEDCOM_FILE::CreateFamilyRecords() {
     // not reached.
     for (std::size_t pid = 0; pid < People.size(); ++pid) {
         Person& person = People[pid];
-        std::span<const int> spouseOf = FindMarriage(person.RefN);
+        std::span<const int> spouseOf = SpouseFamiliesOf(static_cast<int>(pid));
         if (person.Written || (spouseOf.empty() && person.ChildOf < 0)) continue;
         person.Written = true;
         ++MinimalRecords;
@@ -674,17 +961,17 @@ void GEDCOM_FILE::CreateFamilyRecords() {
         }
         WriteLine(1, "SEX", sex);
         for (int family : spouseOf) {
-            WritePointerLine(1, "FAMS", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
+            PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
         }
         if (person.ChildOf >= 0) {
-            WritePointerLine(1, "FAMC", 'F',
-                             FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
+            PointerLine("1 FAMC ", 'F',
+                        FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
         }
     }
     for (const FAMILY& family : FamilyList) {
         WriteRecordStart('F', family.getID(), "FAM");
-        if (family.getFather() != 0) WritePointerLine(1, "HUSB", 'I', family.getFather());
-        if (family.getMother() != 0) WritePointerLine(1, "WIFE", 'I', family.getMother());
-        for (int child : family.Children()) WritePointerLine(1, "CHIL", 'I', child);
+        if (family.getFather() != 0) PointerLine("1 HUSB ", 'I', family.getFather());
+        if (family.getMother() != 0) PointerLine("1 WIFE ", 'I', family.getMother());
+        for (int child : family.Children()) PointerLine("1 CHIL ", 'I', child);
     }
 }

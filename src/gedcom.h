@@ -94,24 +94,47 @@ private:
         int ChildOf = -1;     // index of the family that has the person as a child
         int NoMotherHead = -1, NoMotherTail = -1;  // families with this father and no mother
         int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
+        int Couple = -1;  // pass one: the first family with a mother that has the person as father
         bool IsFather = false, IsMother = false;
         bool Written = false;  // has a record in the output
         char Sex = 0;          // 'M' or 'F' when the person's own sex text says so
     };
 
     int PersonFor(int RefN);
-    int NewFamily(int Mother, int Father);
-    void SetParent(int family, bool mother, int RefN);
+    // The pids are those of Mother and Father, or -1 to look them up.
+    int NewFamily(int Mother, int Father, int motherPid, int fatherPid);
+    void SetParent(int family, bool mother, int RefN, int pid);
     void AddChild(int family, int pid);
     void PushPending(int family);
     void PopPending(int family);
+    // The family with exactly these parents (both not 0), or -1; and a new such family.
+    int FindCouple(int Mother, int Father, int fatherPid) const;
+    void AddCouple(int Mother, int Father, int fatherPid, int family);
     void BuildSpouseIndex();
+    // FindMarriage for a person by index, once the index is built.
+    std::span<const int> SpouseFamiliesOf(int pid) const;
+    // Makes the event and pass-through lines of the descriptor (once per input side).
+    void PrepareHeads(const ASCII_FILE* AsciiFile);
+    // WriteLine(level, tag, value), given `head`, the text that it puts before the value; a
+    // `plain` value (no '@', no control character) is put after it at once when it fits.
+    void ValueLine(bool plain, std::string_view head, int level, std::string_view tag,
+                   std::string_view value);
+    void PointerLine(std::string_view head, char letter, int number);
     void DropPlaceholderFamilies();
     void CheckParents();
-    void WriteDate(ASCII_FILE* AsciiFile, int RefN);
-    void Emit(std::string_view text) { OutBuf.append(text); }
-    void AppendValue(std::string_view value);
+    void WriteDate(ASCII_FILE* AsciiFile, int RefN, std::string_view label, std::string_view date,
+                   bool plain);
+    // Room for `n` more bytes at the end of the output buffer (which grows, but is never
+    // written out, for them); the bytes written there count once EndLine(p) or Append is done.
+    char* Room(std::size_t n) {
+        if (OutBuf.size() - OutUsed < n) GrowBuffer(n);
+        return OutBuf.data() + OutUsed;
+    }
+    void GrowBuffer(std::size_t n);
+    void Append(std::string_view text);
+    // Ends a line: CR LF is put at the cursor (EndLine()) or was put before `p`.
     void EndLine();
+    void EndLine(char* p);
     void FlushBuffer();
     void Fail(const char* what, int err);
 
@@ -121,14 +144,19 @@ private:
     int oFd = -1;
     bool Failed = false;
     bool Closed = false;
-    std::string OutBuf;
+    std::vector<char> OutBuf;  // the output not yet written; OutUsed bytes of it hold text
+    std::size_t OutUsed = 0;
 
     std::vector<FAMILY> FamilyList;
     int NextFamilyID = 1;
     std::vector<int> NextPending;  // per family: the next in its parent's pending list
+    struct Parents {
+        int Mother = -1, Father = -1;  // indexes into People
+    };
+    std::vector<Parents> ParentPids;  // per family, beside FamilyList
     std::vector<Person> People;
-    IntMap<std::int32_t> PersonIndex;
-    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the first such family
+    RefMap PersonIndex;
+    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
     bool SpouseIndexBuilt = false;
     std::vector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
     std::vector<int> SpouseFamilies;
@@ -139,6 +167,10 @@ private:
     int IndividualRecords = 0;
     int MinimalRecords = 0;
     int DroppedFamilies = 0;
+
+    const ASCII_FILE* HeadsFor = nullptr;
+    std::vector<std::string> EventLines;   // "1 BIRT\r\n" per event slot
+    std::vector<std::string> GedcomHeads;  // "1 NOTE " per pass-through slot
 
     // Working texts of one record, kept to reuse their storage.
     std::string Label, DateStr, Str, Line, DateOut;

@@ -3,9 +3,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "ascfile.h"
 #include "console.h"
@@ -80,10 +82,29 @@ private:
     BOOL Redraw = TRUE;
 };
 
+// The counter's text, as "%5.5d" prints it: at least five digits, zero-filled. It is rewritten
+// every ten lines, so it is made without printf.
+std::string_view CounterText(int number, char (&buffer)[16]) {
+    if (number < 0) {
+        int n = std::snprintf(buffer, sizeof buffer, "%5.5d", number);
+        return std::string_view(buffer, static_cast<std::size_t>(n));
+    }
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    auto value = static_cast<unsigned>(number);
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (end - p < 5) *--p = '0';
+    return std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
 void PassLoop::RewriteCounter() {
     if (Quiet || !Con->CanMoveCursor()) return;
     Con->MoveCursor(CurX, CurY);
-    Con->Printf("%5.5d", RecordNumber);
+    char buffer[16];
+    Con->Print(CounterText(RecordNumber, buffer));
 }
 
 // SUCCESS, or ERROR_USER_ABORT for ESC or an interrupt. Any other key pauses the pass.

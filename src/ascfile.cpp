@@ -491,7 +491,8 @@ int ASCII_FILE::ReadAndParseRecord() {
         SplitNext = nullptr;
         StopSpecial = true;
         for (std::size_t i = 0; i < Fields.size(); ++i) {
-            if (Fields[i] != nullptr) FieldLengths[i] = static_cast<std::uint32_t>(std::strlen(Fields[i]));
+            if (Fields[i] != nullptr)
+                FieldLengths[i] = static_cast<std::uint32_t>(std::strlen(Fields[i]));
         }
         if (found < 2 && multiField) {
             std::fill(Fields.begin(), Fields.end(), nullptr);
@@ -819,8 +820,7 @@ void ASCII_FILE::setNameInx(int _First, int _Middle, int _Last, int _Format) {
     Inx_Name.Format = _Format;
 }
 
-void ASCII_FILE::setEventInx(const char* EventName, int DateInx,
-                             const std::vector<int>& PlaceInx) {
+void ASCII_FILE::setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx) {
     Inx_Event.push_back(Event{EventName, DateInx, PlaceInx});
 }
 
@@ -850,8 +850,8 @@ constexpr std::size_t kLongestTag = 200;
 static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
     std::size_t length = std::strlen(tag);
     if (length > kLongestTag) {
-        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored",
-                                  what, kLongestTag);
+        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored", what,
+                                  kLongestTag);
         return false;
     }
     // The tag goes between the level and the value as it stands: without one, after a leading

@@ -24,7 +24,9 @@ std::uint64_t CoupleKey(int mother, int father) {
            static_cast<std::uint32_t>(father);
 }
 
-inline bool NeedsEscape(unsigned char c) { return c == '@' || (c < 0x20 && c != '\t'); }
+inline bool NeedsEscape(unsigned char c) {
+    return c == '@' || (c < 0x20 && c != '\t');
+}
 
 }  // namespace
 

@@ -20,12 +20,8 @@
 const char* const Version = "V1.00 (22-Dec-2026)";
 
 const ProgramInfo kProgramInfo = {
-    "ROWKIN",
-    "Kinloom",
-    Version,
-    "Kinloom Project",
-    "no street address",
-    "no town, postal code or country",
+    "ROWKIN",          "Kinloom",           Version,
+    "Kinloom Project", "no street address", "no town, postal code or country",
     "+1 555 0100",
 };
 
@@ -145,7 +141,8 @@ int PassLoop::Run() {
                 break;
             case ERROR_NO_FIELDS:
                 if (Kind == PassKind::RECORDS) RewriteCounter();
-                Con->Print("\n\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n");
+                Con->Print(
+                    "\n\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n");
                 Redraw = TRUE;
                 Error = SUCCESS;
                 break;
@@ -277,9 +274,10 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
         AsciiFile = std::make_unique<ASCII_FILE>(iFileName, dFileName, &Error, Con);
         if (Error == SUCCESS && AsciiFile->getRefnInx() < 0) {
             // Every line would be skipped for want of a number: an empty output is no success.
-            Con->Printf("\n*** ASCII Record Descriptor file %s maps no REFN field: no line can be "
-                        "converted\n",
-                        AsciiFile->getDfilename());
+            Con->Printf(
+                "\n*** ASCII Record Descriptor file %s maps no REFN field: no line can be "
+                "converted\n",
+                AsciiFile->getDfilename());
             Error = ERROR_NO_REFERENCE;
         }
         if (Error == SUCCESS) {

@@ -79,8 +79,8 @@ void AppendXref(std::string* out, char letter, int number) {
     char digits[16];
     int n = 0;
     // Work on the magnitude as unsigned so that INT_MIN needs no special case.
-    std::uint32_t magnitude = number < 0 ? 0u - static_cast<std::uint32_t>(number)
-                                         : static_cast<std::uint32_t>(number);
+    std::uint32_t magnitude =
+        number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -102,8 +102,8 @@ std::string Xref(char letter, int number) {
 bool IsGedcomTag(std::string_view tag) {
     if (tag.empty() || tag.size() > 31) return false;
     for (char c : tag) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  c == '_';
+        bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -154,7 +154,9 @@ namespace {
 const char* volatile emergencyPath = nullptr;
 }
 
-void SetEmergencyCleanupPath(const char* path) { emergencyPath = path; }
+void SetEmergencyCleanupPath(const char* path) {
+    emergencyPath = path;
+}
 
 void EmergencyCleanup() {
     const char* path = emergencyPath;

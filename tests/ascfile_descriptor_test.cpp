@@ -12,7 +12,7 @@
 namespace {
 
 class DescriptorTest : public ::testing::Test {
-  protected:
+protected:
     const ASCII_FILE& Load(const std::string& descriptor) {
         loaded = LoadInput(dir, descriptor);
         EXPECT_EQ(loaded->error, SUCCESS);

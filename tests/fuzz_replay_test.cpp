@@ -24,6 +24,12 @@ void Replay(const std::string& target, std::string (*check)(const std::uint8_t*,
 
 }  // namespace
 
-TEST(FuzzCorpus, Split) { Replay("split", CheckSplit); }
-TEST(FuzzCorpus, Descriptor) { Replay("descriptor", CheckDescriptor); }
-TEST(FuzzCorpus, Conversion) { Replay("convert", CheckConversion); }
+TEST(FuzzCorpus, Split) {
+    Replay("split", CheckSplit);
+}
+TEST(FuzzCorpus, Descriptor) {
+    Replay("descriptor", CheckDescriptor);
+}
+TEST(FuzzCorpus, Conversion) {
+    Replay("convert", CheckConversion);
+}

@@ -18,7 +18,7 @@ const char* const kInput = "13,Lind,Carl,M,11,12\n14,Lind,Ida,F,11,12\n";
 
 // A console that runs `hook` at every poll of the keyboard, with the poll's number.
 class HookConsole : public FakeConsole {
-  public:
+public:
     std::function<void(int)> hook;
     bool KeyPending() override {
         bool pending = FakeConsole::KeyPending();

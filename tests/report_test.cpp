@@ -40,7 +40,8 @@ TEST(QualityReport, EachKindIsCountedWithItsFirstRecords) {
         {"repeated number",
          "1,Ann,F\n2,Bo,M,,1\n1,Cid,M\n",
          {},
-         ".... Reference number of an earlier record, record skipped: 1 (record 3: number 1 of record 1)\n"
+         ".... Reference number of an earlier record, record skipped: 1 (record 3: number 1 of "
+         "record 1)\n"
          ".... Totals: 2 individual records, 1 family record\n"},
         {"own mother",
          "1,Ann,F,,1\n2,Bo,M,,1\n",

@@ -1,7 +1,7 @@
 // The conversion run as the user sees it on the console: file names, the record counter, the
 // pause and the abort, the messages for lines that are not handed on, and the closing report.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -64,7 +64,7 @@ const std::string kFailedEnd =
     "written\n";
 
 class DriverTest : public ::testing::Test {
-  protected:
+protected:
     int Run(const std::vector<std::string>& args) { return RunConversion(args, &con, kTestDate); }
     // The screen from the heading of pass one to the report that follows the passes.
     std::string Passes() const {

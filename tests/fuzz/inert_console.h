@@ -8,7 +8,7 @@
 #include "console.h"
 
 class InertConsole : public Console {
-  public:
+public:
     void Print(std::string_view text) override { Printed += text.size(); }
     bool ReadLine(std::string*) override { return false; }
     int CursorColumn() override { return 0; }

@@ -8,7 +8,8 @@ void FakeConsole::Print(std::string_view text) {
         if (c == '\n') {
             ++Row;
             Column = 0;
-            if (Row >= static_cast<int>(Rows.size())) Rows.resize(static_cast<std::size_t>(Row) + 1);
+            if (Row >= static_cast<int>(Rows.size()))
+                Rows.resize(static_cast<std::size_t>(Row) + 1);
             continue;
         }
         if (c == '\r') {
@@ -16,7 +17,8 @@ void FakeConsole::Print(std::string_view text) {
             continue;
         }
         std::string& row = Rows[static_cast<std::size_t>(Row)];
-        if (static_cast<int>(row.size()) <= Column) row.resize(static_cast<std::size_t>(Column) + 1, ' ');
+        if (static_cast<int>(row.size()) <= Column)
+            row.resize(static_cast<std::size_t>(Column) + 1, ' ');
         row[static_cast<std::size_t>(Column)] = c;
         ++Column;
     }

@@ -41,7 +41,7 @@ public:
 
     // What the screen shows: one string per row, trailing blanks removed.
     std::vector<std::string> Screen() const;
-    std::string ScreenText() const;  // the rows joined with '\n'
+    std::string ScreenText() const;                            // the rows joined with '\n'
     const std::string& Transcript() const { return AllText; }  // every printed character
     int Polls() const { return PollCount; }
     int PassesBegun = 0;

@@ -137,11 +137,11 @@ std::string Shown(std::string_view line) {
 }
 
 class Checker {
-  public:
+public:
     Checker(std::size_t limit, GedcomCheck* out) : Limit(limit), Out(out) {}
     void Run(std::string_view text);
 
-  private:
+private:
     void Fail(std::uint32_t line, const std::string& what) {
         ++Out->ViolationCount;
         if (Out->Violations.size() < Limit) {

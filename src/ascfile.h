@@ -199,7 +199,6 @@ private:
         if (i >= SplitCount) SplitThrough(i);
         return Fields[i];
     }
-    void SplitFields(char* line, std::size_t length);
     // Splits a CSV record; returns the number of fields found (at most the table's size).
     std::size_t SplitCsvFields(char* record, std::size_t length);
     // Size and modification time of the input are those it had when it was opened.

@@ -632,7 +632,6 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
         ++kept;
     }
     if (kept == FamilyList.size()) return;
-    DroppedFamilies = static_cast<int>(FamilyList.size() - kept);
     FamilyList.resize(kept);
     ParentPids.resize(kept);
     NextFamilyID = static_cast<int>(kept) + 1;

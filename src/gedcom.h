@@ -75,8 +75,6 @@ public:
     // Individual records written, the minimal ones included, and of them the minimal ones.
     int getIndividualRecords() const { return IndividualRecords; }
     int getMinimalRecords() const { return MinimalRecords; }
-    // Lone-parent families dropped because their parent has a family with a spouse or child.
-    int getDroppedFamilies() const { return DroppedFamilies; }
     const std::string& getOutputName() const { return oFileName; }
 
     // The one line writer: level, optional cross-reference, tag, optional value. Escapes '@'
@@ -166,12 +164,11 @@ private:
     std::vector<std::string> FindingTextList;
     int IndividualRecords = 0;
     int MinimalRecords = 0;
-    int DroppedFamilies = 0;
 
     const ASCII_FILE* HeadsFor = nullptr;
     std::vector<std::string> EventLines;   // "1 BIRT\r\n" per event slot
     std::vector<std::string> GedcomHeads;  // "1 NOTE " per pass-through slot
 
     // Working texts of one record, kept to reuse their storage.
-    std::string Label, DateStr, Str, Line, DateOut;
+    std::string Str, Line, DateOut;
 };

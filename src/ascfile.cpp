@@ -25,20 +25,18 @@ constexpr std::size_t kInitialBuffer = std::size_t{256} << 10;
 constexpr std::size_t kLargestBuffer = LineReader::kMaxLine + (std::size_t{64} << 10);
 }  // namespace
 
-void LineReader::Attach(int fd) {
+void LineReader::Attach(int fd, std::uint64_t offset) {
     Fd = fd;
+    Origin = ReadAt = offset;
+    Positional = true;
     Start = End = 0;
     AtEof = false;
-    AtFirstLine = true;
+    AtFirstLine = offset == 0;
     Consumed = 0;
     Lines = 0;
 }
 
 bool LineReader::Rewind() {
-    if (lseek(Fd, 0, SEEK_SET) < 0) {
-        LastErrno = errno;
-        return false;
-    }
     Attach(Fd);
     return true;
 }
@@ -57,7 +55,9 @@ bool LineReader::Fill() {
     // slack after it.
     ssize_t n;
     do {
-        n = read(Fd, Buf.data() + End, Buf.size() - End - 1 - kReadSlack);
+        std::size_t room = Buf.size() - End - 1 - kReadSlack;
+        n = Positional ? pread(Fd, Buf.data() + End, room, static_cast<off_t>(ReadAt))
+                       : read(Fd, Buf.data() + End, room);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         LastErrno = errno;
@@ -65,6 +65,7 @@ bool LineReader::Fill() {
     }
     if (n == 0) AtEof = true;
     End += static_cast<std::size_t>(n);
+    ReadAt += static_cast<std::uint64_t>(n);
     return true;
 }
 
@@ -347,8 +348,7 @@ ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, 
     *Error = ReadDescriptorFile();
     if (*Error != SUCCESS) return;
     try {
-        Fields.assign(static_cast<std::size_t>(MaxIndex + 1), nullptr);
-        FieldLengths.assign(Fields.size(), 0);
+        Current.Configure(Delimeter, MaxIndex);
     } catch (const std::bad_alloc&) {
         *Error = ERROR_MEMORY_ALLOCATION;
     }
@@ -453,8 +453,7 @@ std::size_t ASCII_FILE::EstimatedRecords() const {
 
 int ASCII_FILE::ReadAndParseRecord() {
     // Every field of the line read before is gone, whatever this read finds.
-    SplitCount = 0;
-    SplitNext = nullptr;
+    Current.Clear();
     char* line = nullptr;
     std::size_t length = 0;
     bool unclosed = false;
@@ -482,8 +481,23 @@ int ASCII_FILE::ReadAndParseRecord() {
     }
     ++RecordNumber;
     if (length == 0) return ERROR_EOL;
+    if (unclosed) UnclosedQuoteLine = firstLine;
+    return Current.Load(line, length, Csv && !unclosed);
+}
+
+void LineFields::Configure(char delimiter, int maxIndex) {
+    Delimeter = delimiter;
+    MaxIndex = maxIndex;
+    Fields.assign(static_cast<std::size_t>(maxIndex + 1), nullptr);
+    FieldLengths.assign(Fields.size(), 0);
+    Clear();
+}
+
+int LineFields::Load(char* line, std::size_t length, bool csv) {
+    SplitCount = 0;
+    SplitNext = nullptr;
     bool multiField = MaxIndex > 0;
-    if (Csv && !unclosed) {
+    if (csv) {
         std::fill(Fields.begin(), Fields.end(), nullptr);
         std::size_t found = SplitCsvFields(line, length);
         // The record is split whole; its texts may hold line breaks, so the writer checks them.
@@ -500,7 +514,6 @@ int ASCII_FILE::ReadAndParseRecord() {
         }
         return SUCCESS;
     }
-    if (unclosed) UnclosedQuoteLine = firstLine;
     if (multiField && Delimeter == '\0') return ERROR_NO_FIELDS;
     if (Fields.empty()) return SUCCESS;
     SplitNext = line;
@@ -518,7 +531,7 @@ int ASCII_FILE::ReadAndParseRecord() {
     return SUCCESS;
 }
 
-void ASCII_FILE::SplitThrough(std::size_t index) const {
+void LineFields::SplitThrough(std::size_t index) const {
     // The state lives in locals while the loop runs: the stores into the line would otherwise
     // make the compiler reload every member after each of them.
     char** fields = Fields.data();
@@ -578,7 +591,7 @@ void ASCII_FILE::SplitThrough(std::size_t index) const {
     StopSpecial = special;
 }
 
-std::size_t ASCII_FILE::SplitCsvFields(char* record, std::size_t length) {
+std::size_t LineFields::SplitCsvFields(char* record, std::size_t length) {
     char* end = record + length;
     int delimiter = Delimeter == '\0' ? -1 : static_cast<unsigned char>(Delimeter);
     auto isDelimiter = [delimiter](char c) { return static_cast<unsigned char>(c) == delimiter; };
@@ -632,7 +645,7 @@ std::size_t ASCII_FILE::SplitCsvFields(char* record, std::size_t length) {
 // ---------------------------------------------------------------------------------------------
 // Accessors
 
-bool ASCII_FILE::LineIsPlain() const {
+bool LineFields::IsPlain() const {
     if (MaxIndex < 0) return true;
     SplitThrough(static_cast<std::size_t>(MaxIndex));
     return !StopSpecial;

@@ -58,9 +58,12 @@ public:
 
     enum Result { LINE, END, TOO_LONG, READ_ERROR };
 
+    // Reads `fd` from where it stands (which may be a pipe).
     explicit LineReader(int fd = -1) : Fd(fd) {}
-    void Attach(int fd);
-    // Starts over from the first byte of the file (which must be seekable).
+    // Reads the file `fd` from byte `offset` on, at a position of its own (so that several
+    // readers may share the descriptor). A byte-order mark is looked for only at offset 0.
+    void Attach(int fd, std::uint64_t offset = 0);
+    // Starts over from the first byte of the file.
     bool Rewind();
     Result Next(char** line, std::size_t* length);
     // The next record of a CSV file (RFC 4180), handed out like a line: a line end inside a
@@ -73,12 +76,17 @@ public:
     // Line ends consumed so far; counted by NextCsv only.
     std::uint64_t LinesConsumed() const { return Lines; }
     std::uint64_t BytesConsumed() const { return Consumed; }
+    // The file offset of the next byte not yet consumed.
+    std::uint64_t Position() const { return Origin + Consumed; }
     int Errno() const { return LastErrno; }
 
 private:
     bool Fill();
 
     int Fd;
+    std::uint64_t Origin = 0;    // where the reading began
+    std::uint64_t ReadAt = 0;    // the file offset of the next read
+    bool Positional = false;     // reads at ReadAt, not from the descriptor's own offset
     std::vector<char> Buf;
     std::size_t Start = 0;
     std::size_t End = 0;
@@ -87,6 +95,59 @@ private:
     std::uint64_t Consumed = 0;
     std::uint64_t Lines = 0;
     int LastErrno = 0;
+};
+
+// The fields of one line of the input, split off it only as far as they are asked for: the
+// linkage pass reads a few fields near the start of each line, the record pass all of them.
+// The texts are views into the line, which must stay in place (and readable for
+// LineReader::kReadSlack bytes past its end) while they are used.
+class LineFields {
+public:
+    // Lines are split at `delimiter` into the fields 0 to `maxIndex`.
+    void Configure(char delimiter, int maxIndex);
+    // Forgets the current line.
+    void Clear() {
+        SplitCount = 0;
+        SplitNext = nullptr;
+    }
+    // Takes `line` (`length` bytes, not 0) as the current line; `csv` splits it whole as a CSV
+    // record. SUCCESS, or ERROR_NO_FIELDS (no delimiter in a multi-field layout).
+    int Load(char* line, std::size_t length, bool csv);
+
+    // The text of field `index`, null when absent (empty, past the line's end or the layout).
+    const char* FieldAt(int index) const {
+        if (index < 0 || index > MaxIndex) return nullptr;
+        auto i = static_cast<std::size_t>(index);
+        if (i >= SplitCount) SplitThrough(i);
+        return Fields[i];
+    }
+    std::string_view Text(int index) const {
+        const char* text = FieldAt(index);
+        return text == nullptr
+                   ? std::string_view()
+                   : std::string_view(text, FieldLengths[static_cast<std::size_t>(index)]);
+    }
+    // True when no byte of the line is '@' or below 0x20 (false can also mean unchecked).
+    bool IsPlain() const;
+
+private:
+    // Splits a CSV record; returns the number of fields found (at most the table's size).
+    std::size_t SplitCsvFields(char* record, std::size_t length);
+    void SplitThrough(std::size_t index) const;
+
+    char Delimeter = static_cast<char>(0xFF);
+    int MaxIndex = -1;
+    // The split state of the current line, which the accessors advance.
+    mutable std::vector<char*> Fields;  // into the line; null for an absent field
+    mutable std::vector<std::uint32_t> FieldLengths;  // of the texts in Fields, where not null
+    mutable std::size_t SplitCount = 0;  // entries of Fields that hold the current line's field
+    mutable char* SplitNext = nullptr;   // where the next field starts; null past the line's end
+    char* LineEnd = nullptr;
+    // Delimiters and NULs not yet passed in the 64 bytes from StopBlock on, one bit each.
+    mutable char* StopBlock = nullptr;
+    mutable std::uint64_t StopBits = 0;
+    mutable bool StopQuotes = false;   // the line may hold a double quote before StopBlock + 64
+    mutable bool StopSpecial = false;  // the line holds '@' or a control byte before that
 };
 
 class ASCII_FILE {
@@ -156,15 +217,12 @@ public:
     const char* getMiddleName() const { return FieldAt(Inx_Name.Middle); }
     // The text of field index `index` (any number; -1 and indexes past the layout give an
     // absent field) as a view, empty when absent; valid until the next read.
-    std::string_view getFieldText(int index) const {
-        const char* text = FieldAt(index);
-        return text == nullptr
-                   ? std::string_view()
-                   : std::string_view(text, FieldLengths[static_cast<std::size_t>(index)]);
-    }
+    std::string_view getFieldText(int index) const { return Current.Text(index); }
     // True when no byte of the current line is '@' or below 0x20, so that every field text
     // can go into the output as it stands (false can also mean that it was not checked).
-    bool LineIsPlain() const;
+    bool LineIsPlain() const { return Current.IsPlain(); }
+    // The fields of the line read last.
+    const LineFields& getLine() const { return Current; }
     int getEventCount() const { return static_cast<int>(Inx_Event.size()); }
     int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
     // Event slot `index`: its tag, its date text and its place parts joined with ", ".
@@ -190,20 +248,15 @@ public:
     FileIdentity getDescriptorIdentity() const { return DescriptorId; }
     Console* getConsole() const { return Con; }
 
-private:
-    // Fields are split off the current line only as far as they are asked for: the linkage
-    // pass reads a few fields near the start of each line, the record pass all of them.
-    const char* FieldAt(int index) const {
-        if (index < 0 || index > MaxIndex) return nullptr;
-        auto i = static_cast<std::size_t>(index);
-        if (i >= SplitCount) SplitThrough(i);
-        return Fields[i];
-    }
-    // Splits a CSV record; returns the number of fields found (at most the table's size).
-    std::size_t SplitCsvFields(char* record, std::size_t length);
     // Size and modification time of the input are those it had when it was opened.
     bool InputUnchanged() const;
-    void SplitThrough(std::size_t index) const;
+    // The input's descriptor (for readers of its own), and its size when it was opened.
+    int getInputFd() const { return iFd; }
+    std::uint64_t getInputSize() const { return static_cast<std::uint64_t>(InputSize); }
+    bool getCsv() const { return Csv; }
+
+private:
+    const char* FieldAt(int index) const { return Current.FieldAt(index); }
     void StorePassThrough(const std::string& keyword, const char* value);
 
     Console* Con;
@@ -212,17 +265,7 @@ private:
     int iFd = -1;
     int dFd = -1;
     LineReader Input;
-    // The split state of the current line, which the accessors advance.
-    mutable std::vector<char*> Fields;  // into the reader's line buffer; null for an absent field
-    mutable std::vector<std::uint32_t> FieldLengths;  // of the texts in Fields, where not null
-    mutable std::size_t SplitCount = 0;  // entries of Fields that hold the current line's field
-    mutable char* SplitNext = nullptr;   // where the next field starts; null past the line's end
-    char* LineEnd = nullptr;
-    // Delimiters and NULs not yet passed in the 64 bytes from StopBlock on, one bit each.
-    mutable char* StopBlock = nullptr;
-    mutable std::uint64_t StopBits = 0;
-    mutable bool StopQuotes = false;   // the line may hold a double quote before StopBlock + 64
-    mutable bool StopSpecial = false;  // the line holds '@' or a control byte before that
+    LineFields Current;
     char Delimeter = static_cast<char>(0xFF);
     int MaxIndex = -1;
     int Inx_RefN = -1;

@@ -114,6 +114,13 @@ public:
         int base = PageBase(Page(key));
         return base < 0 ? -1 : Slots[static_cast<std::size_t>(base) + Offset(key)];
     }
+    // Find without the cache of the last page, for lookups from several threads at once (while
+    // nothing is inserted).
+    int FindShared(std::int32_t key) const {
+        if (Spread) return Sparse.Find(key);
+        int base = PageIndex.Find(static_cast<std::int32_t>(Page(key) + 1));
+        return base < 0 ? -1 : Slots[static_cast<std::size_t>(base) + Offset(key)];
+    }
     // Stores `value` (not negative) under `key` unless the key is present; returns the value
     // now stored.
     int Insert(std::int32_t key, int value) {

@@ -113,9 +113,9 @@ void GEDCOM_FILE::Fail(const char* what, int err) {
     Failed = true;
 }
 
-void GEDCOM_FILE::FlushBuffer() {
-    const char* p = OutBuf.data();
-    std::size_t left = OutUsed;
+void GEDCOM_FILE::Drain(const char* data, std::size_t size) {
+    const char* p = data;
+    std::size_t left = size;
     while (left > 0 && !Failed && oFd >= 0) {
         ssize_t n = write(oFd, p, left);
         if (n < 0) {
@@ -126,7 +126,22 @@ void GEDCOM_FILE::FlushBuffer() {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    OutUsed = 0;
+}
+
+void GEDCOM_FILE::WriteText(const char* data, std::size_t size) {
+    Out.Flush();
+    Drain(data, size);
+}
+
+void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+        Finding finding = log.List[i];
+        if (finding.Kind == FindingKind::IMPOSSIBLE_DATE) {
+            Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
+            finding.Other = static_cast<int>(Log.Texts.size() - 1);
+        }
+        Log.List.push_back(finding);
+    }
 }
 
 int GEDCOM_FILE::Close() {
@@ -136,7 +151,7 @@ int GEDCOM_FILE::Close() {
         return ERROR_FILE_OPEN;
     }
     WriteLine(0, "TRLR");
-    FlushBuffer();
+    Out.Flush();
     if (!Failed) {
         mode_t mask = umask(0);
         umask(mask);
@@ -270,28 +285,33 @@ inline bool IsPlainValue(std::string_view value) {
 
 }  // namespace
 
-void GEDCOM_FILE::GrowBuffer(std::size_t n) {
+void GedcomWriter::GrowBuffer(std::size_t n) {
     OutBuf.resize(OutUsed + n + kFlushAt);
 }
 
-void GEDCOM_FILE::Append(std::string_view text) {
+void GedcomWriter::Append(std::string_view text) {
     char* p = Room(text.size());
     OutUsed = static_cast<std::size_t>(Put(p, text) - OutBuf.data());
 }
 
-void GEDCOM_FILE::EndLine() {
+void GedcomWriter::EndLine() {
     char* p = Room(2);
     *p++ = '\r';
     *p++ = '\n';
     EndLine(p);
 }
 
-inline void GEDCOM_FILE::EndLine(char* p) {
+inline void GedcomWriter::EndLine(char* p) {
     OutUsed = static_cast<std::size_t>(p - OutBuf.data());
-    if (OutUsed >= kFlushAt) FlushBuffer();
+    if (OutUsed >= kFlushAt && Sink != nullptr) Flush();
 }
 
-void GEDCOM_FILE::WriteLine(int level, std::string_view tag) {
+void GedcomWriter::Flush() {
+    if (Sink != nullptr && OutUsed > 0) Sink->Drain(OutBuf.data(), OutUsed);
+    OutUsed = 0;
+}
+
+void GedcomWriter::WriteLine(int level, std::string_view tag) {
     char* p = Room(kLevelRoom + 1 + tag.size() + 2);
     p = PutLevel(p, level);
     *p++ = ' ';
@@ -301,7 +321,7 @@ void GEDCOM_FILE::WriteLine(int level, std::string_view tag) {
     EndLine(p);
 }
 
-void GEDCOM_FILE::WriteRecordStart(char letter, int number, std::string_view tag) {
+void GedcomWriter::WriteRecordStart(char letter, int number, std::string_view tag) {
     char* p = Room(2 + kXrefRoom + 1 + tag.size() + 2);
     *p++ = '0';
     *p++ = ' ';
@@ -313,7 +333,7 @@ void GEDCOM_FILE::WriteRecordStart(char letter, int number, std::string_view tag
     EndLine(p);
 }
 
-void GEDCOM_FILE::WritePointerLine(int level, std::string_view tag, char letter, int number) {
+void GedcomWriter::WritePointerLine(int level, std::string_view tag, char letter, int number) {
     char* p = Room(kLevelRoom + 1 + tag.size() + 1 + kXrefRoom + 2);
     p = PutLevel(p, level);
     *p++ = ' ';
@@ -325,7 +345,7 @@ void GEDCOM_FILE::WritePointerLine(int level, std::string_view tag, char letter,
     EndLine(p);
 }
 
-void GEDCOM_FILE::WriteLine(int level, std::string_view tag, std::string_view value) {
+void GedcomWriter::WriteLine(int level, std::string_view tag, std::string_view value) {
     std::size_t prefix = LevelLength(level) + 1 + tag.size() + 1;
     if (prefix + value.size() + 2 <= kMaxLineLength && IsPlainValue(value)) {
         char* p = Room(prefix + value.size() + 2);
@@ -507,59 +527,76 @@ void GEDCOM_FILE::AddChild(int family, int pid) {
     if (p.ChildOf >= 0) {
         // Each line adds its own person once, so this is a guard: one FAMC per person keeps
         // every CHIL pointer answered.
-        FindingList.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
+        Log.List.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
         return;
     }
     FamilyList[static_cast<std::size_t>(family)].addChild(p.RefN);
     p.ChildOf = family;
 }
 
+LinkInput ReadLinkInput(const ASCII_FILE& layout, const LineFields& line) {
+    LinkInput in;
+    in.RefN = ReadReferenceNumber(line.FieldAt(layout.getRefnInx()));
+    if (in.RefN == 0) return in;
+    const char* sex = line.FieldAt(layout.getSexInx());
+    in.Sex = sex != nullptr ? sex[0] : 0;
+    in.Mother = ReadReferenceNumber(line.FieldAt(layout.getMotherInx()));
+    in.Father = ReadReferenceNumber(line.FieldAt(layout.getFatherInx()));
+    return in;
+}
+
+void GEDCOM_FILE::ReserveFor(std::size_t lines) {
+    // The tables that grow by a line or a family are sized for the whole input at once:
+    // growing them step by step would copy them, and touch twice the memory.
+    lines += lines / 8;
+    People.reserve(lines);
+    FamilyList.reserve(lines / 2);
+    ParentPids.reserve(lines / 2);
+    NextPending.reserve(lines / 2);
+}
+
 void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
-    if (record == 1024) {
-        // The tables that grow by a line or a family are sized for the whole input at once:
-        // growing them step by step would copy them, and touch twice the memory.
-        std::size_t lines = AsciiFile->EstimatedRecords() + AsciiFile->EstimatedRecords() / 8;
-        People.reserve(lines);
-        FamilyList.reserve(lines / 2);
-        ParentPids.reserve(lines / 2);
-        NextPending.reserve(lines / 2);
-    }
-    int Child = ReadReferenceNumber(AsciiFile->getRefN());
+    if (record == 1024) ReserveFor(AsciiFile->EstimatedRecords());
+    LinkPerson(record, ReadLinkInput(*AsciiFile, AsciiFile->getLine()));
+}
+
+void GEDCOM_FILE::LinkPerson(int record, const LinkInput& line) {
+    int Child = line.RefN;
     if (Child == 0) {
-        FindingList.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
+        Log.List.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
         return;
     }
     int pid = PersonFor(Child);
     if (People[static_cast<std::size_t>(pid)].FirstRecord != 0) {
-        FindingList.push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child,
-                                      People[static_cast<std::size_t>(pid)].FirstRecord});
+        Log.List.push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child,
+                                   People[static_cast<std::size_t>(pid)].FirstRecord});
         return;
     }
-    const char* sex = AsciiFile->getSex();
+    const char sex = line.Sex;
     {
         Person& p = People[static_cast<std::size_t>(pid)];
         p.FirstRecord = record;
-        if (sex != nullptr && (sex[0] == 'M' || sex[0] == 'm')) p.Sex = 'M';
-        if (sex != nullptr && (sex[0] == 'F' || sex[0] == 'f')) p.Sex = 'F';
+        if (sex == 'M' || sex == 'm') p.Sex = 'M';
+        if (sex == 'F' || sex == 'f') p.Sex = 'F';
     }
-    int Mother = ReadReferenceNumber(AsciiFile->getMother());
-    int Father = ReadReferenceNumber(AsciiFile->getFather());
+    int Mother = line.Mother;
+    int Father = line.Father;
     if (Father == Child || Mother == Child) {
         // Nobody is their own parent: that link would make a loop in every family tree.
         int which = (Father == Child ? 1 : 0) | (Mother == Child ? 2 : 0);
-        FindingList.push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
+        Log.List.push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
         if (Father == Child) Father = 0;
         if (Mother == Child) Mother = 0;
     }
 
     if (Mother == 0 && Father == 0) {
-        if (sex == nullptr || sex[0] == '\0') {
+        if (sex == 0) {
             AddChild(NewFamily(0, 0, -1, -1), pid);
             return;
         }
         // A person without parents enters as a parent, once, in the role the sex gives.
-        bool male = sex[0] == 'M' || sex[0] == 'm';
+        bool male = sex == 'M' || sex == 'm';
         const Person& p = People[static_cast<std::size_t>(pid)];
         if (male ? p.IsFather : p.IsMother) return;
         NewFamily(male ? 0 : Child, male ? Child : 0, male ? -1 : pid, male ? pid : -1);
@@ -646,17 +683,17 @@ void GEDCOM_FILE::CheckParents() {
     for (const Person& p : People) {
         if (p.FirstRecord == 0) continue;
         if (p.IsFather && p.Sex == 'F') {
-            FindingList.push_back(Finding{FindingKind::FEMALE_FATHER, p.FirstRecord, p.RefN, 0});
+            Log.List.push_back(Finding{FindingKind::FEMALE_FATHER, p.FirstRecord, p.RefN, 0});
         }
         if (p.IsMother && p.Sex == 'M') {
-            FindingList.push_back(Finding{FindingKind::MALE_MOTHER, p.FirstRecord, p.RefN, 0});
+            Log.List.push_back(Finding{FindingKind::MALE_MOTHER, p.FirstRecord, p.RefN, 0});
         }
     }
     for (const FAMILY& f : FamilyList) {
         if (f.getChildCount() != 0 || (f.getFather() == 0) == (f.getMother() == 0)) continue;
         int parent = f.getFather() != 0 ? f.getFather() : f.getMother();
         const Person& p = People[static_cast<std::size_t>(PersonIndex.Find(parent))];
-        FindingList.push_back(Finding{FindingKind::LONE_PARENT, p.FirstRecord, parent, f.getID()});
+        Log.List.push_back(Finding{FindingKind::LONE_PARENT, p.FirstRecord, parent, f.getID()});
     }
 }
 
@@ -710,7 +747,7 @@ const FAMILY* GEDCOM_FILE::FindFamily(int Individual) const {
 // ---------------------------------------------------------------------------------------------
 // Pass two: the individual records
 
-inline void GEDCOM_FILE::ValueLine(bool plain, std::string_view head, int level,
+inline void GedcomWriter::ValueLine(bool plain, std::string_view head, int level,
                                    std::string_view tag, std::string_view value) {
     // `head` is what WriteLine puts before the value, so a plain value that fits gives the
     // same line.
@@ -727,7 +764,7 @@ inline void GEDCOM_FILE::ValueLine(bool plain, std::string_view head, int level,
 }
 
 // WritePointerLine with its level, tag and blank given as `head`.
-inline void GEDCOM_FILE::PointerLine(std::string_view head, char letter, int number) {
+inline void GedcomWriter::PointerLine(std::string_view head, char letter, int number) {
     char* p = Room(head.size() + kXrefRoom + 2);
     p = Put(p, head);
     p = PutXref(p, letter, number);
@@ -759,35 +796,48 @@ static std::string_view SexValue(const char* sex) {
 }
 
 void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
-    BuildSpouseIndex();
-    int RefN = ReadReferenceNumber(AsciiFile->getRefN());
-    if (RefN == 0) return;
-    // The person whose line this was in pass one, without a search when the line still
-    // names the same person.
-    int pid = PersonIndex.Find(RefN);
-    if (pid < 0) return;
-    Person& person = People[static_cast<std::size_t>(pid)];
-    // Only the line that holds the number in pass one is written (a repeat is skipped).
-    if (person.FirstRecord != AsciiFile->getRecordNumber() || person.Written) return;
-    person.Written = true;
-    ++IndividualRecords;
+    PrepareRecords(AsciiFile);
+    int pid = FormatIndividual(*AsciiFile, AsciiFile->getLine(), AsciiFile->getRecordNumber(),
+                               &Out, &Log);
+    if (pid >= 0) MarkWritten(pid);
+}
 
-    WriteRecordStart('I', RefN, "INDI");
+void GEDCOM_FILE::PrepareRecords(const ASCII_FILE* AsciiFile) {
+    BuildSpouseIndex();
+    PrepareHeads(AsciiFile);
+}
+
+void GEDCOM_FILE::MarkWritten(int person) {
+    People[static_cast<std::size_t>(person)].Written = true;
+    ++IndividualRecords;
+}
+
+int GEDCOM_FILE::FormatIndividual(const ASCII_FILE& layout, const LineFields& line, int record,
+                                  GedcomWriter* out, FindingLog* log) const {
+    int RefN = ReadReferenceNumber(line.FieldAt(layout.getRefnInx()));
+    if (RefN == 0) return -1;
+    int pid = PersonIndex.FindShared(RefN);
+    if (pid < 0) return -1;
+    const Person& person = People[static_cast<std::size_t>(pid)];
+    // Only the line that holds the number in pass one is written (a repeat is skipped).
+    if (person.FirstRecord != record || person.Written) return -1;
+
+    GedcomWriter& w = *out;
+    w.WriteRecordStart('I', RefN, "INDI");
 
     // The fields are taken as views of the current line, without copies; a line without '@'
     // and control characters goes out without a look at each of its values.
-    PrepareHeads(AsciiFile);
-    const bool plain = AsciiFile->LineIsPlain();
-    const NAME_INDEX& name = AsciiFile->getNameIndex();
-    std::string_view first = AsciiFile->getFieldText(name.First);
-    std::string_view middle = AsciiFile->getFieldText(name.Middle);
-    std::string_view last = AsciiFile->getFieldText(name.Last);
+    const bool plain = line.IsPlain();
+    const NAME_INDEX& name = layout.getNameIndex();
+    std::string_view first = line.Text(name.First);
+    std::string_view middle = line.Text(name.Middle);
+    std::string_view last = line.Text(name.Last);
     constexpr std::string_view kNameHead = "1 NAME ";
     std::size_t nameLength = first.size() + (middle.empty() ? 0 : 1 + middle.size()) +
                              (last.empty() ? 2 : 3 + last.size());
     if (plain && kNameHead.size() + nameLength + 2 <= kMaxLineLength) {
         // The value is put together in place: given name, middle name, " /surname/".
-        char* p = Put(Room(kNameHead.size() + nameLength + 2), kNameHead);
+        char* p = Put(w.Room(kNameHead.size() + nameLength + 2), kNameHead);
         p = Put(p, first);
         if (!middle.empty()) {
             *p++ = ' ';
@@ -804,48 +854,48 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
         }
         *p++ = '\r';
         *p++ = '\n';
-        EndLine(p);
+        w.EndLine(p);
     } else {
-        Str.clear();
-        Str.append(first);
+        w.Str.clear();
+        w.Str.append(first);
         if (!middle.empty()) {
-            Str.push_back(' ');
-            Str.append(middle);
+            w.Str.push_back(' ');
+            w.Str.append(middle);
         }
         if (!last.empty()) {
-            Str.append(" /");
-            Str.append(last);
-            Str.push_back('/');
+            w.Str.append(" /");
+            w.Str.append(last);
+            w.Str.push_back('/');
         } else {
-            Str.append("//");
+            w.Str.append("//");
         }
-        WriteLine(1, "NAME", Str);
+        w.WriteLine(1, "NAME", w.Str);
     }
-    ValueLine(plain, "1 SEX ", 1, "SEX", SexValue(AsciiFile->getSex()));
-    std::string_view occupation = AsciiFile->getFieldText(AsciiFile->getOccupationInx());
-    if (!occupation.empty()) ValueLine(plain, "1 OCCU ", 1, "OCCU", occupation);
+    w.ValueLine(plain, "1 SEX ", 1, "SEX", SexValue(line.FieldAt(layout.getSexInx())));
+    std::string_view occupation = line.Text(layout.getOccupationInx());
+    if (!occupation.empty()) w.ValueLine(plain, "1 OCCU ", 1, "OCCU", occupation);
 
-    for (int i = 0, n = AsciiFile->getEventCount(); i < n; ++i) {
+    for (int i = 0, n = layout.getEventCount(); i < n; ++i) {
         // What getEvent gives: the tag, the date, and the place parts joined with ", ".
-        const Event& slot = AsciiFile->getEventSlot(i);
-        std::string_view date = AsciiFile->getFieldText(slot.Date);
+        const Event& slot = layout.getEventSlot(i);
+        std::string_view date = line.Text(slot.Date);
         std::size_t parts = 0, placeLength = 0;
         for (int inx : slot.Place) {
-            std::string_view part = AsciiFile->getFieldText(inx);
+            std::string_view part = line.Text(inx);
             if (part.empty()) continue;
             placeLength += (parts++ == 0 ? 0 : 2) + part.size();
         }
         if (slot.Label.empty() || (date.empty() && parts == 0)) continue;
         const std::string& tagLine = EventLines[static_cast<std::size_t>(i)];
-        EndLine(Put(Room(tagLine.size()), tagLine));
-        if (!date.empty()) WriteDate(AsciiFile, RefN, slot.Label, date, plain);
+        w.EndLine(Put(w.Room(tagLine.size()), tagLine));
+        if (!date.empty()) WriteDate(line, record, RefN, slot.Label, date, plain, out, log);
         if (parts == 0) continue;
         constexpr std::string_view kPlaceHead = "2 PLAC ";
         if (plain && kPlaceHead.size() + placeLength + 2 <= kMaxLineLength) {
-            char* p = Put(Room(kPlaceHead.size() + placeLength + 2), kPlaceHead);
+            char* p = Put(w.Room(kPlaceHead.size() + placeLength + 2), kPlaceHead);
             bool firstPart = true;
             for (int inx : slot.Place) {
-                std::string_view part = AsciiFile->getFieldText(inx);
+                std::string_view part = line.Text(inx);
                 if (part.empty()) continue;
                 if (!firstPart) {
                     *p++ = ',';
@@ -856,31 +906,32 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
             }
             *p++ = '\r';
             *p++ = '\n';
-            EndLine(p);
+            w.EndLine(p);
         } else {
-            Str.clear();
+            w.Str.clear();
             for (int inx : slot.Place) {
-                std::string_view part = AsciiFile->getFieldText(inx);
+                std::string_view part = line.Text(inx);
                 if (part.empty()) continue;
-                if (!Str.empty()) Str.append(", ");
-                Str.append(part);
+                if (!w.Str.empty()) w.Str.append(", ");
+                w.Str.append(part);
             }
-            WriteLine(2, "PLAC", Str);
+            w.WriteLine(2, "PLAC", w.Str);
         }
     }
-    for (int i = 0, n = AsciiFile->getGedcomCount(); i < n; ++i) {
-        const GEDCOM& slot = AsciiFile->getGedcomSlot(i);
-        std::string_view value = AsciiFile->getFieldText(slot.Inx);
+    for (int i = 0, n = layout.getGedcomCount(); i < n; ++i) {
+        const GEDCOM& slot = layout.getGedcomSlot(i);
+        std::string_view value = line.Text(slot.Inx);
         if (!slot.Label.empty() && !value.empty()) {
-            ValueLine(plain, GedcomHeads[static_cast<std::size_t>(i)], 1, slot.Label, value);
+            w.ValueLine(plain, GedcomHeads[static_cast<std::size_t>(i)], 1, slot.Label, value);
         }
     }
     for (int family : SpouseFamiliesOf(pid)) {
-        PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
+        w.PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
     }
     if (person.ChildOf >= 0) {
-        PointerLine("1 FAMC ", 'F', FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
+        w.PointerLine("1 FAMC ", 'F', FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
     }
+    return pid;
 }
 
 void GEDCOM_FILE::PrepareHeads(const ASCII_FILE* AsciiFile) {
@@ -906,22 +957,22 @@ void GEDCOM_FILE::PrepareHeads(const ASCII_FILE* AsciiFile) {
 
 // The DATE line of an event: converted to GEDCOM form when --dates asks for it, otherwise (and
 // when the text is no numeric date) as written; a date no calendar has is kept and reported.
-void GEDCOM_FILE::WriteDate(ASCII_FILE* AsciiFile, int RefN, std::string_view label,
-                            std::string_view date, bool plain) {
-    switch (ConvertDate(date, Dates, &DateOut)) {
+void GEDCOM_FILE::WriteDate(const LineFields&, int record, int RefN, std::string_view label,
+                            std::string_view date, bool plain, GedcomWriter* out,
+                            FindingLog* log) const {
+    switch (ConvertDate(date, Dates, &out->DateOut)) {
         case DateForm::CONVERTED:
-            WriteLine(2, "DATE", DateOut);
+            out->WriteLine(2, "DATE", out->DateOut);
             return;
         case DateForm::IMPOSSIBLE:
-            FindingList.push_back(Finding{FindingKind::IMPOSSIBLE_DATE,
-                                          AsciiFile->getRecordNumber(), RefN,
-                                          static_cast<int>(FindingTextList.size())});
-            FindingTextList.push_back(std::string(label) + " " + std::string(date));
+            log->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, record, RefN,
+                                        static_cast<int>(log->Texts.size())});
+            log->Texts.push_back(std::string(label) + " " + std::string(date));
             break;
         case DateForm::KEPT:
             break;
     }
-    ValueLine(plain, "2 DATE ", 2, "DATE", date);
+    out->ValueLine(plain, "2 DATE ", 2, "DATE", date);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -953,7 +1004,7 @@ void GEDCOM_FILE::CreateFamilyRecords() {
                 }
             }
         }
-        FindingList.push_back(finding);
+        Log.List.push_back(finding);
         WriteRecordStart('I', person.RefN, "INDI");
         std::string_view sex = "U";
         if (!spouseOf.empty()) {
@@ -962,17 +1013,17 @@ void GEDCOM_FILE::CreateFamilyRecords() {
         }
         WriteLine(1, "SEX", sex);
         for (int family : spouseOf) {
-            PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
+            Out.PointerLine("1 FAMS ", 'F', FamilyList[static_cast<std::size_t>(family)].getID());
         }
         if (person.ChildOf >= 0) {
-            PointerLine("1 FAMC ", 'F',
+            Out.PointerLine("1 FAMC ", 'F',
                         FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
         }
     }
     for (const FAMILY& family : FamilyList) {
         WriteRecordStart('F', family.getID(), "FAM");
-        if (family.getFather() != 0) PointerLine("1 HUSB ", 'I', family.getFather());
-        if (family.getMother() != 0) PointerLine("1 WIFE ", 'I', family.getMother());
-        for (int child : family.Children()) PointerLine("1 CHIL ", 'I', child);
+        if (family.getFather() != 0) Out.PointerLine("1 HUSB ", 'I', family.getFather());
+        if (family.getMother() != 0) Out.PointerLine("1 WIFE ", 'I', family.getMother());
+        for (int child : family.Children()) Out.PointerLine("1 CHIL ", 'I', child);
     }
 }

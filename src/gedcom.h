@@ -16,6 +16,17 @@
 
 class ASCII_FILE;
 class Console;
+class LineFields;
+
+// What the linkage takes from a line: its own number (0 for none), its parents' (0 for none)
+// and the first byte of its sex text (0 for none).
+struct LinkInput {
+    int RefN = 0;
+    int Mother = 0;
+    int Father = 0;
+    char Sex = 0;
+};
+LinkInput ReadLinkInput(const ASCII_FILE& layout, const LineFields& line);
 
 struct ProgramInfo {
     const char* Name;
@@ -34,7 +45,73 @@ struct LocalDate {
 };
 LocalDate TodayLocal();
 
-class GEDCOM_FILE {
+// Where a writer's text goes once its buffer is full.
+class OutputSink {
+public:
+    virtual void Drain(const char* data, std::size_t size) = 0;
+
+protected:
+    ~OutputSink() = default;
+};
+
+// What the passes found for the data-quality report, and the texts findings point to.
+struct FindingLog {
+    std::vector<Finding> List;
+    std::vector<std::string> Texts;
+};
+
+// The one line writer: level, optional cross-reference, tag, optional value. Escapes '@' in the
+// value, turns control characters into blanks, and continues values that do not fit in 255
+// characters on CONC lines. Lines are put straight into a buffer through a cursor; with a sink
+// the buffer goes to it between lines, once it holds about a megabyte, so a line is always whole
+// in it; without one it grows and holds everything written.
+class GedcomWriter {
+public:
+    explicit GedcomWriter(OutputSink* sink = nullptr) : Sink(sink) {}
+
+    void WriteLine(int level, std::string_view tag);
+    void WriteLine(int level, std::string_view tag, std::string_view value);
+    void WriteRecordStart(char letter, int number, std::string_view tag);
+    void WritePointerLine(int level, std::string_view tag, char letter, int number);
+    // WriteLine(level, tag, value), given `head`, the text that it puts before the value; a
+    // `plain` value (no '@', no control character) is put after it at once when it fits.
+    void ValueLine(bool plain, std::string_view head, int level, std::string_view tag,
+                   std::string_view value);
+    // WritePointerLine with its level, tag and blank given as `head`.
+    void PointerLine(std::string_view head, char letter, int number);
+
+    // Room for `n` more bytes at the end of the buffer (which grows, but is never drained, for
+    // them); the bytes written there count once EndLine(p) or Append is done.
+    char* Room(std::size_t n) {
+        if (OutBuf.size() - OutUsed < n) GrowBuffer(n);
+        return OutBuf.data() + OutUsed;
+    }
+    void Append(std::string_view text);
+    // Ends a line: CR LF is put at the cursor (EndLine()) or was put before `p`.
+    void EndLine();
+    void EndLine(char* p);
+
+    // The text held, and its size.
+    const char* Data() const { return OutBuf.data(); }
+    std::size_t Size() const { return OutUsed; }
+    // Gives the text held to the sink.
+    void Flush();
+    // Forgets the text held, keeping the storage.
+    void Clear() { OutUsed = 0; }
+
+    // Working texts of one record, kept to reuse their storage.
+    std::string Str, DateOut;
+
+private:
+    void GrowBuffer(std::size_t n);
+
+    OutputSink* Sink;
+    std::vector<char> OutBuf;  // OutUsed bytes of it hold text
+    std::size_t OutUsed = 0;
+    std::string Line;
+};
+
+class GEDCOM_FILE : private OutputSink {
 public:
     // Derives the output name (beside the input, or `OutputName` when that is not null),
     // creates a temporary file beside it and writes the header. On failure stores
@@ -70,20 +147,41 @@ public:
     void setDateOrder(DateOrder order) { Dates = order; }
 
     // What the passes found for the data-quality report, and the texts findings point to.
-    const std::vector<Finding>& Findings() const { return FindingList; }
-    const std::vector<std::string>& FindingTexts() const { return FindingTextList; }
+    const std::vector<Finding>& Findings() const { return Log.List; }
+    const std::vector<std::string>& FindingTexts() const { return Log.Texts; }
     // Individual records written, the minimal ones included, and of them the minimal ones.
     int getIndividualRecords() const { return IndividualRecords; }
     int getMinimalRecords() const { return MinimalRecords; }
     const std::string& getOutputName() const { return oFileName; }
 
-    // The one line writer: level, optional cross-reference, tag, optional value. Escapes '@'
-    // in the value, turns control characters into blanks, and continues values that do not
-    // fit in 255 characters on CONC lines.
-    void WriteLine(int level, std::string_view tag);
-    void WriteLine(int level, std::string_view tag, std::string_view value);
-    void WriteRecordStart(char letter, int number, std::string_view tag);
-    void WritePointerLine(int level, std::string_view tag, char letter, int number);
+    // The file's line writer (see GedcomWriter).
+    void WriteLine(int level, std::string_view tag) { Out.WriteLine(level, tag); }
+    void WriteLine(int level, std::string_view tag, std::string_view value) {
+        Out.WriteLine(level, tag, value);
+    }
+    void WriteRecordStart(char letter, int number, std::string_view tag) {
+        Out.WriteRecordStart(letter, number, tag);
+    }
+    void WritePointerLine(int level, std::string_view tag, char letter, int number) {
+        Out.WritePointerLine(level, tag, letter, number);
+    }
+
+    // Pass one, a line at a time: takes the person of record `record` into the family list.
+    void LinkPerson(int record, const LinkInput& line);
+    // Sizes the tables that grow by a line for about `lines` lines.
+    void ReserveFor(std::size_t lines);
+    // Pass two, a line at a time. PrepareRecords comes first, once the family list is complete;
+    // then FormatIndividual puts the individual record of `line`, record `record`, into `out`
+    // and its findings into `log`, and returns the person it is for (-1 when the line gives
+    // none). It only reads the family list, so that several threads can make records at once;
+    // MarkWritten(person) then counts the record as written, once it is part of the file.
+    void PrepareRecords(const ASCII_FILE* AsciiFile);
+    int FormatIndividual(const ASCII_FILE& layout, const LineFields& line, int record,
+                         GedcomWriter* out, FindingLog* log) const;
+    void MarkWritten(int person);
+    // Appends text made by FormatIndividual, and the findings from `log` from `first` on.
+    void WriteText(const char* data, std::size_t size);
+    void AddFindings(const FindingLog& log, std::size_t first, std::size_t end);
 
 private:
     struct Person {
@@ -113,27 +211,11 @@ private:
     std::span<const int> SpouseFamiliesOf(int pid) const;
     // Makes the event and pass-through lines of the descriptor (once per input side).
     void PrepareHeads(const ASCII_FILE* AsciiFile);
-    // WriteLine(level, tag, value), given `head`, the text that it puts before the value; a
-    // `plain` value (no '@', no control character) is put after it at once when it fits.
-    void ValueLine(bool plain, std::string_view head, int level, std::string_view tag,
-                   std::string_view value);
-    void PointerLine(std::string_view head, char letter, int number);
     void DropPlaceholderFamilies();
     void CheckParents();
-    void WriteDate(ASCII_FILE* AsciiFile, int RefN, std::string_view label, std::string_view date,
-                   bool plain);
-    // Room for `n` more bytes at the end of the output buffer (which grows, but is never
-    // written out, for them); the bytes written there count once EndLine(p) or Append is done.
-    char* Room(std::size_t n) {
-        if (OutBuf.size() - OutUsed < n) GrowBuffer(n);
-        return OutBuf.data() + OutUsed;
-    }
-    void GrowBuffer(std::size_t n);
-    void Append(std::string_view text);
-    // Ends a line: CR LF is put at the cursor (EndLine()) or was put before `p`.
-    void EndLine();
-    void EndLine(char* p);
-    void FlushBuffer();
+    void WriteDate(const LineFields& line, int record, int RefN, std::string_view label,
+                   std::string_view date, bool plain, GedcomWriter* out, FindingLog* log) const;
+    void Drain(const char* data, std::size_t size) override;
     void Fail(const char* what, int err);
 
     Console* Con;
@@ -142,8 +224,7 @@ private:
     int oFd = -1;
     bool Failed = false;
     bool Closed = false;
-    std::vector<char> OutBuf;  // the output not yet written; OutUsed bytes of it hold text
-    std::size_t OutUsed = 0;
+    GedcomWriter Out{this};
 
     std::vector<FAMILY> FamilyList;
     int NextFamilyID = 1;
@@ -160,15 +241,11 @@ private:
     std::vector<int> SpouseFamilies;
 
     DateOrder Dates = DateOrder::AS_WRITTEN;
-    std::vector<Finding> FindingList;
-    std::vector<std::string> FindingTextList;
+    FindingLog Log;
     int IndividualRecords = 0;
     int MinimalRecords = 0;
 
     const ASCII_FILE* HeadsFor = nullptr;
     std::vector<std::string> EventLines;   // "1 BIRT\r\n" per event slot
     std::vector<std::string> GedcomHeads;  // "1 NOTE " per pass-through slot
-
-    // Working texts of one record, kept to reuse their storage.
-    std::string Str, Line, DateOut;
 };

@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <limits>
+#include <system_error>
+#include <thread>
 #include <cstdarg>
 #include <cstring>
 #include <new>
 
 #include "console.h"
+#include "pipeline.h"
 #include "utility.h"
 
 #if defined(__SSE2__)
@@ -23,11 +28,13 @@
 namespace {
 constexpr std::size_t kInitialBuffer = std::size_t{256} << 10;
 constexpr std::size_t kLargestBuffer = LineReader::kMaxLine + (std::size_t{64} << 10);
+constexpr std::size_t kReadAhead = std::size_t{4} << 10;
 }  // namespace
 
-void LineReader::Attach(int fd, std::uint64_t offset) {
+void LineReader::Attach(int fd, std::uint64_t offset, std::uint64_t expect) {
     Fd = fd;
     Origin = ReadAt = offset;
+    Expect = expect;
     Positional = true;
     Start = End = 0;
     AtEof = false;
@@ -56,6 +63,12 @@ bool LineReader::Fill() {
     ssize_t n;
     do {
         std::size_t room = Buf.size() - End - 1 - kReadSlack;
+        if (ReadAt - Origin < Expect) {
+            // What is still expected, and a little for the line that runs past it; past that,
+            // reads fill the buffer again.
+            std::uint64_t want = Expect - (ReadAt - Origin) + kReadAhead;
+            if (want < room) room = static_cast<std::size_t>(want);
+        }
         n = Positional ? pread(Fd, Buf.data() + End, room, static_cast<off_t>(ReadAt))
                        : read(Fd, Buf.data() + End, room);
     } while (n < 0 && errno == EINTR);
@@ -783,18 +796,79 @@ bool ASCII_FILE::InputIsUtf8() const {
     for (const GEDCOM& slot : Inx_GEDCOM) {
         if (!IsUtf8Text(slot.Label)) return false;
     }
-    // A chunk that stays in the cache between the copy and the check.
-    std::vector<unsigned char> chunk(std::size_t{64} << 10);
-    Utf8Check check;
-    off_t offset = 0;
-    while (!check.Failed()) {
-        ssize_t n = pread(iFd, chunk.data(), chunk.size(), offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        check.Feed(chunk.data(), static_cast<std::size_t>(n));
-        offset += n;
+    // The file is cut into pieces, one per thread, each beginning at a byte that begins a
+    // character: the input is UTF-8 when every piece is, whole (no character cut off at its
+    // end).
+    auto size = static_cast<std::uint64_t>(InputSize);
+    std::size_t pieces = size < (std::uint64_t{4} << 20) ? 1 : static_cast<std::size_t>(Workers);
+    if (pieces < 1) pieces = 1;
+    struct Piece {
+        bool Complete = false;
+        bool HighSeen = false;
+    };
+    std::vector<Piece> result(pieces);
+    std::atomic<bool> failed{false};
+    auto check = [&](std::size_t i) {
+        std::uint64_t from = size * i / pieces;
+        std::uint64_t to = i + 1 == pieces ? std::numeric_limits<std::uint64_t>::max()
+                                           : size * (i + 1) / pieces;
+        Utf8Check utf8;
+        // A chunk that stays in the cache between the copy and the check.
+        std::vector<unsigned char> chunk(std::size_t{64} << 10);
+        auto starts = [](unsigned char c) { return (c & 0xC0) != 0x80; };
+        // Where a piece begins: at `from` or after the at most three continuation bytes there
+        // (four of them in a row are not UTF-8).
+        auto boundary = [&](std::uint64_t at, std::uint64_t* out) {
+            unsigned char head[4];
+            ssize_t n;
+            do {
+                n = pread(iFd, head, sizeof head, static_cast<off_t>(at));
+            } while (n < 0 && errno == EINTR);
+            if (n < 0) return false;
+            ssize_t k = 0;
+            while (k < n && !starts(head[k])) ++k;
+            if (k == 4) return false;
+            *out = at + static_cast<std::uint64_t>(k);
+            return true;
+        };
+        std::uint64_t begin = 0, end = to;
+        if ((i > 0 && !boundary(from, &begin)) ||
+            (i + 1 < pieces && !boundary(to, &end))) {
+            failed = true;
+            return;
+        }
+        std::uint64_t offset = begin;
+        while (offset < end && !utf8.Failed() && !failed) {
+            std::size_t want = static_cast<std::size_t>(
+                std::min<std::uint64_t>(chunk.size(), end - offset));
+            ssize_t n = pread(iFd, chunk.data(), want, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            utf8.Feed(chunk.data(), static_cast<std::size_t>(n));
+            offset += static_cast<std::uint64_t>(n);
+        }
+        if (utf8.Failed()) failed = true;
+        result[i] = Piece{utf8.Complete(), utf8.IsUtf8()};
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < pieces; ++i) {
+        try {
+            SignalsHeldBack held;
+            threads.emplace_back(check, i);
+        } catch (const std::system_error&) {
+            // Without a thread the piece is checked here.
+            check(i);
+        }
     }
-    return check.IsUtf8();
+    check(0);
+    for (std::thread& t : threads) t.join();
+    if (failed) return false;
+    bool high = false;
+    for (const Piece& piece : result) {
+        if (!piece.Complete) return false;
+        high = high || piece.HighSeen;
+    }
+    return high;
 }
 
 // ---------------------------------------------------------------------------------------------

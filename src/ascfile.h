@@ -62,7 +62,8 @@ public:
     explicit LineReader(int fd = -1) : Fd(fd) {}
     // Reads the file `fd` from byte `offset` on, at a position of its own (so that several
     // readers may share the descriptor). A byte-order mark is looked for only at offset 0.
-    void Attach(int fd, std::uint64_t offset = 0);
+    // `expect`, when not 0, is about how many bytes will be wanted: reads ask for little more.
+    void Attach(int fd, std::uint64_t offset = 0, std::uint64_t expect = 0);
     // Starts over from the first byte of the file.
     bool Rewind();
     Result Next(char** line, std::size_t* length);
@@ -86,6 +87,7 @@ private:
     int Fd;
     std::uint64_t Origin = 0;    // where the reading began
     std::uint64_t ReadAt = 0;    // the file offset of the next read
+    std::uint64_t Expect = 0;
     bool Positional = false;     // reads at ReadAt, not from the descriptor's own offset
     std::vector<char> Buf;
     std::size_t Start = 0;
@@ -243,7 +245,9 @@ public:
 
     // True when the input holds bytes above 127 and all of it, and every tag the descriptor
     // gives, is valid UTF-8, and the delimiter cannot cut a UTF-8 character.
+    // The check reads the input on up to `workers` threads (setWorkers).
     bool InputIsUtf8() const;
+    void setWorkers(int workers) { Workers = workers; }
     FileIdentity getInputIdentity() const { return InputId; }
     FileIdentity getDescriptorIdentity() const { return DescriptorId; }
     Console* getConsole() const { return Con; }
@@ -279,6 +283,7 @@ private:
     std::vector<GEDCOM> Inx_GEDCOM;
 
     int RecordNumber = 0;
+    int Workers = 1;
     bool Csv = false;
     int UnclosedQuoteLine = 0;
     int DescriptorLine = 0;

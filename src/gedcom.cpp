@@ -507,9 +507,9 @@ int GEDCOM_FILE::NewFamily(int Mother, int Father, int motherPid, int fatherPid)
 // miss for each new couple at a million people).
 int GEDCOM_FILE::FindCouple(int Mother, int Father, int fatherPid) const {
     int first = People[static_cast<std::size_t>(fatherPid)].Couple;
-    if (first >= 0 && FamilyList[static_cast<std::size_t>(first)].getMother() == Mother) {
-        return first;
-    }
+    // A man who is no couple's father yet is in the couple map neither.
+    if (first < 0) return -1;
+    if (FamilyList[static_cast<std::size_t>(first)].getMother() == Mother) return first;
     return CoupleIndex.Find(CoupleKey(Mother, Father));
 }
 
@@ -797,6 +797,9 @@ static std::string_view SexValue(const char* sex) {
 
 void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     PrepareRecords(AsciiFile);
+    // A line read again is not written again.
+    int known = PersonIndex.Find(ReadReferenceNumber(AsciiFile->getRefN()));
+    if (known >= 0 && IsWritten(static_cast<std::size_t>(known))) return;
     int pid = FormatIndividual(*AsciiFile, AsciiFile->getLine(), AsciiFile->getRecordNumber(),
                                &Out, &Log);
     if (pid >= 0) MarkWritten(pid);
@@ -804,11 +807,14 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
 
 void GEDCOM_FILE::PrepareRecords(const ASCII_FILE* AsciiFile) {
     BuildSpouseIndex();
+    WrittenBits.resize(People.size() / 64 + 1, 0);
     PrepareHeads(AsciiFile);
 }
 
 void GEDCOM_FILE::MarkWritten(int person) {
-    People[static_cast<std::size_t>(person)].Written = true;
+    auto pid = static_cast<std::size_t>(person);
+    if (pid / 64 >= WrittenBits.size()) WrittenBits.resize(People.size() / 64 + 1, 0);
+    WrittenBits[pid / 64] |= std::uint64_t{1} << (pid % 64);
     ++IndividualRecords;
 }
 
@@ -820,7 +826,7 @@ int GEDCOM_FILE::FormatIndividual(const ASCII_FILE& layout, const LineFields& li
     if (pid < 0) return -1;
     const Person& person = People[static_cast<std::size_t>(pid)];
     // Only the line that holds the number in pass one is written (a repeat is skipped).
-    if (person.FirstRecord != record || person.Written) return -1;
+    if (person.FirstRecord != record) return -1;
 
     GedcomWriter& w = *out;
     w.WriteRecordStart('I', RefN, "INDI");
@@ -986,10 +992,9 @@ void GEDCOM_FILE::CreateFamilyRecords() {
     for (std::size_t pid = 0; pid < People.size(); ++pid) {
         Person& person = People[pid];
         std::span<const int> spouseOf = SpouseFamiliesOf(static_cast<int>(pid));
-        if (person.Written || (spouseOf.empty() && person.ChildOf < 0)) continue;
-        person.Written = true;
+        if (IsWritten(pid) || (spouseOf.empty() && person.ChildOf < 0)) continue;
+        MarkWritten(static_cast<int>(pid));
         ++MinimalRecords;
-        ++IndividualRecords;
         // Where to look in the input: the person's own line when an abort came before it, else
         // the line of a child of theirs.
         Finding finding{FindingKind::MINIMAL_RECORD, person.FirstRecord, person.RefN, 1};

@@ -192,7 +192,6 @@ private:
         int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
         int Couple = -1;  // pass one: the first family with a mother that has the person as father
         bool IsFather = false, IsMother = false;
-        bool Written = false;  // has a record in the output
         char Sex = 0;          // 'M' or 'F' when the person's own sex text says so
     };
 
@@ -234,6 +233,12 @@ private:
     };
     std::vector<Parents> ParentPids;  // per family, beside FamilyList
     std::vector<Person> People;
+    // A bit per person: has a record in the output. Apart from People, so that marking a
+    // person touches a small table that stays in the cache.
+    std::vector<std::uint64_t> WrittenBits;
+    bool IsWritten(std::size_t pid) const {
+        return pid / 64 < WrittenBits.size() && ((WrittenBits[pid / 64] >> (pid % 64)) & 1) != 0;
+    }
     RefMap PersonIndex;
     IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
     bool SpouseIndexBuilt = false;

@@ -17,6 +17,9 @@ const OptionSpec kOptions[] = {
      "ORDER is dmy, mdy or ymd, the order of day, month and year"},
     {0, "report", "FILE", "write the full data-quality report to FILE"},
     {'q', "quiet", nullptr, "show errors only: no counter, no notes, no pause"},
+    {0, "threads", "N",
+     "read and write on N threads (1 to 64; the default is one per\n"
+     "processor, up to 8); the output is the same for any N"},
     {'h', "help", nullptr, "show this help and exit"},
     {0, "version", nullptr, "show the version and exit"},
 };
@@ -51,6 +54,16 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
                        "' for '--dates'\nValid arguments are: 'dmy', 'mdy', 'ymd'.";
             return ParseResult::USAGE_ERROR;
         }
+    } else if (name == "threads") {
+        int threads = 0;
+        bool digits = !value.empty() && value.size() <= 2 &&
+                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits) threads = std::stoi(value);
+        if (threads < 1 || threads > 64) {
+            *message = "invalid argument '" + value + "' for '--threads'\nValid arguments are 1 to 64.";
+            return ParseResult::USAGE_ERROR;
+        }
+        options->Threads = threads;
     } else if (name == "output" || name == "report") {
         if (value.empty()) {
             *message = "empty file name for '--" + std::string(name) + "'";

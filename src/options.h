@@ -16,6 +16,7 @@ struct Options {
     bool Csv = false;                   // --csv: RFC 4180 quoting
     DateOrder Dates = DateOrder::AS_WRITTEN;
     bool Quiet = false;  // -q: errors only, no counter, no notes, no key read
+    int Threads = 0;     // --threads: worker threads; 0 for the machine's choice
 };
 
 enum class ParseResult {

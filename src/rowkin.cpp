@@ -14,6 +14,7 @@
 #include "gedcom.h"
 #include "mystddef.h"
 #include "options.h"
+#include "passes.h"
 #include "report.h"
 #include "utility.h"
 
@@ -57,8 +58,8 @@ private:
 // key; only an interrupt stops it.
 class PassLoop {
 public:
-    PassLoop(Console* con, ASCII_FILE* ascii, GEDCOM_FILE* gedcom, PassKind kind, bool quiet)
-        : Con(con), Ascii(ascii), Gedcom(gedcom), Kind(kind), Quiet(quiet) {}
+    PassLoop(Console* con, PassReader* reader, const char* inputName, PassKind kind, bool quiet)
+        : Con(con), Reader(reader), InputName(inputName), Kind(kind), Quiet(quiet) {}
 
     int Run();
     int getRecordNumber() const { return RecordNumber; }
@@ -68,8 +69,8 @@ private:
     int PollKeyboard();
 
     Console* Con;
-    ASCII_FILE* Ascii;
-    GEDCOM_FILE* Gedcom;
+    PassReader* Reader;
+    const char* InputName;
     PassKind Kind;
     bool Quiet;
     int CurX = 0, CurY = 0;
@@ -126,7 +127,7 @@ int PassLoop::Run() {
             Con->Printf("%5.5d", RecordNumber);
             Redraw = FALSE;
         }
-        Error = Ascii->ReadAndParseRecord();
+        Error = Reader->Next();
         switch (Error) {
             case ERROR_EOF:
                 --RecordNumber;
@@ -156,14 +157,14 @@ int PassLoop::Run() {
                 break;
             case ERROR_INPUT_CHANGED:
                 Con->Printf("\n\n*** The input file %s changed during the conversion\n",
-                            Ascii->getIfilename());
+                            InputName);
                 break;
             case ERROR_FILE_READ:
-                Con->Printf("\n\n*** Error reading ASCII Input file %s\n", Ascii->getIfilename());
+                Con->Printf("\n\n*** Error reading ASCII Input file %s\n", InputName);
                 break;
             case SUCCESS:
                 if (Kind == PassKind::LINKAGE) {
-                    if (int line = Ascii->getUnclosedQuoteLine()) {
+                    if (int line = Reader->UnclosedQuoteLine()) {
                         Con->Printf(
                             "\n\n*** Record %d (line %d): a quote is not closed before "
                             "the end of the file or within 1 MiB; the line is read as "
@@ -171,10 +172,8 @@ int PassLoop::Run() {
                             RecordNumber, line);
                         Redraw = TRUE;
                     }
-                    Gedcom->CreateFamilyLinkage(Ascii);
-                } else {
-                    Gedcom->CreateIndividualRecord(Ascii);
                 }
+                Reader->Take();
                 // Rewritten whenever the count reaches or passes the mark, so that a line
                 // that was not handed on cannot freeze the counter.
                 if (RecordNumber >= NextDisplay) {
@@ -280,8 +279,11 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
                 AsciiFile->getDfilename());
             Error = ERROR_NO_REFERENCE;
         }
+        PassSettings settings;
         if (Error == SUCCESS) {
+            settings = DefaultPassSettings(options.Threads, AsciiFile->getInputSize());
             AsciiFile->setCsv(options.Csv);
+            AsciiFile->setWorkers(settings.Threads);
             Gedcom =
                 std::make_unique<GEDCOM_FILE>(AsciiFile.get(), &ProgInfo, &Error, Today,
                                               options.Output ? options.Output->c_str() : nullptr);
@@ -296,11 +298,14 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
                 AsciiFile->getIfilename(), AsciiFile->getDfilename(),
                 Gedcom->getOutputName().c_str());
         }
+        std::vector<Chunk> chunks;
         if (Error == SUCCESS) {
             if (!quiet) Con->Print("Creating family Linkages\n\n");
-            PassLoop pass(Con, AsciiFile.get(), Gedcom.get(), PassKind::LINKAGE, quiet);
+            LinkagePass linkage(AsciiFile.get(), Gedcom.get(), settings);
+            PassLoop pass(Con, &linkage, AsciiFile->getIfilename(), PassKind::LINKAGE, quiet);
             Error = pass.Run();
             RecordNumber = pass.getRecordNumber();
+            chunks = linkage.Chunks();
         }
         if (Error == ERROR_EOF) Error = SUCCESS;
         if (Error == SUCCESS) {
@@ -315,9 +320,11 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
             }
         }
         if (Error == SUCCESS) {
-            PassLoop pass(Con, AsciiFile.get(), Gedcom.get(), PassKind::RECORDS, quiet);
+            RecordPass records(AsciiFile.get(), Gedcom.get(), std::move(chunks), settings);
+            PassLoop pass(Con, &records, AsciiFile->getIfilename(), PassKind::RECORDS, quiet);
             Error = pass.Run();
             RecordNumber = pass.getRecordNumber();
+            records.Finish();
         }
         if (Gedcom != nullptr) Gedcom->CreateFamilyRecords();
     } catch (const std::bad_alloc&) {

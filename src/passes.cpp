@@ -1,0 +1,334 @@
+#include "passes.h"
+
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+#include "mystddef.h"
+
+namespace {
+
+constexpr int kMostThreads = 8;
+constexpr std::size_t kSmallestChunk = std::size_t{16} << 10;
+constexpr std::size_t kLargestChunk = std::size_t{256} << 10;
+
+// Results held ahead of the consumer: enough for every worker to have one in hand and one
+// done, so that none waits while the consumer catches up.
+std::size_t WindowFor(int threads) {
+    return 2 * static_cast<std::size_t>(std::max(threads, 1)) + 2;
+}
+
+int CsvDelimiter(const ASCII_FILE& ascii) {
+    char d = ascii.getDelimeter();
+    return d == '\0' ? -1 : static_cast<unsigned char>(d);
+}
+
+}  // namespace
+
+PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize) {
+    PassSettings settings;
+    if (threads <= 0) {
+        unsigned cores = std::thread::hardware_concurrency();
+        threads = static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMostThreads)));
+    }
+    settings.Threads = threads;
+    // Some sixteen chunks per worker share the work out evenly; a chunk of at most 256 KiB keeps
+    // what is held ahead at a few megabytes.
+    std::uint64_t share = inputSize / (static_cast<std::uint64_t>(threads) * 16);
+    settings.ChunkBytes = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(share, kSmallestChunk, kLargestChunk));
+    return settings;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pass one
+
+LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const PassSettings& settings)
+    : Ascii(ascii), Gedcom(gedcom), Settings(settings) {
+    int threads = std::max(settings.Threads, 0);
+    std::size_t tasks = std::numeric_limits<std::size_t>::max();
+    if (ascii->getCsv()) {
+        // Where a CSV record begins depends on every quote before it: one worker reads the
+        // file through, a chunk at a time, while the consumer links.
+        CsvReader.Attach(ascii->getInputFd());
+        threads = std::min(threads, 1);
+    } else {
+        std::uint64_t size = ascii->getInputSize();
+        PlainChunks = static_cast<std::size_t>(
+            std::max<std::uint64_t>(1, (size + Settings.ChunkBytes - 1) / Settings.ChunkBytes));
+        tasks = PlainChunks;
+    }
+    Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
+    for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
+    Work = std::make_unique<OrderedWork<Part>>(
+        threads, WindowFor(threads), tasks, [this](int worker, std::size_t index, Part& out) {
+            return Ascii->getCsv() ? ReadCsvPart(out) : ReadPart(worker, index, out);
+        });
+}
+
+// Chunk `index` of a plain file holds the lines that begin in its bytes: from index times the
+// chunk size up to the next chunk's first byte, the last one up to the end of the file.
+bool LinkagePass::ReadPart(int worker, std::size_t index, Part& out) {
+    Worker& w = Workers[static_cast<std::size_t>(worker)];
+    out.Records.clear();
+    out.EndStatus = SUCCESS;
+    const std::uint64_t size = Settings.ChunkBytes;
+    const std::uint64_t begin = static_cast<std::uint64_t>(index) * size;
+    const bool last = index + 1 >= PlainChunks;
+    const std::uint64_t limit = last ? std::numeric_limits<std::uint64_t>::max() : begin + size;
+    const int fd = Ascii->getInputFd();
+    char* line = nullptr;
+    std::size_t length = 0;
+    if (begin == 0) {
+        w.Reader.Attach(fd, 0, size);
+    } else {
+        // A line that begins before the chunk belongs to the chunk before: the reader starts at
+        // the byte before and passes over the rest of that line (only its line feed, when the
+        // line ended there).
+        w.Reader.Attach(fd, begin - 1, size + 1);
+        switch (w.Reader.Next(&line, &length)) {
+            case LineReader::READ_ERROR:
+                out.EndStatus = ERROR_FILE_READ;
+                break;
+            case LineReader::END:
+                out.EndStatus = ERROR_EOF;
+                break;
+            default:
+                break;
+        }
+    }
+    out.Span.Begin = w.Reader.Position();
+    while (out.EndStatus == SUCCESS && w.Reader.Position() < limit) {
+        Record rec;
+        LineReader::Result r = w.Reader.Next(&line, &length);
+        if (r == LineReader::END) {
+            out.EndStatus = ERROR_EOF;
+            break;
+        }
+        if (r == LineReader::READ_ERROR) {
+            out.EndStatus = ERROR_FILE_READ;
+            break;
+        }
+        if (r == LineReader::TOO_LONG) {
+            rec.Status = ERROR_LINE_TOO_LONG;
+        } else if (length == 0) {
+            rec.Status = ERROR_EOL;
+        } else {
+            rec.Status = w.Fields.Load(line, length, false);
+            if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
+        }
+        out.Records.push_back(rec);
+    }
+    out.Span.End = std::max(out.Span.Begin, w.Reader.Position());
+    out.Span.Records = static_cast<int>(out.Records.size());
+    out.Span.Last = out.EndStatus != SUCCESS;
+    return out.EndStatus == SUCCESS;
+}
+
+bool LinkagePass::ReadCsvPart(Part& out) {
+    Worker& w = Workers.front();
+    out.Records.clear();
+    out.EndStatus = SUCCESS;
+    out.Span.Begin = CsvReader.Position();
+    const int delimiter = CsvDelimiter(*Ascii);
+    while (CsvReader.Position() - out.Span.Begin < Settings.ChunkBytes) {
+        Record rec;
+        char* line = nullptr;
+        std::size_t length = 0;
+        bool unclosed = false;
+        auto firstLine = static_cast<int>(CsvReader.LinesConsumed() + 1);
+        LineReader::Result r = CsvReader.NextCsv(delimiter, &line, &length, &unclosed);
+        if (r == LineReader::END) {
+            out.EndStatus = ERROR_EOF;
+            break;
+        }
+        if (r == LineReader::READ_ERROR) {
+            out.EndStatus = ERROR_FILE_READ;
+            break;
+        }
+        if (r == LineReader::TOO_LONG) {
+            rec.Status = ERROR_LINE_TOO_LONG;
+        } else if (length == 0) {
+            rec.Status = ERROR_EOL;
+        } else {
+            if (unclosed) rec.UnclosedLine = firstLine;
+            rec.Status = w.Fields.Load(line, length, !unclosed);
+            if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
+        }
+        out.Records.push_back(rec);
+    }
+    out.Span.End = CsvReader.Position();
+    out.Span.Records = static_cast<int>(out.Records.size());
+    out.Span.Last = out.EndStatus != SUCCESS;
+    return out.EndStatus == SUCCESS;
+}
+
+int LinkagePass::Next() {
+    if (Ended != 0) return Ended;
+    while (Current == nullptr || Position >= Current->Records.size()) {
+        if (Current != nullptr && Current->EndStatus != SUCCESS) {
+            Ended = Current->EndStatus;
+            return Ended;
+        }
+        Current = Work->Next();
+        Position = 0;
+        if (Current == nullptr) {
+            Ended = ERROR_EOF;
+            return Ended;
+        }
+        Spans.push_back(Current->Span);
+        const Chunk& first = Current->Span;
+        if (Spans.size() == 1 && !first.Last && first.End > first.Begin) {
+            // The tables that grow by a line are sized once, for as many lines as the first
+            // chunk promises.
+            Gedcom->ReserveFor(static_cast<std::size_t>(Ascii->getInputSize() *
+                                                        static_cast<std::uint64_t>(first.Records) /
+                                                        (first.End - first.Begin)) +
+                               1);
+        }
+    }
+    ++RecordNumber;
+    return Current->Records[Position++].Status;
+}
+
+void LinkagePass::Take() {
+    Gedcom->LinkPerson(RecordNumber, Current->Records[Position - 1].Link);
+}
+
+int LinkagePass::UnclosedQuoteLine() const {
+    return Current == nullptr || Position == 0 ? 0 : Current->Records[Position - 1].UnclosedLine;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pass two
+
+RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk> chunks,
+                       const PassSettings& settings)
+    : Ascii(ascii), Gedcom(gedcom), Spans(std::move(chunks)) {
+    int before = 0;
+    for (const Chunk& span : Spans) {
+        FirstRecords.push_back(before);
+        before += span.Records;
+    }
+    // The family list is complete: from here on the workers read it, and nothing changes it
+    // until Finish().
+    Gedcom->PrepareRecords(ascii);
+    int threads = std::max(settings.Threads, 0);
+    Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
+    for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
+    Work = std::make_unique<OrderedWork<Part>>(
+        threads, WindowFor(threads), Spans.size(),
+        [this](int worker, std::size_t index, Part& out) { return MakePart(worker, index, out); });
+}
+
+RecordPass::~RecordPass() {
+    Work.reset();
+}
+
+bool RecordPass::MakePart(int worker, std::size_t index, Part& out) {
+    const Chunk& span = Spans[index];
+    Worker& w = Workers[static_cast<std::size_t>(worker)];
+    out.Records.clear();
+    out.Text.Clear();
+    out.Log.List.clear();
+    out.Log.Texts.clear();
+    out.EndStatus = SUCCESS;
+    out.Changed = false;
+    const bool csv = Ascii->getCsv();
+    const int delimiter = CsvDelimiter(*Ascii);
+    w.Reader.Attach(Ascii->getInputFd(), span.Begin, span.End - span.Begin);
+    auto read = [&](char** line, std::size_t* length, bool* unclosed) {
+        *unclosed = false;
+        return csv ? w.Reader.NextCsv(delimiter, line, length, unclosed)
+                   : w.Reader.Next(line, length);
+    };
+    int record = FirstRecords[index];
+    char* line = nullptr;
+    std::size_t length = 0;
+    bool unclosed = false;
+    for (int i = 0; i < span.Records; ++i) {
+        LineReader::Result r = read(&line, &length, &unclosed);
+        if (r == LineReader::END) {
+            out.Changed = true;
+            break;
+        }
+        if (r == LineReader::READ_ERROR) {
+            out.EndStatus = ERROR_FILE_READ;
+            break;
+        }
+        ++record;
+        Record rec;
+        if (r == LineReader::TOO_LONG) {
+            rec.Status = ERROR_LINE_TOO_LONG;
+        } else if (length == 0) {
+            rec.Status = ERROR_EOL;
+        } else {
+            rec.Status = w.Fields.Load(line, length, csv && !unclosed);
+            if (rec.Status == SUCCESS) {
+                rec.Person = Gedcom->FormatIndividual(*Ascii, w.Fields, record, &out.Text, &out.Log);
+            }
+        }
+        rec.TextEnd = out.Text.Size();
+        rec.FindingsEnd = out.Log.List.size();
+        out.Records.push_back(rec);
+    }
+    if (out.EndStatus == SUCCESS && !out.Changed) {
+        // The chunk must end where it ended in pass one, and the last one at the end.
+        if (w.Reader.Position() != span.End) {
+            out.Changed = true;
+        } else if (span.Last) {
+            LineReader::Result r = read(&line, &length, &unclosed);
+            if (r == LineReader::READ_ERROR) {
+                out.EndStatus = ERROR_FILE_READ;
+            } else if (r != LineReader::END) {
+                out.Changed = true;
+            }
+        }
+    }
+    return out.EndStatus == SUCCESS;
+}
+
+int RecordPass::Next() {
+    if (Ended != 0) return Ended;
+    while (Current == nullptr || Position >= Current->Records.size()) {
+        if (Current != nullptr) {
+            WriteTaken();
+            Changed = Changed || Current->Changed;
+            if (Current->EndStatus != SUCCESS) {
+                Ended = Current->EndStatus;
+                return Ended;
+            }
+        }
+        Current = Work->Next();
+        Position = 0;
+        TextWritten = TextTaken = FindingsTaken = 0;
+        if (Current == nullptr) {
+            // A change in place that keeps the size and the lines is seen by the file's time.
+            Ended = Changed || !Ascii->InputUnchanged() ? ERROR_INPUT_CHANGED : ERROR_EOF;
+            return Ended;
+        }
+    }
+    return Current->Records[Position++].Status;
+}
+
+void RecordPass::Take() {
+    const Record& rec = Current->Records[Position - 1];
+    if (rec.Person >= 0) Gedcom->MarkWritten(rec.Person);
+    Gedcom->AddFindings(Current->Log, FindingsTaken, rec.FindingsEnd);
+    FindingsTaken = rec.FindingsEnd;
+    TextTaken = rec.TextEnd;
+}
+
+void RecordPass::WriteTaken() {
+    if (TextTaken > TextWritten) {
+        Gedcom->WriteText(Current->Text.Data() + TextWritten, TextTaken - TextWritten);
+    }
+    TextWritten = TextTaken;
+}
+
+void RecordPass::Finish() {
+    if (Current != nullptr) WriteTaken();
+    Current = nullptr;
+    if (Ended == 0) Ended = ERROR_USER_ABORT;
+    Work->Stop();
+}

@@ -1,0 +1,157 @@
+// Work done ahead on worker threads and taken back in order: task 0, 1, 2 ... are run by the
+// workers into a ring of result slots, and the one consumer takes the results one after the
+// other. A worker runs at most `Window` tasks ahead of the consumer, so memory stays bounded
+// whatever the input's size. Without workers (none asked for, or none could be started) the
+// consumer runs each task itself when it asks for its result.
+#pragma once
+
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// While it lives, the calling thread blocks every signal, so that threads started meanwhile
+// inherit a mask that keeps signals away from them: an interrupt must reach the thread that
+// keeps the console (and may be waiting in a read for a key).
+class SignalsHeldBack {
+public:
+    SignalsHeldBack() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &Saved);
+    }
+    ~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t Saved;
+};
+
+template <typename Result>
+class OrderedWork {
+public:
+    // Runs task `index` into `out` (a slot that may hold an earlier task's result, to reuse its
+    // storage) on worker `worker` (0 to Workers() - 1; 0 when the consumer runs it). Returns
+    // false when no task after this one is needed.
+    using Task = std::function<bool(int worker, std::size_t index, Result& out)>;
+
+    // Tasks from 0 to at most `tasks` - 1.
+    OrderedWork(int threads, std::size_t window, std::size_t tasks, Task task)
+        : Run(std::move(task)), Slots(window < 1 ? 1 : window), Limit(tasks) {
+        SignalsHeldBack held;
+        for (int i = 0; i < threads; ++i) {
+            try {
+                Threads.emplace_back([this, i] { Work(i); });
+            } catch (const std::system_error&) {
+                break;  // fewer workers, or none: the consumer does the rest
+            }
+        }
+    }
+    ~OrderedWork() { Stop(); }
+    OrderedWork(const OrderedWork&) = delete;
+    OrderedWork& operator=(const OrderedWork&) = delete;
+
+    // How many workers run; a task's `worker` is below max(1, Workers()).
+    int Workers() const { return static_cast<int>(Threads.size()); }
+
+    // The result of the next task in order, null after the last one. It stays valid until
+    // Next() is called again. An exception thrown by the task is thrown here.
+    Result* Next() {
+        std::unique_lock lock(Mutex);
+        if (Current) {
+            // The slot taken last is free again, for one more task ahead.
+            Slots[Taken % Slots.size()].Ready = false;
+            ++Taken;
+            Current = false;
+            if (IdleWorkers > 0) WorkerWake.notify_one();
+        }
+        if (Taken >= Limit) return nullptr;
+        Slot& slot = Slots[Taken % Slots.size()];
+        if (Threads.empty()) {
+            lock.unlock();
+            RunInto(0, Taken, slot);
+            lock.lock();
+            if (slot.Final) Limit = Taken + 1;
+        } else {
+            ConsumerWaits = true;
+            ConsumerWake.wait(lock, [&] { return slot.Ready; });
+            ConsumerWaits = false;
+        }
+        Current = true;
+        if (slot.Failure) std::rethrow_exception(slot.Failure);
+        return &slot.Value;
+    }
+
+    // Lets the workers end after the tasks they are running, and waits for them.
+    void Stop() {
+        {
+            std::lock_guard lock(Mutex);
+            Stopping = true;
+        }
+        WorkerWake.notify_all();
+        for (std::thread& t : Threads) t.join();
+        Threads.clear();
+    }
+
+private:
+    struct Slot {
+        Result Value;
+        bool Ready = false;
+        bool Final = false;
+        std::exception_ptr Failure;
+    };
+
+    void RunInto(int worker, std::size_t index, Slot& slot) {
+        slot.Failure = nullptr;
+        slot.Final = false;
+        try {
+            slot.Final = !Run(worker, index, slot.Value);
+        } catch (...) {
+            slot.Failure = std::current_exception();
+            slot.Final = true;
+        }
+    }
+
+    void Work(int worker) {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            ++IdleWorkers;
+            WorkerWake.wait(lock, [&] {
+                return Stopping || (Issued < Limit && Issued < Taken + Slots.size());
+            });
+            --IdleWorkers;
+            if (Stopping) return;
+            std::size_t index = Issued++;
+            Slot& slot = Slots[index % Slots.size()];
+            lock.unlock();
+            RunInto(worker, index, slot);
+            lock.lock();
+            slot.Ready = true;
+            if (slot.Final && index + 1 < Limit) Limit = index + 1;
+            // Each wake-up costs a switch, so only the one who waits for this result is woken.
+            if (ConsumerWaits && index == Taken) ConsumerWake.notify_one();
+        }
+    }
+
+    Task Run;
+    std::vector<Slot> Slots;
+    std::mutex Mutex;
+    std::condition_variable WorkerWake;    // a task may be taken
+    std::condition_variable ConsumerWake;  // the result the consumer waits for is ready
+    std::size_t Limit;       // tasks from this one on are not run
+    std::size_t Issued = 0;  // the next task a worker takes
+    std::size_t Taken = 0;   // the next result the consumer takes
+    bool Current = false;    // the consumer holds result Taken
+    bool Stopping = false;
+    bool ConsumerWaits = false;
+    int IdleWorkers = 0;
+    std::vector<std::thread> Threads;
+};

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "big_table.h"
+
 class FAMILY {
 public:
     void setID(int Family) { ID = Family; }
@@ -87,7 +89,7 @@ private:
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
     void Grow() {
-        std::vector<Slot> old = std::move(Slots);
+        BigVector<Slot> old = std::move(Slots);
         Slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{0, 0});
         Mask = Slots.size() - 1;
         Used = 0;
@@ -96,7 +98,7 @@ private:
         }
     }
 
-    std::vector<Slot> Slots;
+    BigVector<Slot> Slots;
     std::size_t Mask = 0;
     std::size_t Used = 0;
 };
@@ -180,7 +182,7 @@ private:
         Used = 0;
     }
 
-    std::vector<int> Slots;          // the pages, one after the other; -1 for a free slot
+    BigVector<int> Slots;            // the pages, one after the other; -1 for a free slot
     IntMap<std::int32_t> PageIndex;  // page number + 1 to the page's first slot
     std::size_t Pages = 0;
     std::size_t Used = 0;

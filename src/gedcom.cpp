@@ -81,6 +81,7 @@ GEDCOM_FILE::GEDCOM_FILE(ASCII_FILE* AsciiFile, ProgramInfo* ProgInfo, int* Erro
         return;
     }
     SetEmergencyCleanupPath(TempName.c_str());
+    Writer = std::make_unique<FileWriter>(oFd);
 
     WriteLine(0, "HEAD");
     WriteLine(1, "SOUR", ProgInfo->Name);
@@ -113,34 +114,25 @@ void GEDCOM_FILE::Fail(const char* what, int err) {
     Failed = true;
 }
 
-void GEDCOM_FILE::Drain(const char* data, std::size_t size) {
-    const char* p = data;
-    std::size_t left = size;
-    while (left > 0 && !Failed && oFd >= 0) {
-        ssize_t n = write(oFd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("writing", errno);
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+void GEDCOM_FILE::Drain(std::vector<char>* buffer, std::size_t size) {
+    if (Failed || Writer == nullptr) return;
+    Writer->Write(buffer, size);
+    if (int err = Writer->Error()) Fail("writing", err);
 }
 
-void GEDCOM_FILE::WriteText(const char* data, std::size_t size) {
+void GEDCOM_FILE::WriteText(GedcomWriter* text, std::size_t size) {
     Out.Flush();
-    Drain(data, size);
+    text->HandOver(this, size);
 }
 
 void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) {
         Finding finding = log.List[i];
         if (finding.Kind == FindingKind::IMPOSSIBLE_DATE) {
-            Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
-            finding.Other = static_cast<int>(Log.Texts.size() - 1);
+            Own.Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
+            finding.Other = static_cast<int>(Own.Log.Texts.size() - 1);
         }
-        Log.List.push_back(finding);
+        Own.Log.List.push_back(finding);
     }
 }
 
@@ -152,6 +144,11 @@ int GEDCOM_FILE::Close() {
     }
     WriteLine(0, "TRLR");
     Out.Flush();
+    if (Writer != nullptr) {
+        Writer->Drain();
+        if (int err = Writer->Error()) Fail("writing", err);
+        Writer.reset();
+    }
     if (!Failed) {
         mode_t mask = umask(0);
         umask(mask);
@@ -171,6 +168,7 @@ int GEDCOM_FILE::Close() {
 }
 
 void GEDCOM_FILE::Discard() {
+    Writer.reset();
     if (oFd >= 0) {
         close(oFd);
         oFd = -1;
@@ -307,7 +305,12 @@ inline void GedcomWriter::EndLine(char* p) {
 }
 
 void GedcomWriter::Flush() {
-    if (Sink != nullptr && OutUsed > 0) Sink->Drain(OutBuf.data(), OutUsed);
+    if (Sink != nullptr && OutUsed > 0) Sink->Drain(&OutBuf, OutUsed);
+    OutUsed = 0;
+}
+
+void GedcomWriter::HandOver(OutputSink* sink, std::size_t size) {
+    if (size > 0) sink->Drain(&OutBuf, size);
     OutUsed = 0;
 }
 
@@ -527,7 +530,7 @@ void GEDCOM_FILE::AddChild(int family, int pid) {
     if (p.ChildOf >= 0) {
         // Each line adds its own person once, so this is a guard: one FAMC per person keeps
         // every CHIL pointer answered.
-        Log.List.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
+        Own.Log.List.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
         return;
     }
     FamilyList[static_cast<std::size_t>(family)].addChild(p.RefN);
@@ -564,12 +567,12 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
 void GEDCOM_FILE::LinkPerson(int record, const LinkInput& line) {
     int Child = line.RefN;
     if (Child == 0) {
-        Log.List.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
+        Own.Log.List.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
         return;
     }
     int pid = PersonFor(Child);
     if (People[static_cast<std::size_t>(pid)].FirstRecord != 0) {
-        Log.List.push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child,
+        Own.Log.List.push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child,
                                    People[static_cast<std::size_t>(pid)].FirstRecord});
         return;
     }
@@ -585,7 +588,7 @@ void GEDCOM_FILE::LinkPerson(int record, const LinkInput& line) {
     if (Father == Child || Mother == Child) {
         // Nobody is their own parent: that link would make a loop in every family tree.
         int which = (Father == Child ? 1 : 0) | (Mother == Child ? 2 : 0);
-        Log.List.push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
+        Own.Log.List.push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
         if (Father == Child) Father = 0;
         if (Mother == Child) Mother = 0;
     }
@@ -641,7 +644,7 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
     // person beside a spouse in another family, the lone family holds nothing any more (one
     // parent, no child) and would show as an empty marriage. Such families are dropped and the
     // rest renumbered in their order, before any number is written.
-    std::vector<int> families(People.size(), 0);  // per person: families as a parent
+    BigVector<int> families(People.size(), 0);  // per person: families as a parent
     for (std::size_t i = 0; i < FamilyList.size(); ++i) {
         const FAMILY& f = FamilyList[i];
         const Parents& pids = ParentPids[i];
@@ -650,7 +653,7 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
             ++families[static_cast<std::size_t>(pids.Mother)];
         }
     }
-    std::vector<int> newIndex(FamilyList.size(), -1);
+    BigVector<int> newIndex(FamilyList.size(), -1);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < FamilyList.size(); ++i) {
         const FAMILY& f = FamilyList[i];
@@ -683,17 +686,17 @@ void GEDCOM_FILE::CheckParents() {
     for (const Person& p : People) {
         if (p.FirstRecord == 0) continue;
         if (p.IsFather && p.Sex == 'F') {
-            Log.List.push_back(Finding{FindingKind::FEMALE_FATHER, p.FirstRecord, p.RefN, 0});
+            Own.Log.List.push_back(Finding{FindingKind::FEMALE_FATHER, p.FirstRecord, p.RefN, 0});
         }
         if (p.IsMother && p.Sex == 'M') {
-            Log.List.push_back(Finding{FindingKind::MALE_MOTHER, p.FirstRecord, p.RefN, 0});
+            Own.Log.List.push_back(Finding{FindingKind::MALE_MOTHER, p.FirstRecord, p.RefN, 0});
         }
     }
     for (const FAMILY& f : FamilyList) {
         if (f.getChildCount() != 0 || (f.getFather() == 0) == (f.getMother() == 0)) continue;
         int parent = f.getFather() != 0 ? f.getFather() : f.getMother();
         const Person& p = People[static_cast<std::size_t>(PersonIndex.Find(parent))];
-        Log.List.push_back(Finding{FindingKind::LONE_PARENT, p.FirstRecord, parent, f.getID()});
+        Own.Log.List.push_back(Finding{FindingKind::LONE_PARENT, p.FirstRecord, parent, f.getID()});
     }
 }
 
@@ -718,7 +721,7 @@ void GEDCOM_FILE::BuildSpouseIndex() {
     each([&](int pid, int) { ++SpouseStart[static_cast<std::size_t>(pid) + 1]; });
     for (std::size_t i = 0; i < n; ++i) SpouseStart[i + 1] += SpouseStart[i];
     SpouseFamilies.assign(static_cast<std::size_t>(SpouseStart[n]), 0);
-    std::vector<int> fill(SpouseStart.begin(), SpouseStart.end() - 1);
+    BigVector<int> fill(SpouseStart.begin(), SpouseStart.end() - 1);
     each([&](int pid, int family) {
         SpouseFamilies[static_cast<std::size_t>(fill[static_cast<std::size_t>(pid)]++)] = family;
     });
@@ -801,21 +804,21 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     int known = PersonIndex.Find(ReadReferenceNumber(AsciiFile->getRefN()));
     if (known >= 0 && IsWritten(static_cast<std::size_t>(known))) return;
     int pid = FormatIndividual(*AsciiFile, AsciiFile->getLine(), AsciiFile->getRecordNumber(),
-                               &Out, &Log);
+                               &Out, &Own.Log);
     if (pid >= 0) MarkWritten(pid);
 }
 
 void GEDCOM_FILE::PrepareRecords(const ASCII_FILE* AsciiFile) {
     BuildSpouseIndex();
-    WrittenBits.resize(People.size() / 64 + 1, 0);
+    Own.WrittenBits.resize(People.size() / 64 + 1, 0);
     PrepareHeads(AsciiFile);
 }
 
 void GEDCOM_FILE::MarkWritten(int person) {
     auto pid = static_cast<std::size_t>(person);
-    if (pid / 64 >= WrittenBits.size()) WrittenBits.resize(People.size() / 64 + 1, 0);
-    WrittenBits[pid / 64] |= std::uint64_t{1} << (pid % 64);
-    ++IndividualRecords;
+    if (pid / 64 >= Own.WrittenBits.size()) Own.WrittenBits.resize(People.size() / 64 + 1, 0);
+    Own.WrittenBits[pid / 64] |= std::uint64_t{1} << (pid % 64);
+    ++Own.IndividualRecords;
 }
 
 int GEDCOM_FILE::FormatIndividual(const ASCII_FILE& layout, const LineFields& line, int record,
@@ -994,7 +997,7 @@ void GEDCOM_FILE::CreateFamilyRecords() {
         std::span<const int> spouseOf = SpouseFamiliesOf(static_cast<int>(pid));
         if (IsWritten(pid) || (spouseOf.empty() && person.ChildOf < 0)) continue;
         MarkWritten(static_cast<int>(pid));
-        ++MinimalRecords;
+        ++Own.MinimalRecords;
         // Where to look in the input: the person's own line when an abort came before it, else
         // the line of a child of theirs.
         Finding finding{FindingKind::MINIMAL_RECORD, person.FirstRecord, person.RefN, 1};
@@ -1009,7 +1012,7 @@ void GEDCOM_FILE::CreateFamilyRecords() {
                 }
             }
         }
-        Log.List.push_back(finding);
+        Own.Log.List.push_back(finding);
         WriteRecordStart('I', person.RefN, "INDI");
         std::string_view sex = "U";
         if (!spouseOf.empty()) {

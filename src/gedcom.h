@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "big_table.h"
 #include "dates.h"
+#include "file_writer.h"
 #include "family.h"
 #include "mystddef.h"
 #include "report.h"
@@ -45,10 +48,11 @@ struct LocalDate {
 };
 LocalDate TodayLocal();
 
-// Where a writer's text goes once its buffer is full.
+// Where a writer's text goes once its buffer is full: the first `size` bytes of *buffer, which
+// the sink may take, leaving another buffer in its place.
 class OutputSink {
 public:
-    virtual void Drain(const char* data, std::size_t size) = 0;
+    virtual void Drain(std::vector<char>* buffer, std::size_t size) = 0;
 
 protected:
     ~OutputSink() = default;
@@ -96,6 +100,8 @@ public:
     std::size_t Size() const { return OutUsed; }
     // Gives the text held to the sink.
     void Flush();
+    // Gives the first `size` bytes of the text held to `sink`, and forgets the text.
+    void HandOver(OutputSink* sink, std::size_t size);
     // Forgets the text held, keeping the storage.
     void Clear() { OutUsed = 0; }
 
@@ -138,7 +144,7 @@ public:
     void Discard();
 
     // The families in the order of their numbers (family n is at n - 1).
-    const std::vector<FAMILY>& Families() const { return FamilyList; }
+    const BigVector<FAMILY>& Families() const { return FamilyList; }
     // Families in which `Individual` is husband or wife, and the one in which it is a child.
     std::span<const int> FindMarriage(int Individual);
     const FAMILY* FindFamily(int Individual) const;
@@ -147,11 +153,11 @@ public:
     void setDateOrder(DateOrder order) { Dates = order; }
 
     // What the passes found for the data-quality report, and the texts findings point to.
-    const std::vector<Finding>& Findings() const { return Log.List; }
-    const std::vector<std::string>& FindingTexts() const { return Log.Texts; }
+    const std::vector<Finding>& Findings() const { return Own.Log.List; }
+    const std::vector<std::string>& FindingTexts() const { return Own.Log.Texts; }
     // Individual records written, the minimal ones included, and of them the minimal ones.
-    int getIndividualRecords() const { return IndividualRecords; }
-    int getMinimalRecords() const { return MinimalRecords; }
+    int getIndividualRecords() const { return Own.IndividualRecords; }
+    int getMinimalRecords() const { return Own.MinimalRecords; }
     const std::string& getOutputName() const { return oFileName; }
 
     // The file's line writer (see GedcomWriter).
@@ -179,8 +185,9 @@ public:
     int FormatIndividual(const ASCII_FILE& layout, const LineFields& line, int record,
                          GedcomWriter* out, FindingLog* log) const;
     void MarkWritten(int person);
-    // Appends text made by FormatIndividual, and the findings from `log` from `first` on.
-    void WriteText(const char* data, std::size_t size);
+    // Appends the first `size` bytes of text made by FormatIndividual (which `text` then
+    // forgets), and the findings from `log` from `first` to `end`.
+    void WriteText(GedcomWriter* text, std::size_t size);
     void AddFindings(const FindingLog& log, std::size_t first, std::size_t end);
 
 private:
@@ -214,43 +221,50 @@ private:
     void CheckParents();
     void WriteDate(const LineFields& line, int record, int RefN, std::string_view label,
                    std::string_view date, bool plain, GedcomWriter* out, FindingLog* log) const;
-    void Drain(const char* data, std::size_t size) override;
+    void Drain(std::vector<char>* buffer, std::size_t size) override;
     void Fail(const char* what, int err);
 
     Console* Con;
     std::string oFileName;
     std::string TempName;
     int oFd = -1;
+    std::unique_ptr<FileWriter> Writer;
     bool Failed = false;
     bool Closed = false;
     GedcomWriter Out{this};
 
-    std::vector<FAMILY> FamilyList;
+    BigVector<FAMILY> FamilyList;
     int NextFamilyID = 1;
-    std::vector<int> NextPending;  // per family: the next in its parent's pending list
+    BigVector<int> NextPending;  // per family: the next in its parent's pending list
     struct Parents {
         int Mother = -1, Father = -1;  // indexes into People
     };
-    std::vector<Parents> ParentPids;  // per family, beside FamilyList
-    std::vector<Person> People;
-    // A bit per person: has a record in the output. Apart from People, so that marking a
-    // person touches a small table that stays in the cache.
-    std::vector<std::uint64_t> WrittenBits;
+    BigVector<Parents> ParentPids;  // per family, beside FamilyList
+    BigVector<Person> People;
     bool IsWritten(std::size_t pid) const {
-        return pid / 64 < WrittenBits.size() && ((WrittenBits[pid / 64] >> (pid % 64)) & 1) != 0;
+        return pid / 64 < Own.WrittenBits.size() &&
+               ((Own.WrittenBits[pid / 64] >> (pid % 64)) & 1) != 0;
     }
     RefMap PersonIndex;
     IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
     bool SpouseIndexBuilt = false;
-    std::vector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
-    std::vector<int> SpouseFamilies;
+    BigVector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
+    BigVector<int> SpouseFamilies;
 
     DateOrder Dates = DateOrder::AS_WRITTEN;
-    FindingLog Log;
-    int IndividualRecords = 0;
-    int MinimalRecords = 0;
 
     const ASCII_FILE* HeadsFor = nullptr;
     std::vector<std::string> EventLines;   // "1 BIRT\r\n" per event slot
     std::vector<std::string> GedcomHeads;  // "1 NOTE " per pass-through slot
+
+    // What the thread that writes the file changes at every record while worker threads read
+    // the family list: on cache lines of its own, or each change would slow every reader.
+    struct alignas(64) Tally {
+        FindingLog Log;
+        // A bit per person: has a record in the output. Apart from People, so that marking a
+        // person touches a small table that stays in the cache.
+        std::vector<std::uint64_t> WrittenBits;
+        int IndividualRecords = 0;
+        int MinimalRecords = 0;
+    } Own;
 };

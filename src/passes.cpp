@@ -50,7 +50,6 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
     if (ascii->getCsv()) {
         // Where a CSV record begins depends on every quote before it: one worker reads the
         // file through, a chunk at a time, while the consumer links.
-        CsvReader.Attach(ascii->getInputFd());
         threads = std::min(threads, 1);
     } else {
         std::uint64_t size = ascii->getInputSize();
@@ -60,6 +59,7 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
     }
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
+    if (ascii->getCsv()) Workers.front().Reader.Attach(ascii->getInputFd());
     Work = std::make_unique<OrderedWork<Part>>(
         threads, WindowFor(threads), tasks, [this](int worker, std::size_t index, Part& out) {
             return Ascii->getCsv() ? ReadCsvPart(out) : ReadPart(worker, index, out);
@@ -127,17 +127,18 @@ bool LinkagePass::ReadPart(int worker, std::size_t index, Part& out) {
 
 bool LinkagePass::ReadCsvPart(Part& out) {
     Worker& w = Workers.front();
+    LineReader& reader = w.Reader;
     out.Records.clear();
     out.EndStatus = SUCCESS;
-    out.Span.Begin = CsvReader.Position();
+    out.Span.Begin = reader.Position();
     const int delimiter = CsvDelimiter(*Ascii);
-    while (CsvReader.Position() - out.Span.Begin < Settings.ChunkBytes) {
+    while (reader.Position() - out.Span.Begin < Settings.ChunkBytes) {
         Record rec;
         char* line = nullptr;
         std::size_t length = 0;
         bool unclosed = false;
-        auto firstLine = static_cast<int>(CsvReader.LinesConsumed() + 1);
-        LineReader::Result r = CsvReader.NextCsv(delimiter, &line, &length, &unclosed);
+        auto firstLine = static_cast<int>(reader.LinesConsumed() + 1);
+        LineReader::Result r = reader.NextCsv(delimiter, &line, &length, &unclosed);
         if (r == LineReader::END) {
             out.EndStatus = ERROR_EOF;
             break;
@@ -157,28 +158,28 @@ bool LinkagePass::ReadCsvPart(Part& out) {
         }
         out.Records.push_back(rec);
     }
-    out.Span.End = CsvReader.Position();
+    out.Span.End = reader.Position();
     out.Span.Records = static_cast<int>(out.Records.size());
     out.Span.Last = out.EndStatus != SUCCESS;
     return out.EndStatus == SUCCESS;
 }
 
 int LinkagePass::Next() {
-    if (Ended != 0) return Ended;
-    while (Current == nullptr || Position >= Current->Records.size()) {
-        if (Current != nullptr && Current->EndStatus != SUCCESS) {
-            Ended = Current->EndStatus;
-            return Ended;
+    if (T.Ended != 0) return T.Ended;
+    while (T.Current == nullptr || T.Position >= T.Current->Records.size()) {
+        if (T.Current != nullptr && T.Current->EndStatus != SUCCESS) {
+            T.Ended = T.Current->EndStatus;
+            return T.Ended;
         }
-        Current = Work->Next();
-        Position = 0;
-        if (Current == nullptr) {
-            Ended = ERROR_EOF;
-            return Ended;
+        T.Current = Work->Next();
+        T.Position = 0;
+        if (T.Current == nullptr) {
+            T.Ended = ERROR_EOF;
+            return T.Ended;
         }
-        Spans.push_back(Current->Span);
-        const Chunk& first = Current->Span;
-        if (Spans.size() == 1 && !first.Last && first.End > first.Begin) {
+        T.Spans.push_back(T.Current->Span);
+        const Chunk& first = T.Current->Span;
+        if (T.Spans.size() == 1 && !first.Last && first.End > first.Begin) {
             // The tables that grow by a line are sized once, for as many lines as the first
             // chunk promises.
             Gedcom->ReserveFor(static_cast<std::size_t>(Ascii->getInputSize() *
@@ -187,16 +188,16 @@ int LinkagePass::Next() {
                                1);
         }
     }
-    ++RecordNumber;
-    return Current->Records[Position++].Status;
+    ++T.RecordNumber;
+    return T.Current->Records[T.Position++].Status;
 }
 
 void LinkagePass::Take() {
-    Gedcom->LinkPerson(RecordNumber, Current->Records[Position - 1].Link);
+    Gedcom->LinkPerson(T.RecordNumber, T.Current->Records[T.Position - 1].Link);
 }
 
 int LinkagePass::UnclosedQuoteLine() const {
-    return Current == nullptr || Position == 0 ? 0 : Current->Records[Position - 1].UnclosedLine;
+    return T.Current == nullptr || T.Position == 0 ? 0 : T.Current->Records[T.Position - 1].UnclosedLine;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,46 +290,45 @@ bool RecordPass::MakePart(int worker, std::size_t index, Part& out) {
 }
 
 int RecordPass::Next() {
-    if (Ended != 0) return Ended;
-    while (Current == nullptr || Position >= Current->Records.size()) {
-        if (Current != nullptr) {
+    if (T.Ended != 0) return T.Ended;
+    while (T.Current == nullptr || T.Position >= T.Current->Records.size()) {
+        if (T.Current != nullptr) {
             WriteTaken();
-            Changed = Changed || Current->Changed;
-            if (Current->EndStatus != SUCCESS) {
-                Ended = Current->EndStatus;
-                return Ended;
+            T.Changed = T.Changed || T.Current->Changed;
+            if (T.Current->EndStatus != SUCCESS) {
+                T.Ended = T.Current->EndStatus;
+                return T.Ended;
             }
         }
-        Current = Work->Next();
-        Position = 0;
-        TextWritten = TextTaken = FindingsTaken = 0;
-        if (Current == nullptr) {
+        T.Current = Work->Next();
+        T.Position = 0;
+        T.TextTaken = T.FindingsTaken = 0;
+        if (T.Current == nullptr) {
             // A change in place that keeps the size and the lines is seen by the file's time.
-            Ended = Changed || !Ascii->InputUnchanged() ? ERROR_INPUT_CHANGED : ERROR_EOF;
-            return Ended;
+            T.Ended = T.Changed || !Ascii->InputUnchanged() ? ERROR_INPUT_CHANGED : ERROR_EOF;
+            return T.Ended;
         }
     }
-    return Current->Records[Position++].Status;
+    return T.Current->Records[T.Position++].Status;
 }
 
 void RecordPass::Take() {
-    const Record& rec = Current->Records[Position - 1];
+    const Record& rec = T.Current->Records[T.Position - 1];
     if (rec.Person >= 0) Gedcom->MarkWritten(rec.Person);
-    Gedcom->AddFindings(Current->Log, FindingsTaken, rec.FindingsEnd);
-    FindingsTaken = rec.FindingsEnd;
-    TextTaken = rec.TextEnd;
+    Gedcom->AddFindings(T.Current->Log, T.FindingsTaken, rec.FindingsEnd);
+    T.FindingsTaken = rec.FindingsEnd;
+    T.TextTaken = rec.TextEnd;
 }
 
 void RecordPass::WriteTaken() {
-    if (TextTaken > TextWritten) {
-        Gedcom->WriteText(Current->Text.Data() + TextWritten, TextTaken - TextWritten);
-    }
-    TextWritten = TextTaken;
+    // Records are written a chunk at a time, when all of it is taken or the pass ends.
+    if (T.TextTaken > 0) Gedcom->WriteText(&T.Current->Text, T.TextTaken);
+    T.TextTaken = 0;
 }
 
 void RecordPass::Finish() {
-    if (Current != nullptr) WriteTaken();
-    Current = nullptr;
-    if (Ended == 0) Ended = ERROR_USER_ABORT;
+    if (T.Current != nullptr) WriteTaken();
+    T.Current = nullptr;
+    if (T.Ended == 0) T.Ended = ERROR_USER_ABORT;
     Work->Stop();
 }

@@ -55,7 +55,7 @@ public:
     void Take() override;
     int UnclosedQuoteLine() const override;
     // The chunks read so far; all of the input's once Next() has given ERROR_EOF.
-    const std::vector<Chunk>& Chunks() const { return Spans; }
+    const std::vector<Chunk>& Chunks() const { return T.Spans; }
 
     struct Record {
         LinkInput Link;
@@ -69,7 +69,8 @@ public:
     };
 
 private:
-    struct Worker {
+    // Each on cache lines of its own: a worker writes its state at every field.
+    struct alignas(64) Worker {
         LineReader Reader;
         LineFields Fields;
     };
@@ -80,14 +81,17 @@ private:
     GEDCOM_FILE* Gedcom;
     PassSettings Settings;
     std::size_t PlainChunks = 0;  // chunks of a plain file; a CSV file is read in one run
+    // A CSV file's records can span lines, so the first worker's reader goes through it.
     std::vector<Worker> Workers;
-    LineReader CsvReader;  // a CSV file's records can span lines, so one reader goes through it
-    std::vector<Chunk> Spans;
     std::unique_ptr<OrderedWork<Part>> Work;
-    Part* Current = nullptr;
-    std::size_t Position = 0;  // the next record of Current
-    int RecordNumber = 0;
-    int Ended = 0;
+    // What the consumer changes at every record, on cache lines that no worker reads.
+    struct alignas(64) Taking {
+        std::vector<Chunk> Spans;
+        Part* Current = nullptr;
+        std::size_t Position = 0;  // the next record of Current
+        int RecordNumber = 0;
+        int Ended = 0;
+    } T;
 };
 
 // Pass two: the individual record of every line, into `gedcom`, over the chunks of pass one.
@@ -117,7 +121,8 @@ public:
     };
 
 private:
-    struct Worker {
+    // Each on cache lines of its own: a worker writes its state at every field.
+    struct alignas(64) Worker {
         LineReader Reader;
         LineFields Fields;
     };
@@ -130,11 +135,13 @@ private:
     std::vector<int> FirstRecords;  // per chunk: the number of records before it
     std::vector<Worker> Workers;
     std::unique_ptr<OrderedWork<Part>> Work;
-    Part* Current = nullptr;
-    std::size_t Position = 0;
-    std::size_t TextWritten = 0;  // of Current's text
-    std::size_t TextTaken = 0;
-    std::size_t FindingsTaken = 0;
-    bool Changed = false;
-    int Ended = 0;
+    // What the consumer changes at every record, on cache lines that no worker reads.
+    struct alignas(64) Taking {
+        Part* Current = nullptr;
+        std::size_t Position = 0;
+        std::size_t TextTaken = 0;  // bytes of Current's text that belong to records taken
+        std::size_t FindingsTaken = 0;
+        bool Changed = false;
+        int Ended = 0;
+    } T;
 };

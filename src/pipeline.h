@@ -102,7 +102,8 @@ public:
     }
 
 private:
-    struct Slot {
+    // On cache lines of its own, as a worker writes its result while others write theirs.
+    struct alignas(64) Slot {
         Result Value;
         bool Ready = false;
         bool Final = false;

@@ -409,6 +409,11 @@ class Big:
             write(os.path.join(d, "people.GED"), EARLIER)
         return ["people.txt", "people.DSC"]
 
+    def place_one_thread(self, d):
+        """As place, converted on one worker thread: pass two then lasts long enough for a
+        signal sent once its counter shows to arrive before it ends."""
+        return ["--threads", "1"] + self.place(d)
+
     def families(self, ctx):
         """The family count of a complete conversion of the big input."""
         if self.reference is None:
@@ -577,8 +582,9 @@ def rows(ctx):
         return problems
 
     # A key typed ahead pauses pass one at its first look at the keyboard, whatever the speed;
-    # a second key resumes it and the signal follows at once. Pass two is long enough to be
-    # caught by its counter label, printed once the pass has begun (terminal in key mode).
+    # a second key resumes it and the signal follows at once. Pass two, on one thread, is long
+    # enough to be caught by its counter label, printed once the pass has begun (terminal in
+    # key mode).
     paused = "\n++++ program paused: press any key to continue\n"
     pass_two = "Creating GEDCOM file\n\n++++ Record: "
     for sig in (signal.SIGINT, signal.SIGHUP):
@@ -586,19 +592,20 @@ def rows(ctx):
                 run=run_in_pty(paused, resume_then(sig), typeahead=b"x"),
                 check=all_of(terminal_problems, aborted_in_pass_one)))
     for sig in (signal.SIGTERM, signal.SIGHUP):
-        add(Row("%s during pass two" % sig.name, big.place, 2, "written", [ABORT],
+        add(Row("%s during pass two" % sig.name, big.place_one_thread, 2, "written", [ABORT],
                 run=run_in_pty(pass_two, send(sig)),
                 check=all_of(terminal_problems, aborted_in_pass_two)))
-    add(Row("the terminal hangs up during pass two", big.place, 2, "written", closing=False,
+    add(Row("the terminal hangs up during pass two", big.place_one_thread, 2, "written",
+            closing=False,
             run=run_pty_hangup(pass_two), check=aborted_in_pass_two))
     add(Row("SIGINT while paused", big.place, 2, "written", [paused, ABORT],
             run=run_in_pty(paused, send(signal.SIGINT), typeahead=b"x"),
             check=all_of(terminal_problems, aborted_in_pass_one)))
-    add(Row("a second interrupt ends the program at once", big.place, 130, "kept",
+    add(Row("a second interrupt ends the program at once", big.place_one_thread, 130, "kept",
             ["\n*** Interrupted\n"], closing=False,
             run=run_in_pty(pass_two, send(signal.SIGINT, signal.SIGTERM)),
             check=terminal_problems))
-    add(Row("SIGKILL in the middle of pass two", big.place, -signal.SIGKILL, "kept",
+    add(Row("SIGKILL in the middle of pass two", big.place_one_thread, -signal.SIGKILL, "kept",
             closing=False, temp_left_ok=True,
             run=run_watched("Creating GEDCOM file", kill_once_written(4 << 20))))
 

@@ -1,0 +1,94 @@
+#include "file_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "pipeline.h"
+
+namespace {
+
+// Buffers queued before Write waits: a few megabytes.
+constexpr std::size_t kMostQueued = 8;
+
+// Writes `size` bytes from `data`; 0, or the errno of the write that failed.
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+FileWriter::FileWriter(int fd) : Fd(fd) {
+    try {
+        SignalsHeldBack held;
+        Thread = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+        // Written at once, then.
+    }
+}
+
+FileWriter::~FileWriter() {
+    {
+        std::lock_guard lock(Mutex);
+        Stopping = true;
+    }
+    Wake.notify_all();
+    if (Thread.joinable()) Thread.join();
+}
+
+void FileWriter::Write(std::vector<char>* buffer, std::size_t size) {
+    if (!Thread.joinable()) {
+        if (FirstError == 0) FirstError = WriteAll(Fd, buffer->data(), size);
+        return;
+    }
+    std::unique_lock lock(Mutex);
+    Wake.wait(lock, [&] { return Queue.size() < kMostQueued; });
+    Queue.push_back(Pending{std::move(*buffer), size});
+    if (Spare.empty()) {
+        *buffer = std::vector<char>();
+    } else {
+        *buffer = std::move(Spare.back());
+        Spare.pop_back();
+    }
+    Wake.notify_all();
+}
+
+void FileWriter::Drain() {
+    if (!Thread.joinable()) return;
+    std::unique_lock lock(Mutex);
+    Wake.wait(lock, [&] { return Queue.empty() && !Busy; });
+}
+
+int FileWriter::Error() {
+    std::lock_guard lock(Mutex);
+    return FirstError;
+}
+
+void FileWriter::Work() {
+    std::unique_lock lock(Mutex);
+    for (;;) {
+        Wake.wait(lock, [&] { return Stopping || !Queue.empty(); });
+        if (Queue.empty()) return;  // stopping, and all written
+        Pending next = std::move(Queue.front());
+        Queue.pop_front();
+        Busy = true;
+        bool failed = FirstError != 0;
+        lock.unlock();
+        int error = failed ? 0 : WriteAll(Fd, next.Data.data(), next.Size);
+        lock.lock();
+        if (FirstError == 0) FirstError = error;
+        Busy = false;
+        Spare.push_back(std::move(next.Data));
+        Wake.notify_all();
+    }
+}

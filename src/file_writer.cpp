@@ -10,7 +10,7 @@
 namespace {
 
 // Buffers queued before Write waits: a few megabytes.
-constexpr std::size_t kMostQueued = 8;
+constexpr std::size_t kMostQueued = 4;
 
 // Writes `size` bytes from `data`; 0, or the errno of the write that failed.
 int WriteAll(int fd, const char* data, std::size_t size) {

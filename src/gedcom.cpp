@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -284,7 +285,10 @@ inline bool IsPlainValue(std::string_view value) {
 }  // namespace
 
 void GedcomWriter::GrowBuffer(std::size_t n) {
-    OutBuf.resize(OutUsed + n + kFlushAt);
+    // A writer with a sink keeps room for a flush's worth; one that holds all it writes grows
+    // by doubling.
+    std::size_t size = OutUsed + n + (Sink != nullptr ? kFlushAt : std::size_t{64} << 10);
+    OutBuf.resize(Sink != nullptr ? size : std::max(size, 2 * OutBuf.size()));
 }
 
 void GedcomWriter::Append(std::string_view text) {

@@ -409,10 +409,10 @@ class Big:
             write(os.path.join(d, "people.GED"), EARLIER)
         return ["people.txt", "people.DSC"]
 
-    def place_one_thread(self, d):
+    def place_one_thread(self, d, copy=False):
         """As place, converted on one worker thread: pass two then lasts long enough for a
-        signal sent once its counter shows to arrive before it ends."""
-        return ["--threads", "1"] + self.place(d)
+        signal or a change sent once it shows to arrive before it ends."""
+        return ["--threads", "1"] + self.place(d, copy=copy)
 
     def families(self, ctx):
         """The family count of a complete conversion of the big input."""
@@ -632,8 +632,9 @@ def rows(ctx):
 
     changed = "\n*** The input file people.txt changed during the conversion\n"
     for how in ("truncate", "append", "same size"):
-        add(Row("input %s between the passes" % how, lambda d: big.place(d, copy=True), 1,
-                "kept", [changed], run=run_watched("Creating GEDCOM file", change(how))))
+        add(Row("input %s between the passes" % how,
+                lambda d: big.place_one_thread(d, copy=True), 1, "kept", [changed],
+                run=run_watched("Creating GEDCOM file", change(how))))
     # The open file is read on: what was opened is converted, whole and consistent.
     for how in ("unlink", "rename over"):
         add(Row("input %s between the passes" % how, lambda d: big.place(d, copy=True), 0,

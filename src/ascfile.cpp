@@ -7,12 +7,12 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
-#include <limits>
-#include <system_error>
-#include <thread>
 #include <cstdarg>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "console.h"
 #include "pipeline.h"
@@ -810,8 +810,8 @@ bool ASCII_FILE::InputIsUtf8() const {
     std::atomic<bool> failed{false};
     auto check = [&](std::size_t i) {
         std::uint64_t from = size * i / pieces;
-        std::uint64_t to = i + 1 == pieces ? std::numeric_limits<std::uint64_t>::max()
-                                           : size * (i + 1) / pieces;
+        std::uint64_t to =
+            i + 1 == pieces ? std::numeric_limits<std::uint64_t>::max() : size * (i + 1) / pieces;
         Utf8Check utf8;
         // A chunk that stays in the cache between the copy and the check.
         std::vector<unsigned char> chunk(std::size_t{64} << 10);
@@ -832,15 +832,14 @@ bool ASCII_FILE::InputIsUtf8() const {
             return true;
         };
         std::uint64_t begin = 0, end = to;
-        if ((i > 0 && !boundary(from, &begin)) ||
-            (i + 1 < pieces && !boundary(to, &end))) {
+        if ((i > 0 && !boundary(from, &begin)) || (i + 1 < pieces && !boundary(to, &end))) {
             failed = true;
             return;
         }
         std::uint64_t offset = begin;
         while (offset < end && !utf8.Failed() && !failed) {
-            std::size_t want = static_cast<std::size_t>(
-                std::min<std::uint64_t>(chunk.size(), end - offset));
+            std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
             ssize_t n = pread(iFd, chunk.data(), want, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;

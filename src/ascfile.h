@@ -85,10 +85,10 @@ private:
     bool Fill();
 
     int Fd;
-    std::uint64_t Origin = 0;    // where the reading began
-    std::uint64_t ReadAt = 0;    // the file offset of the next read
+    std::uint64_t Origin = 0;  // where the reading began
+    std::uint64_t ReadAt = 0;  // the file offset of the next read
     std::uint64_t Expect = 0;
-    bool Positional = false;     // reads at ReadAt, not from the descriptor's own offset
+    bool Positional = false;  // reads at ReadAt, not from the descriptor's own offset
     std::vector<char> Buf;
     std::size_t Start = 0;
     std::size_t End = 0;
@@ -140,7 +140,7 @@ private:
     char Delimeter = static_cast<char>(0xFF);
     int MaxIndex = -1;
     // The split state of the current line, which the accessors advance.
-    mutable std::vector<char*> Fields;  // into the line; null for an absent field
+    mutable std::vector<char*> Fields;                // into the line; null for an absent field
     mutable std::vector<std::uint32_t> FieldLengths;  // of the texts in Fields, where not null
     mutable std::size_t SplitCount = 0;  // entries of Fields that hold the current line's field
     mutable char* SplitNext = nullptr;   // where the next field starts; null past the line's end

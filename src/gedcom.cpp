@@ -577,7 +577,7 @@ void GEDCOM_FILE::LinkPerson(int record, const LinkInput& line) {
     int pid = PersonFor(Child);
     if (People[static_cast<std::size_t>(pid)].FirstRecord != 0) {
         Own.Log.List.push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child,
-                                   People[static_cast<std::size_t>(pid)].FirstRecord});
+                                       People[static_cast<std::size_t>(pid)].FirstRecord});
         return;
     }
     const char sex = line.Sex;
@@ -755,7 +755,7 @@ const FAMILY* GEDCOM_FILE::FindFamily(int Individual) const {
 // Pass two: the individual records
 
 inline void GedcomWriter::ValueLine(bool plain, std::string_view head, int level,
-                                   std::string_view tag, std::string_view value) {
+                                    std::string_view tag, std::string_view value) {
     // `head` is what WriteLine puts before the value, so a plain value that fits gives the
     // same line.
     if (plain && head.size() + value.size() + 2 <= kMaxLineLength) {
@@ -807,8 +807,8 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     // A line read again is not written again.
     int known = PersonIndex.Find(ReadReferenceNumber(AsciiFile->getRefN()));
     if (known >= 0 && IsWritten(static_cast<std::size_t>(known))) return;
-    int pid = FormatIndividual(*AsciiFile, AsciiFile->getLine(), AsciiFile->getRecordNumber(),
-                               &Out, &Own.Log);
+    int pid = FormatIndividual(*AsciiFile, AsciiFile->getLine(), AsciiFile->getRecordNumber(), &Out,
+                               &Own.Log);
     if (pid >= 0) MarkWritten(pid);
 }
 
@@ -1029,7 +1029,7 @@ void GEDCOM_FILE::CreateFamilyRecords() {
         }
         if (person.ChildOf >= 0) {
             Out.PointerLine("1 FAMC ", 'F',
-                        FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
+                            FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
         }
     }
     for (const FAMILY& family : FamilyList) {

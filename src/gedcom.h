@@ -12,8 +12,8 @@
 
 #include "big_table.h"
 #include "dates.h"
-#include "file_writer.h"
 #include "family.h"
+#include "file_writer.h"
 #include "mystddef.h"
 #include "report.h"
 
@@ -199,7 +199,7 @@ private:
         int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
         int Couple = -1;  // pass one: the first family with a mother that has the person as father
         bool IsFather = false, IsMother = false;
-        char Sex = 0;          // 'M' or 'F' when the person's own sex text says so
+        char Sex = 0;  // 'M' or 'F' when the person's own sex text says so
     };
 
     int PersonFor(int RefN);

@@ -56,11 +56,13 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
         }
     } else if (name == "threads") {
         int threads = 0;
-        bool digits = !value.empty() && value.size() <= 2 &&
-                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool digits =
+            !value.empty() && value.size() <= 2 &&
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (digits) threads = std::stoi(value);
         if (threads < 1 || threads > 64) {
-            *message = "invalid argument '" + value + "' for '--threads'\nValid arguments are 1 to 64.";
+            *message =
+                "invalid argument '" + value + "' for '--threads'\nValid arguments are 1 to 64.";
             return ParseResult::USAGE_ERROR;
         }
         options->Threads = threads;

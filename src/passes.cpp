@@ -35,8 +35,8 @@ PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize) {
     // Some sixteen chunks per worker share the work out evenly; a chunk of at most 256 KiB keeps
     // what is held ahead at a few megabytes.
     std::uint64_t share = inputSize / (static_cast<std::uint64_t>(threads) * 16);
-    settings.ChunkBytes = static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(share, kSmallestChunk, kLargestChunk));
+    settings.ChunkBytes =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(share, kSmallestChunk, kLargestChunk));
     return settings;
 }
 
@@ -56,6 +56,8 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
         PlainChunks = static_cast<std::size_t>(
             std::max<std::uint64_t>(1, (size + Settings.ChunkBytes - 1) / Settings.ChunkBytes));
         tasks = PlainChunks;
+        // No more workers than chunks.
+        threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks));
     }
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
@@ -197,7 +199,9 @@ void LinkagePass::Take() {
 }
 
 int LinkagePass::UnclosedQuoteLine() const {
-    return T.Current == nullptr || T.Position == 0 ? 0 : T.Current->Records[T.Position - 1].UnclosedLine;
+    return T.Current == nullptr || T.Position == 0
+               ? 0
+               : T.Current->Records[T.Position - 1].UnclosedLine;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +218,8 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     // The family list is complete: from here on the workers read it, and nothing changes it
     // until Finish().
     Gedcom->PrepareRecords(ascii);
-    int threads = std::max(settings.Threads, 0);
+    int threads = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(settings.Threads, 0)), Spans.size()));
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
     Work = std::make_unique<OrderedWork<Part>>(
@@ -266,7 +271,8 @@ bool RecordPass::MakePart(int worker, std::size_t index, Part& out) {
         } else {
             rec.Status = w.Fields.Load(line, length, csv && !unclosed);
             if (rec.Status == SUCCESS) {
-                rec.Person = Gedcom->FormatIndividual(*Ascii, w.Fields, record, &out.Text, &out.Log);
+                rec.Person =
+                    Gedcom->FormatIndividual(*Ascii, w.Fields, record, &out.Text, &out.Log);
             }
         }
         rec.TextEnd = out.Text.Size();

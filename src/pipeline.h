@@ -147,10 +147,10 @@ private:
     std::mutex Mutex;
     std::condition_variable WorkerWake;    // a task may be taken
     std::condition_variable ConsumerWake;  // the result the consumer waits for is ready
-    std::size_t Limit;       // tasks from this one on are not run
-    std::size_t Issued = 0;  // the next task a worker takes
-    std::size_t Taken = 0;   // the next result the consumer takes
-    bool Current = false;    // the consumer holds result Taken
+    std::size_t Limit;                     // tasks from this one on are not run
+    std::size_t Issued = 0;                // the next task a worker takes
+    std::size_t Taken = 0;                 // the next result the consumer takes
+    bool Current = false;                  // the consumer holds result Taken
     bool Stopping = false;
     bool ConsumerWaits = false;
     int IdleWorkers = 0;

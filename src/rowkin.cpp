@@ -156,8 +156,7 @@ int PassLoop::Run() {
                 Error = SUCCESS;
                 break;
             case ERROR_INPUT_CHANGED:
-                Con->Printf("\n\n*** The input file %s changed during the conversion\n",
-                            InputName);
+                Con->Printf("\n\n*** The input file %s changed during the conversion\n", InputName);
                 break;
             case ERROR_FILE_READ:
                 Con->Printf("\n\n*** Error reading ASCII Input file %s\n", InputName);

@@ -17,6 +17,7 @@ std::string Describe(const Options& o) {
     if (o.Quiet) text += " quiet";
     const char* dates[] = {"", " dmy", " mdy", " ymd"};
     text += dates[static_cast<int>(o.Dates)];
+    if (o.Threads != 0) text += " threads=" + std::to_string(o.Threads);
     return text;
 }
 
@@ -48,6 +49,9 @@ TEST(OptionParsing, AcceptsTheGnuForms) {
         {{"--dates=ymd"}, "files= out=- report=- ymd"},
         {{"--report=r.txt"}, "files= out=- report=r.txt"},
         {{"--report", "r.txt"}, "files= out=- report=r.txt"},
+        {{"--threads=1"}, "files= out=- report=- threads=1"},
+        {{"--threads", "64"}, "files= out=- report=- threads=64"},
+        {{"--threads=08"}, "files= out=- report=- threads=8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -105,6 +109,7 @@ TEST(OptionParsing, ErrorsSayWhatIsWrong) {
          "'mdy', 'ymd'."},
         {{"--output="}, "empty file name for '--output'"},
         {{"--report", ""}, "empty file name for '--report'"},
+        {{"--threads"}, "option '--threads' requires an argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -112,6 +117,18 @@ TEST(OptionParsing, ErrorsSayWhatIsWrong) {
         std::string message;
         EXPECT_EQ(ParseOptions(c.args, &options, &message), ParseResult::USAGE_ERROR);
         EXPECT_EQ(message, c.message);
+    }
+}
+
+TEST(OptionParsing, ThreadsMustBeANumberFrom1To64) {
+    for (const char* value : {"0", "65", "-1", "", "4x", " 4", "999", "100"}) {
+        SCOPED_TRACE(value);
+        Options options;
+        std::string message;
+        EXPECT_EQ(ParseOptions({std::string("--threads=") + value}, &options, &message),
+                  ParseResult::USAGE_ERROR);
+        EXPECT_EQ(message, std::string("invalid argument '") + value +
+                               "' for '--threads'\nValid arguments are 1 to 64.");
     }
 }
 

@@ -101,30 +101,33 @@ bool LinkagePass::ReadPart(int worker, std::size_t index, Part& out) {
     }
     out.Span.Begin = w.Reader.Position();
     while (out.EndStatus == SUCCESS && w.Reader.Position() < limit) {
-        Record rec;
         LineReader::Result r = w.Reader.Next(&line, &length);
-        if (r == LineReader::END) {
-            out.EndStatus = ERROR_EOF;
-            break;
-        }
-        if (r == LineReader::READ_ERROR) {
-            out.EndStatus = ERROR_FILE_READ;
-            break;
-        }
-        if (r == LineReader::TOO_LONG) {
-            rec.Status = ERROR_LINE_TOO_LONG;
-        } else if (length == 0) {
-            rec.Status = ERROR_EOL;
-        } else {
-            rec.Status = w.Fields.Load(line, length, false);
-            if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
-        }
-        out.Records.push_back(rec);
+        if (!AddRecord(w, r, line, length, false, 0, out)) break;
     }
     out.Span.End = std::max(out.Span.Begin, w.Reader.Position());
     out.Span.Records = static_cast<int>(out.Records.size());
     out.Span.Last = out.EndStatus != SUCCESS;
     return out.EndStatus == SUCCESS;
+}
+
+bool LinkagePass::AddRecord(Worker& w, LineReader::Result r, char* line, std::size_t length,
+                            bool csv, int unclosedLine, Part& out) {
+    if (r == LineReader::END || r == LineReader::READ_ERROR) {
+        out.EndStatus = r == LineReader::END ? ERROR_EOF : ERROR_FILE_READ;
+        return false;
+    }
+    Record rec;
+    if (r == LineReader::TOO_LONG) {
+        rec.Status = ERROR_LINE_TOO_LONG;
+    } else if (length == 0) {
+        rec.Status = ERROR_EOL;
+    } else {
+        rec.UnclosedLine = unclosedLine;
+        rec.Status = w.Fields.Load(line, length, csv);
+        if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
+    }
+    out.Records.push_back(rec);
+    return true;
 }
 
 bool LinkagePass::ReadCsvPart(Part& out) {
@@ -135,30 +138,12 @@ bool LinkagePass::ReadCsvPart(Part& out) {
     out.Span.Begin = reader.Position();
     const int delimiter = CsvDelimiter(*Ascii);
     while (reader.Position() - out.Span.Begin < Settings.ChunkBytes) {
-        Record rec;
         char* line = nullptr;
         std::size_t length = 0;
         bool unclosed = false;
         auto firstLine = static_cast<int>(reader.LinesConsumed() + 1);
         LineReader::Result r = reader.NextCsv(delimiter, &line, &length, &unclosed);
-        if (r == LineReader::END) {
-            out.EndStatus = ERROR_EOF;
-            break;
-        }
-        if (r == LineReader::READ_ERROR) {
-            out.EndStatus = ERROR_FILE_READ;
-            break;
-        }
-        if (r == LineReader::TOO_LONG) {
-            rec.Status = ERROR_LINE_TOO_LONG;
-        } else if (length == 0) {
-            rec.Status = ERROR_EOL;
-        } else {
-            if (unclosed) rec.UnclosedLine = firstLine;
-            rec.Status = w.Fields.Load(line, length, !unclosed);
-            if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
-        }
-        out.Records.push_back(rec);
+        if (!AddRecord(w, r, line, length, !unclosed, unclosed ? firstLine : 0, out)) break;
     }
     out.Span.End = reader.Position();
     out.Span.Records = static_cast<int>(out.Records.size());

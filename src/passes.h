@@ -76,6 +76,10 @@ private:
     };
     bool ReadPart(int worker, std::size_t index, Part& out);
     bool ReadCsvPart(Part& out);
+    // Takes what the reader gave for one record into `out` (`csv`: split it whole as a CSV
+    // record); false, with out.EndStatus set, at the end of the input or a read error.
+    bool AddRecord(Worker& w, LineReader::Result r, char* line, std::size_t length, bool csv,
+                   int unclosedLine, Part& out);
 
     const ASCII_FILE* Ascii;
     GEDCOM_FILE* Gedcom;

@@ -220,6 +220,11 @@ public:
         return slot;
     }
     std::size_t Size() const { return Spread ? Sparse.Size() : Used; }
+    // Room for the pages of about `n` numbers that lie close together, so that the table is
+    // not copied while it grows.
+    void Reserve(std::size_t n) {
+        if (!Spread) Slots.reserve(n + kPageSize);
+    }
 
 private:
     static constexpr std::size_t kPageSize = 1024;

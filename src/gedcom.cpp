@@ -560,6 +560,7 @@ void GEDCOM_FILE::ReserveFor(std::size_t lines) {
     FamilyList.reserve(lines / 2);
     ParentPids.reserve(lines / 2);
     NextPending.reserve(lines / 2);
+    PersonIndex.Reserve(lines);
 }
 
 void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {

@@ -23,6 +23,14 @@ int CsvDelimiter(const ASCII_FILE& ascii) {
     return d == '\0' ? -1 : static_cast<unsigned char>(d);
 }
 
+// The status of a record that a reader gave as LINE or TOO_LONG, as ReadAndParseRecord tells
+// it; a line with text is loaded into `fields`.
+int LoadRecord(LineFields& fields, LineReader::Result r, char* line, std::size_t length, bool csv) {
+    if (r == LineReader::TOO_LONG) return ERROR_LINE_TOO_LONG;
+    if (length == 0) return ERROR_EOL;
+    return fields.Load(line, length, csv);
+}
+
 }  // namespace
 
 PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize) {
@@ -117,15 +125,9 @@ bool LinkagePass::AddRecord(Worker& w, LineReader::Result r, char* line, std::si
         return false;
     }
     Record rec;
-    if (r == LineReader::TOO_LONG) {
-        rec.Status = ERROR_LINE_TOO_LONG;
-    } else if (length == 0) {
-        rec.Status = ERROR_EOL;
-    } else {
-        rec.UnclosedLine = unclosedLine;
-        rec.Status = w.Fields.Load(line, length, csv);
-        if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
-    }
+    rec.Status = LoadRecord(w.Fields, r, line, length, csv);
+    if (r == LineReader::LINE && length > 0) rec.UnclosedLine = unclosedLine;
+    if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
     out.Records.push_back(rec);
     return true;
 }
@@ -249,16 +251,9 @@ bool RecordPass::MakePart(int worker, std::size_t index, Part& out) {
         }
         ++record;
         Record rec;
-        if (r == LineReader::TOO_LONG) {
-            rec.Status = ERROR_LINE_TOO_LONG;
-        } else if (length == 0) {
-            rec.Status = ERROR_EOL;
-        } else {
-            rec.Status = w.Fields.Load(line, length, csv && !unclosed);
-            if (rec.Status == SUCCESS) {
-                rec.Person =
-                    Gedcom->FormatIndividual(*Ascii, w.Fields, record, &out.Text, &out.Log);
-            }
+        rec.Status = LoadRecord(w.Fields, r, line, length, csv && !unclosed);
+        if (rec.Status == SUCCESS) {
+            rec.Person = Gedcom->FormatIndividual(*Ascii, w.Fields, record, &out.Text, &out.Log);
         }
         rec.TextEnd = out.Text.Size();
         rec.FindingsEnd = out.Log.List.size();

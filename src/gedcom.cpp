@@ -993,6 +993,11 @@ void GEDCOM_FILE::WriteDate(const LineFields&, int record, int RefN, std::string
 // The family records
 
 void GEDCOM_FILE::CreateFamilyRecords() {
+    CreateMinimalRecords();
+    FormatFamilies(0, FamilyList.size(), &Out);
+}
+
+void GEDCOM_FILE::CreateMinimalRecords() {
     BuildSpouseIndex();
     // Everyone a family names gets a record, so that every pointer has its target: people
     // named as parents without a line of their own, and, after an abort, those whose line was
@@ -1033,10 +1038,14 @@ void GEDCOM_FILE::CreateFamilyRecords() {
                             FamilyList[static_cast<std::size_t>(person.ChildOf)].getID());
         }
     }
-    for (const FAMILY& family : FamilyList) {
-        WriteRecordStart('F', family.getID(), "FAM");
-        if (family.getFather() != 0) Out.PointerLine("1 HUSB ", 'I', family.getFather());
-        if (family.getMother() != 0) Out.PointerLine("1 WIFE ", 'I', family.getMother());
-        for (int child : family.Children()) Out.PointerLine("1 CHIL ", 'I', child);
+}
+
+void GEDCOM_FILE::FormatFamilies(std::size_t first, std::size_t end, GedcomWriter* out) const {
+    for (std::size_t i = first; i < end && i < FamilyList.size(); ++i) {
+        const FAMILY& family = FamilyList[i];
+        out->WriteRecordStart('F', family.getID(), "FAM");
+        if (family.getFather() != 0) out->PointerLine("1 HUSB ", 'I', family.getFather());
+        if (family.getMother() != 0) out->PointerLine("1 WIFE ", 'I', family.getMother());
+        for (int child : family.Children()) out->PointerLine("1 CHIL ", 'I', child);
     }
 }

@@ -136,6 +136,13 @@ public:
     // Writes a minimal record for everyone a family names who has no record yet, then one
     // family record per family.
     void CreateFamilyRecords();
+    // The two halves of CreateFamilyRecords. FormatFamilies puts the family records of the
+    // families from `first` to `end` (of FamilyCount()) into `out`; it only reads the family
+    // list, so that several threads can make family records at once, to be put into the file
+    // in order by WriteText after the minimal records.
+    void CreateMinimalRecords();
+    std::size_t FamilyCount() const { return FamilyList.size(); }
+    void FormatFamilies(std::size_t first, std::size_t end, GedcomWriter* out) const;
 
     // Writes the trailer and puts the file in place of the output name. SUCCESS, or
     // ERROR_FILE_WRITE after a message when anything could not be written.

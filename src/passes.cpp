@@ -318,3 +318,27 @@ void RecordPass::Finish() {
     if (T.Ended == 0) T.Ended = ERROR_USER_ABORT;
     Work->Stop();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The family records
+
+void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
+    std::size_t each = std::max<std::size_t>(settings.FamiliesPerPart, 1);
+    std::size_t parts = (gedcom->FamilyCount() + each - 1) / each;
+    int threads = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(settings.Threads, 0)), parts));
+    if (threads < 1) {
+        gedcom->CreateFamilyRecords();
+        return;
+    }
+    OrderedWork<GedcomWriter> work(threads, WindowFor(threads), parts,
+                                   [gedcom, each](int, std::size_t index, GedcomWriter& out) {
+                                       out.Clear();
+                                       gedcom->FormatFamilies(index * each, (index + 1) * each,
+                                                              &out);
+                                       return true;
+                                   });
+    // The workers make the family records meanwhile: they only read the family list.
+    gedcom->CreateMinimalRecords();
+    while (GedcomWriter* part = work.Next()) gedcom->WriteText(part, part->Size());
+}

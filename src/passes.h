@@ -26,9 +26,12 @@ struct Chunk {
 
 // How the work is divided: worker threads (0 to do it all on the calling thread) and the
 // bytes of a chunk (a plain file is cut at about that many bytes, at line ends).
+// After the passes, the family records are made by the workers in parts of `FamiliesPerPart`
+// families.
 struct PassSettings {
     int Threads = 0;
     std::size_t ChunkBytes = std::size_t{256} << 10;
+    std::size_t FamiliesPerPart = 4096;  // some hundred kilobytes of text
 };
 // Settings for `threads` workers (0 for as many as the machine has, up to 8) and an input of
 // `inputSize` bytes.
@@ -97,6 +100,10 @@ private:
         int Ended = 0;
     } T;
 };
+
+// After pass two: the minimal records and the family records (GEDCOM_FILE::CreateFamilyRecords),
+// the family records made on worker threads while the minimal ones are written.
+void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings);
 
 // Pass two: the individual record of every line, into `gedcom`, over the chunks of pass one.
 class RecordPass : public PassReader {

@@ -325,7 +325,7 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
             RecordNumber = pass.getRecordNumber();
             records.Finish();
         }
-        if (Gedcom != nullptr) Gedcom->CreateFamilyRecords();
+        if (Gedcom != nullptr) WriteFamilyRecords(Gedcom.get(), settings);
     } catch (const std::bad_alloc&) {
         Con->Print("\n\n*** ERROR: Memory Allocation Failure\n\n");
         Error = ERROR_MEMORY_ALLOCATION;

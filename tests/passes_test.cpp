@@ -397,9 +397,16 @@ struct Converted {
     int Minimal = 0;
 };
 
-Converted Finish(std::unique_ptr<GEDCOM_FILE> gedcom, const std::string& input) {
+// The family records come from `settings`' workers, or all from the calling thread without
+// settings.
+Converted Finish(std::unique_ptr<GEDCOM_FILE> gedcom, const std::string& input,
+                 const PassSettings* settings = nullptr) {
     Converted out;
-    gedcom->CreateFamilyRecords();
+    if (settings != nullptr) {
+        WriteFamilyRecords(gedcom.get(), *settings);
+    } else {
+        gedcom->CreateFamilyRecords();
+    }
     EXPECT_EQ(gedcom->Close(), SUCCESS);
     for (const Finding& f : gedcom->Findings()) out.Findings.push_back(Describe(f));
     for (const std::string& t : gedcom->FindingTexts()) out.Findings.push_back(t);
@@ -455,7 +462,7 @@ Converted ChunkedConversion(const std::string& input, const std::string& descrip
     RecordPass records(&ascii, gedcom.get(), std::move(chunks), settings);
     EXPECT_EQ(RunPass(&records), ERROR_EOF);
     records.Finish();
-    return Finish(std::move(gedcom), input);
+    return Finish(std::move(gedcom), input, &settings);
 }
 
 }  // namespace
@@ -477,7 +484,10 @@ TEST(Passes, ConversionInChunksWritesTheSameFile) {
             for (std::size_t size : {1, 2, 7, 64, 333, 1 << 20}) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " +
                              std::to_string(size) + " bytes");
-                Converted got = ChunkedConversion(input, layout, csv, PassSettings{threads, size});
+                // Family records in parts of one family up to all in one part.
+                std::size_t families = size < 100 ? size : 4096;
+                Converted got =
+                    ChunkedConversion(input, layout, csv, PassSettings{threads, size, families});
                 EXPECT_TRUE(SameText(got.Ged, expected.Ged));
                 EXPECT_EQ(got.Findings, expected.Findings);
                 EXPECT_EQ(got.Individuals, expected.Individuals);

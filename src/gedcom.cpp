@@ -456,12 +456,23 @@ void GEDCOM_FILE::SetParent(int family, bool mother, int RefN, int pid) {
     if (mother) {
         f.setMother(RefN);
         ParentPids[static_cast<std::size_t>(family)].Mother = pid;
+        if (p.IsMother) return;
         p.IsMother = true;
     } else {
         f.setFather(RefN);
         ParentPids[static_cast<std::size_t>(family)].Father = pid;
+        if (p.IsFather) return;
         p.IsFather = true;
     }
+    NoteSexAndRole(pid);
+}
+
+// Both the role and the sex are set once and stay, so each such person is noted once, when the
+// later of the two comes.
+void GEDCOM_FILE::NoteSexAndRole(int pid) {
+    const Person& p = People[static_cast<std::size_t>(pid)];
+    if (p.FirstRecord == 0) return;
+    if ((p.IsFather && p.Sex == 'F') || (p.IsMother && p.Sex == 'M')) SexAndRole.push_back(pid);
 }
 
 // A family with one parent waits in that parent's list until a line names the other parent.
@@ -587,6 +598,7 @@ void GEDCOM_FILE::LinkPerson(int record, const LinkInput& line) {
         p.FirstRecord = record;
         if (sex == 'M' || sex == 'm') p.Sex = 'M';
         if (sex == 'F' || sex == 'f') p.Sex = 'F';
+        if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
     int Mother = line.Mother;
     int Father = line.Father;
@@ -644,36 +656,48 @@ void GEDCOM_FILE::LinkPerson(int record, const LinkInput& line) {
     AddChild(family, pid);
 }
 
-void GEDCOM_FILE::DropPlaceholderFamilies() {
+void GEDCOM_FILE::DropPlaceholderFamilies(std::vector<Finding>* lone) {
     // A person without parents enters as a parent alone; when a later line then puts that
     // person beside a spouse in another family, the lone family holds nothing any more (one
     // parent, no child) and would show as an empty marriage. Such families are dropped and the
     // rest renumbered in their order, before any number is written.
-    BigVector<int> families(People.size(), 0);  // per person: families as a parent
+    auto families = [&](int pid) -> int& {  // the person's families as a parent
+        return SpouseStart[static_cast<std::size_t>(pid) + 1];
+    };
     for (std::size_t i = 0; i < FamilyList.size(); ++i) {
         const FAMILY& f = FamilyList[i];
         const Parents& pids = ParentPids[i];
-        if (f.getFather() != 0) ++families[static_cast<std::size_t>(pids.Father)];
-        if (f.getMother() != 0 && f.getMother() != f.getFather()) {
-            ++families[static_cast<std::size_t>(pids.Mother)];
-        }
+        if (f.getFather() != 0) ++families(pids.Father);
+        if (f.getMother() != 0 && f.getMother() != f.getFather()) ++families(pids.Mother);
     }
-    BigVector<int> newIndex(FamilyList.size(), -1);
+    BigVector<int> newIndex;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < FamilyList.size(); ++i) {
         const FAMILY& f = FamilyList[i];
-        bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
+        bool isLone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
         int parent = f.getFather() != 0 ? ParentPids[i].Father : ParentPids[i].Mother;
-        if (lone && families[static_cast<std::size_t>(parent)] > 1) {
-            --families[static_cast<std::size_t>(parent)];
+        if (isLone && families(parent) > 1) {
+            --families(parent);
+            if (newIndex.empty()) {
+                // The first family dropped: the ones before keep their numbers.
+                newIndex.assign(FamilyList.size(), -1);
+                for (std::size_t k = 0; k < i; ++k) newIndex[k] = static_cast<int>(k);
+            }
             continue;
         }
-        newIndex[i] = static_cast<int>(kept);
+        if (!newIndex.empty()) newIndex[i] = static_cast<int>(kept);
         if (kept != i) {
             FamilyList[kept] = std::move(FamilyList[i]);
             ParentPids[kept] = ParentPids[i];
         }
-        FamilyList[kept].setID(static_cast<int>(kept) + 1);
+        FAMILY& moved = FamilyList[kept];
+        moved.setID(static_cast<int>(kept) + 1);
+        if (isLone) {
+            const Person& p = People[static_cast<std::size_t>(parent)];
+            int number = moved.getFather() != 0 ? moved.getFather() : moved.getMother();
+            lone->push_back(
+                Finding{FindingKind::LONE_PARENT, p.FirstRecord, number, moved.getID()});
+        }
         ++kept;
     }
     if (kept == FamilyList.size()) return;
@@ -685,24 +709,18 @@ void GEDCOM_FILE::DropPlaceholderFamilies() {
     }
 }
 
-// Findings that need the whole family list: parents whose own sex text says otherwise, and
-// families left with one parent and no child.
-void GEDCOM_FILE::CheckParents() {
-    for (const Person& p : People) {
-        if (p.FirstRecord == 0) continue;
-        if (p.IsFather && p.Sex == 'F') {
-            Own.Log.List.push_back(Finding{FindingKind::FEMALE_FATHER, p.FirstRecord, p.RefN, 0});
-        }
-        if (p.IsMother && p.Sex == 'M') {
-            Own.Log.List.push_back(Finding{FindingKind::MALE_MOTHER, p.FirstRecord, p.RefN, 0});
-        }
+// Findings that need the whole family list: parents whose own sex text says otherwise, in the
+// order of the people, and then families left with one parent and no child.
+void GEDCOM_FILE::CheckParents(const std::vector<Finding>& lone) {
+    std::sort(SexAndRole.begin(), SexAndRole.end());
+    SexAndRole.erase(std::unique(SexAndRole.begin(), SexAndRole.end()), SexAndRole.end());
+    for (int pid : SexAndRole) {
+        const Person& p = People[static_cast<std::size_t>(pid)];
+        FindingKind kind = p.Sex == 'F' ? FindingKind::FEMALE_FATHER : FindingKind::MALE_MOTHER;
+        Own.Log.List.push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
     }
-    for (const FAMILY& f : FamilyList) {
-        if (f.getChildCount() != 0 || (f.getFather() == 0) == (f.getMother() == 0)) continue;
-        int parent = f.getFather() != 0 ? f.getFather() : f.getMother();
-        const Person& p = People[static_cast<std::size_t>(PersonIndex.Find(parent))];
-        Own.Log.List.push_back(Finding{FindingKind::LONE_PARENT, p.FirstRecord, parent, f.getID()});
-    }
+    SexAndRole = std::vector<int>();
+    Own.Log.List.insert(Own.Log.List.end(), lone.begin(), lone.end());
 }
 
 void GEDCOM_FILE::BuildSpouseIndex() {
@@ -711,25 +729,24 @@ void GEDCOM_FILE::BuildSpouseIndex() {
     CoupleIndex.Clear();
     NextPending.clear();
     NextPending.shrink_to_fit();
-    DropPlaceholderFamilies();
-    CheckParents();
     std::size_t n = People.size();
     SpouseStart.assign(n + 1, 0);
-    auto each = [&](auto&& visit) {
-        for (std::size_t i = 0; i < FamilyList.size(); ++i) {
-            int father = FamilyList[i].getFather();
-            int mother = FamilyList[i].getMother();
-            if (father != 0) visit(ParentPids[i].Father, static_cast<int>(i));
-            if (mother != 0 && mother != father) visit(ParentPids[i].Mother, static_cast<int>(i));
-        }
-    };
-    each([&](int pid, int) { ++SpouseStart[static_cast<std::size_t>(pid) + 1]; });
+    std::vector<Finding> lone;
+    DropPlaceholderFamilies(&lone);
+    CheckParents(lone);
     for (std::size_t i = 0; i < n; ++i) SpouseStart[i + 1] += SpouseStart[i];
     SpouseFamilies.assign(static_cast<std::size_t>(SpouseStart[n]), 0);
     BigVector<int> fill(SpouseStart.begin(), SpouseStart.end() - 1);
-    each([&](int pid, int family) {
-        SpouseFamilies[static_cast<std::size_t>(fill[static_cast<std::size_t>(pid)]++)] = family;
-    });
+    for (std::size_t i = 0; i < FamilyList.size(); ++i) {
+        int father = FamilyList[i].getFather();
+        int mother = FamilyList[i].getMother();
+        auto add = [&](int pid) {
+            SpouseFamilies[static_cast<std::size_t>(fill[static_cast<std::size_t>(pid)]++)] =
+                static_cast<int>(i);
+        };
+        if (father != 0) add(ParentPids[i].Father);
+        if (mother != 0 && mother != father) add(ParentPids[i].Mother);
+    }
 }
 
 std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {

@@ -136,10 +136,13 @@ public:
     // Writes a minimal record for everyone a family names who has no record yet, then one
     // family record per family.
     void CreateFamilyRecords();
-    // The two halves of CreateFamilyRecords. FormatFamilies puts the family records of the
-    // families from `first` to `end` (of FamilyCount()) into `out`; it only reads the family
-    // list, so that several threads can make family records at once, to be put into the file
-    // in order by WriteText after the minimal records.
+    // CreateFamilyRecords in parts. FinishLinkage ends pass one (once; PrepareRecords does it
+    // too): it drops the placeholder families and numbers the rest, and the family list stays
+    // as it is from then on. FormatFamilies puts the family records of the families from
+    // `first` to `end` (of FamilyCount()) into `out`; it only reads the family list, so that
+    // several threads can make family records at once, to be put into the file in order by
+    // WriteText after the minimal records.
+    void FinishLinkage() { BuildSpouseIndex(); }
     void CreateMinimalRecords();
     std::size_t FamilyCount() const { return FamilyList.size(); }
     void FormatFamilies(std::size_t first, std::size_t end, GedcomWriter* out) const;
@@ -224,8 +227,13 @@ private:
     std::span<const int> SpouseFamiliesOf(int pid) const;
     // Makes the event and pass-through lines of the descriptor (once per input side).
     void PrepareHeads(const ASCII_FILE* AsciiFile);
-    void DropPlaceholderFamilies();
-    void CheckParents();
+    // Drops the lone families that only held a parent's place and renumbers the rest; counts
+    // each person's families as a parent into SpouseStart[pid + 1], and puts a finding for
+    // each family left with one parent and no child into `lone`.
+    void DropPlaceholderFamilies(std::vector<Finding>* lone);
+    // A person whose sex text and parent role disagree, as soon as both are known.
+    void NoteSexAndRole(int pid);
+    void CheckParents(const std::vector<Finding>& lone);
     void WriteDate(const LineFields& line, int record, int RefN, std::string_view label,
                    std::string_view date, bool plain, GedcomWriter* out, FindingLog* log) const;
     void Drain(std::vector<char>* buffer, std::size_t size) override;
@@ -248,6 +256,7 @@ private:
     };
     BigVector<Parents> ParentPids;  // per family, beside FamilyList
     BigVector<Person> People;
+    std::vector<int> SexAndRole;  // people NoteSexAndRole found, for CheckParents
     bool IsWritten(std::size_t pid) const {
         return pid / 64 < Own.WrittenBits.size() &&
                ((Own.WrittenBits[pid / 64] >> (pid % 64)) & 1) != 0;

@@ -323,6 +323,9 @@ void RecordPass::Finish() {
 // The family records
 
 void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
+    // After an abort in pass one the family list is not final yet: placeholder families are
+    // dropped and the rest renumbered before any worker reads it.
+    gedcom->FinishLinkage();
     std::size_t each = std::max<std::size_t>(settings.FamiliesPerPart, 1);
     std::size_t parts = (gedcom->FamilyCount() + each - 1) / each;
     int threads = static_cast<int>(

@@ -41,12 +41,16 @@ class Row:
     the console; `check(d, result)` returns further problems."""
 
     def __init__(self, name, setup, status, output, messages=(), run=None, check=None,
-                 closing=True, temp_left_ok=False, stderr="", plain_build_only=False):
+                 closing=True, temp_left_ok=False, stderr="", plain_build_only=False,
+                 late=None):
         self.name, self.setup, self.status, self.output = name, setup, status, output
         self.messages, self.check, self.closing = messages, check, closing
         self.run = run or run_plain
         self.temp_left_ok, self.stderr = temp_left_ok, stderr
         self.plain_build_only = plain_build_only  # a sanitizer cannot start under the limit
+        # late(d, result): the run's action came after the moment it was meant for (a loaded
+        # machine can hold the watcher back); a failed run that came late is tried again.
+        self.late = late
 
 
 class Result:
@@ -154,6 +158,15 @@ def strip_terminal(raw):
     return text.replace("\r", "")
 
 
+def bytes_read(pid):
+    """What the process has read so far, from /proc; None where it cannot be seen."""
+    try:
+        with open("/proc/%d/io" % pid) as f:
+            return int(re.search(r"^rchar: (\d+)", f.read(), re.M).group(1))
+    except (OSError, AttributeError):
+        return None
+
+
 def run_in_pty(marker, action, typeahead=b""):
     """In a pseudo-terminal, with `typeahead` typed before the program starts: waits for
     `marker`, stops the program, calls action(proc, d, master) and lets the program go on.
@@ -168,8 +181,10 @@ def run_in_pty(marker, action, typeahead=b""):
         try:
             seen = watch(proc, master, marker, ctx.timeout)
             during = None
+            read = None
             if proc.poll() is None:
                 os.kill(proc.pid, signal.SIGSTOP)
+                read = bytes_read(proc.pid)
                 during = termios.tcgetattr(slave)
                 seen += action(proc, d, master) or b""
                 os.kill(proc.pid, signal.SIGCONT)
@@ -184,7 +199,7 @@ def run_in_pty(marker, action, typeahead=b""):
         console = strip_terminal(seen)
         # stderr shares the terminal: it is part of the console here.
         return Result(status, console, None,
-                      {"before": before, "during": during, "after": after})
+                      {"before": before, "during": during, "after": after, "read": read})
     return run
 
 
@@ -213,10 +228,12 @@ def run_watched(marker, action):
     def run(ctx, argv, d, row):
         proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
+        read = None
         try:
             seen = watch(proc, proc.stdout.fileno(), marker, ctx.timeout)
             if proc.poll() is None:
                 os.kill(proc.pid, signal.SIGSTOP)
+                read = bytes_read(proc.pid)
                 action(proc, d)
                 if proc.poll() is None:
                     os.kill(proc.pid, signal.SIGCONT)
@@ -225,7 +242,7 @@ def run_watched(marker, action):
             if proc.poll() is None:
                 proc.kill()
         return Result(proc.returncode, (seen + rest).decode("utf-8", "replace"),
-                      err.decode("utf-8", "replace"))
+                      err.decode("utf-8", "replace"), {"read": read})
     return run
 
 
@@ -414,6 +431,13 @@ class Big:
         signal or a change sent once it shows to arrive before it ends."""
         return ["--threads", "1"] + self.place(d, copy=copy)
 
+    def read_through(self, d, result):
+        """The program had read the input for the last time (once to tell its character set,
+        once a pass) when it was stopped, so the action could no longer fall within a pass."""
+        read = result.notes.get("read") if result is not None else None
+        size = os.path.getsize(os.path.join(self.dir, "people.txt"))
+        return read is not None and read >= 3 * size - (1 << 20)
+
     def families(self, ctx):
         """The family count of a complete conversion of the big input."""
         if self.reference is None:
@@ -593,7 +617,7 @@ def rows(ctx):
                 check=all_of(terminal_problems, aborted_in_pass_one)))
     for sig in (signal.SIGTERM, signal.SIGHUP):
         add(Row("%s during pass two" % sig.name, big.place_one_thread, 2, "written", [ABORT],
-                run=run_in_pty(pass_two, send(sig)),
+                run=run_in_pty(pass_two, send(sig)), late=big.read_through,
                 check=all_of(terminal_problems, aborted_in_pass_two)))
     add(Row("the terminal hangs up during pass two", big.place_one_thread, 2, "written",
             closing=False,
@@ -603,7 +627,7 @@ def rows(ctx):
             check=all_of(terminal_problems, aborted_in_pass_one)))
     add(Row("a second interrupt ends the program at once", big.place_one_thread, 130, "kept",
             ["\n*** Interrupted\n"], closing=False,
-            run=run_in_pty(pass_two, send(signal.SIGINT, signal.SIGTERM)),
+            run=run_in_pty(pass_two, send(signal.SIGINT, signal.SIGTERM)), late=big.read_through,
             check=terminal_problems))
     add(Row("SIGKILL in the middle of pass two", big.place_one_thread, -signal.SIGKILL, "kept",
             closing=False, temp_left_ok=True,
@@ -634,7 +658,7 @@ def rows(ctx):
     for how in ("truncate", "append", "same size"):
         add(Row("input %s between the passes" % how,
                 lambda d: big.place_one_thread(d, copy=True), 1, "kept", [changed],
-                run=run_watched("Creating GEDCOM file", change(how))))
+                run=run_watched("Creating GEDCOM file", change(how)), late=big.read_through))
     # The open file is read on: what was opened is converted, whole and consistent.
     for how in ("unlink", "rename over"):
         add(Row("input %s between the passes" % how, lambda d: big.place(d, copy=True), 0,
@@ -666,20 +690,27 @@ def main():
                 print("skip %-50s (not with a sanitizer build)" % row.name)
                 continue
             d = os.path.join(root, "row%02d" % number)
-            os.mkdir(d)
             started = time.time()
-            argv = [ctx.rowkin] + row.setup(d)
-            earlier_path = os.path.join(d, "people.GED")
-            earlier = open(earlier_path, "rb").read() if os.path.isfile(earlier_path) else None
-            try:
-                result = row.run(ctx, argv, d, row)
-                problems = check_row(ctx, row, d, result, earlier)
-            except (TimeoutError, subprocess.TimeoutExpired) as e:
-                problems, result = ["timed out: %s" % e], None
-            seconds = time.time() - started
             extra = ""
+            for attempt in range(3):
+                if attempt > 0:
+                    shutil.rmtree(d)
+                    extra = " (tried %d times: the action came late)" % (attempt + 1)
+                os.mkdir(d)
+                argv = [ctx.rowkin] + row.setup(d)
+                earlier_path = os.path.join(d, "people.GED")
+                earlier = open(earlier_path, "rb").read() if os.path.isfile(earlier_path) \
+                    else None
+                try:
+                    result = row.run(ctx, argv, d, row)
+                    problems = check_row(ctx, row, d, result, earlier)
+                except (TimeoutError, subprocess.TimeoutExpired) as e:
+                    problems, result = ["timed out: %s" % e], None
+                if not problems or row.late is None or not row.late(d, result):
+                    break
+            seconds = time.time() - started
             if result is not None and result.notes.get("leftovers"):
-                extra = " (left behind: %s)" % ", ".join(result.notes["leftovers"])
+                extra += " (left behind: %s)" % ", ".join(result.notes["leftovers"])
             if problems:
                 failures += 1
                 print("FAIL %-50s %5.1fs" % (row.name, seconds))

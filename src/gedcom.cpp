@@ -572,11 +572,23 @@ void GEDCOM_FILE::ReserveFor(std::size_t lines) {
     ParentPids.reserve(lines / 2);
     NextPending.reserve(lines / 2);
     PersonIndex.Reserve(lines);
+    if (Warmer == nullptr) Warmer = std::make_unique<PageWarmer>();
+    WarmAhead();
+}
+
+void GEDCOM_FILE::WarmAhead() {
+    if (Warmer == nullptr) return;
+    auto table = [](const auto& v) {
+        using T = typename std::decay_t<decltype(v)>::value_type;
+        return PageWarmer::Table{v.data(), v.capacity() * sizeof(T), v.size() * sizeof(T)};
+    };
+    Warmer->Grown({table(People), table(FamilyList), table(ParentPids), table(NextPending)});
 }
 
 void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
     if (record == 1024) ReserveFor(AsciiFile->EstimatedRecords());
+    if (record % 4096 == 0) WarmAhead();
     LinkPerson(record, ReadLinkInput(*AsciiFile, AsciiFile->getLine()));
 }
 
@@ -726,6 +738,7 @@ void GEDCOM_FILE::CheckParents(const std::vector<Finding>& lone) {
 void GEDCOM_FILE::BuildSpouseIndex() {
     if (SpouseIndexBuilt) return;
     SpouseIndexBuilt = true;
+    Warmer.reset();
     CoupleIndex.Clear();
     NextPending.clear();
     NextPending.shrink_to_fit();

@@ -184,8 +184,11 @@ public:
 
     // Pass one, a line at a time: takes the person of record `record` into the family list.
     void LinkPerson(int record, const LinkInput& line);
-    // Sizes the tables that grow by a line for about `lines` lines.
+    // Sizes the tables that grow by a line for about `lines` lines, and starts mapping their
+    // memory ahead on a thread of its own; WarmAhead, now and then in the pass, tells that
+    // thread how far they have grown.
     void ReserveFor(std::size_t lines);
+    void WarmAhead();
     // Pass two, a line at a time. PrepareRecords comes first, once the family list is complete;
     // then FormatIndividual puts the individual record of `line`, record `record`, into `out`
     // and its findings into `log`, and returns the person it is for (-1 when the line gives
@@ -256,7 +259,8 @@ private:
     };
     BigVector<Parents> ParentPids;  // per family, beside FamilyList
     BigVector<Person> People;
-    std::vector<int> SexAndRole;  // people NoteSexAndRole found, for CheckParents
+    std::unique_ptr<PageWarmer> Warmer;  // pass one only
+    std::vector<int> SexAndRole;         // people NoteSexAndRole found, for CheckParents
     bool IsWritten(std::size_t pid) const {
         return pid / 64 < Own.WrittenBits.size() &&
                ((Own.WrittenBits[pid / 64] >> (pid % 64)) & 1) != 0;

@@ -167,6 +167,7 @@ int LinkagePass::Next() {
             return T.Ended;
         }
         T.Spans.push_back(T.Current->Span);
+        Gedcom->WarmAhead();
         const Chunk& first = T.Current->Span;
         if (T.Spans.size() == 1 && !first.Last && first.End > first.Begin) {
             // The tables that grow by a line are sized once, for as many lines as the first

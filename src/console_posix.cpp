@@ -147,35 +147,38 @@ void PosixConsole::MoveCursor(int column, int row) {
 }
 
 void PosixConsole::Print(std::string_view text) {
-    if (MoveQueued) {
-        MoveQueued = false;
-        if (OverwritePending && OverwriteColumn == QueuedColumn && OverwriteRow == QueuedRow) {
-            // The rewrite not yet shown is overwritten anyway: drop its text. Its cursor move
-            // stays, as the same move from the same place would be made again.
-            Out.resize(OverwriteTextStart);
-        } else {
-            OverwritePending = true;
-            OverwriteStart = Out.size();
-            OverwriteColumn = QueuedColumn;
-            OverwriteRow = QueuedRow;
-            BeforeColumn = Column;
-            BeforeRow = Row;
-            if (QueuedRow < Row) AppendEscape(Row - QueuedRow, 'A');
-            Out.push_back('\r');
-            if (QueuedColumn > 0) AppendEscape(QueuedColumn, 'C');
-            OverwriteTextStart = Out.size();
-        }
-        Row = QueuedRow;
-        Column = QueuedColumn;
+    if (!MoveQueued) {
+        OverwritePending = false;
         Out.append(text);
         Advance(text);
         FlushIfDue();
         return;
     }
-    OverwritePending = false;
+    MoveQueued = false;
+    bool again = OverwritePending && OverwriteColumn == QueuedColumn && OverwriteRow == QueuedRow;
+    if (again) {
+        // The rewrite not yet shown is overwritten anyway: drop its text. Its cursor move
+        // stays, as the same move from the same place would be made again.
+        Out.resize(OverwriteTextStart);
+    } else {
+        OverwritePending = true;
+        OverwriteStart = Out.size();
+        OverwriteColumn = QueuedColumn;
+        OverwriteRow = QueuedRow;
+        BeforeColumn = Column;
+        BeforeRow = Row;
+        if (QueuedRow < Row) AppendEscape(Row - QueuedRow, 'A');
+        Out.push_back('\r');
+        if (QueuedColumn > 0) AppendEscape(QueuedColumn, 'C');
+        OverwriteTextStart = Out.size();
+    }
+    Row = QueuedRow;
+    Column = QueuedColumn;
     Out.append(text);
     Advance(text);
-    FlushIfDue();
+    // A counter is rewritten thousands of times between two flushes: for a rewrite of the same
+    // place the clock is read at every eighth one only.
+    if (!again || (++RewritesUnshown & 7) == 0) FlushIfDue();
 }
 
 bool PosixConsole::ReadLine(std::string* line) {

@@ -59,6 +59,7 @@ private:
     bool MoveQueued = false;
     int QueuedColumn = 0, QueuedRow = 0;
     unsigned PollCount = 0;
+    unsigned RewritesUnshown = 0;  // rewrites of the same place, to read the clock at some
     std::int64_t LastPollNs = 0;
     bool KeyWaiting = false;
 };

@@ -668,6 +668,16 @@ void GEDCOM_FILE::LinkPerson(int record, const LinkInput& line) {
     AddChild(family, pid);
 }
 
+template <typename Visit>
+void GEDCOM_FILE::EachParent(Visit visit) const {
+    for (std::size_t i = 0; i < FamilyList.size(); ++i) {
+        int father = FamilyList[i].getFather();
+        int mother = FamilyList[i].getMother();
+        if (father != 0) visit(ParentPids[i].Father, static_cast<int>(i));
+        if (mother != 0 && mother != father) visit(ParentPids[i].Mother, static_cast<int>(i));
+    }
+}
+
 void GEDCOM_FILE::DropPlaceholderFamilies(std::vector<Finding>* lone) {
     // A person without parents enters as a parent alone; when a later line then puts that
     // person beside a spouse in another family, the lone family holds nothing any more (one
@@ -676,12 +686,7 @@ void GEDCOM_FILE::DropPlaceholderFamilies(std::vector<Finding>* lone) {
     auto families = [&](int pid) -> int& {  // the person's families as a parent
         return SpouseStart[static_cast<std::size_t>(pid) + 1];
     };
-    for (std::size_t i = 0; i < FamilyList.size(); ++i) {
-        const FAMILY& f = FamilyList[i];
-        const Parents& pids = ParentPids[i];
-        if (f.getFather() != 0) ++families(pids.Father);
-        if (f.getMother() != 0 && f.getMother() != f.getFather()) ++families(pids.Mother);
-    }
+    EachParent([&](int pid, int) { ++families(pid); });
     BigVector<int> newIndex;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < FamilyList.size(); ++i) {
@@ -750,16 +755,9 @@ void GEDCOM_FILE::BuildSpouseIndex() {
     for (std::size_t i = 0; i < n; ++i) SpouseStart[i + 1] += SpouseStart[i];
     SpouseFamilies.assign(static_cast<std::size_t>(SpouseStart[n]), 0);
     BigVector<int> fill(SpouseStart.begin(), SpouseStart.end() - 1);
-    for (std::size_t i = 0; i < FamilyList.size(); ++i) {
-        int father = FamilyList[i].getFather();
-        int mother = FamilyList[i].getMother();
-        auto add = [&](int pid) {
-            SpouseFamilies[static_cast<std::size_t>(fill[static_cast<std::size_t>(pid)]++)] =
-                static_cast<int>(i);
-        };
-        if (father != 0) add(ParentPids[i].Father);
-        if (mother != 0 && mother != father) add(ParentPids[i].Mother);
-    }
+    EachParent([&](int pid, int family) {
+        SpouseFamilies[static_cast<std::size_t>(fill[static_cast<std::size_t>(pid)]++)] = family;
+    });
 }
 
 std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {

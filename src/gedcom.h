@@ -230,6 +230,10 @@ private:
     std::span<const int> SpouseFamiliesOf(int pid) const;
     // Makes the event and pass-through lines of the descriptor (once per input side).
     void PrepareHeads(const ASCII_FILE* AsciiFile);
+    // Calls visit(pid, family) for each parent of each family (a person who is both parents
+    // once).
+    template <typename Visit>
+    void EachParent(Visit visit) const;
     // Drops the lone families that only held a parent's place and renumbers the rest; counts
     // each person's families as a parent into SpouseStart[pid + 1], and puts a finding for
     // each family left with one parent and no child into `lone`.

@@ -27,6 +27,10 @@ public:
     // leaves out in-place rewrites instead of printing them as new text.
     virtual bool CanMoveCursor() = 0;
     virtual void MoveCursor(int column, int row) = 0;
+    // False while text printed now would wait unshown, to be shown with what follows it. A
+    // counter that changes faster than the screen is refreshed can leave out the rewrites
+    // that would never be seen; a console that shows everything at once is always true.
+    virtual bool ShownAtOnce() { return true; }
 
     // Pass mode: keys are read one at a time without echo while a pass runs.
     virtual void BeginPass() {}

@@ -176,9 +176,14 @@ void PosixConsole::Print(std::string_view text) {
     Column = QueuedColumn;
     Out.append(text);
     Advance(text);
-    // A counter is rewritten thousands of times between two flushes: for a rewrite of the same
-    // place the clock is read at every eighth one only.
-    if (!again || (++RewritesUnshown & 7) == 0) FlushIfDue();
+    FlushIfDue();
+}
+
+// What is printed waits in Out until the next flush is due. Asked at every counter mark, it
+// reads the clock at every eighth question only: a rewrite is put off by some dozens of lines.
+bool PosixConsole::ShownAtOnce() {
+    if ((++ShowChecks & 7) != 0) return false;
+    return NowNs() - LastFlushNs >= kFlushIntervalNs;
 }
 
 bool PosixConsole::ReadLine(std::string* line) {
@@ -233,12 +238,16 @@ bool PosixConsole::KeyPending() {
     if (interrupts > 0) return true;
     if (!Keyboard) return false;
     if (KeyWaiting) return true;
-    // Looking at the keyboard costs a system call; a person notices no delay of a few ms.
-    if ((++PollCount & 15) != 0) return false;
+    // Looking at the keyboard costs a system call, and even the clock costs more than a line
+    // takes; a person notices no delay of a few ms.
+    if ((++PollCount & 63) != 0) return false;
     std::int64_t now = NowNs();
     if (now - LastPollNs < kPollIntervalNs) return false;
     LastPollNs = now;
-    FlushIfDue();
+    // Shows what was printed last, if it is due; with nothing waiting the clock of the flushes
+    // is left alone, or a counter that is rewritten only when it would be shown could be
+    // put off again and again.
+    if (!Out.empty()) FlushIfDue();
     struct pollfd p = {InFd, POLLIN, 0};
     if (poll(&p, 1, 0) > 0) {
         // A hang-up or error means no key can come: treated as an interrupt.

@@ -23,6 +23,7 @@ public:
     int CursorRow() override { return Row; }
     bool CanMoveCursor() override { return Smart; }
     void MoveCursor(int column, int row) override;
+    bool ShownAtOnce() override;
     void BeginPass() override;
     void EndPass() override;
     bool KeyPending() override;
@@ -59,7 +60,7 @@ private:
     bool MoveQueued = false;
     int QueuedColumn = 0, QueuedRow = 0;
     unsigned PollCount = 0;
-    unsigned RewritesUnshown = 0;  // rewrites of the same place, to read the clock at some
+    unsigned ShowChecks = 0;
     std::int64_t LastPollNs = 0;
     bool KeyWaiting = false;
 };

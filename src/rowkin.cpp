@@ -43,6 +43,7 @@ public:
     int CursorRow() override { return Inner->CursorRow(); }
     bool CanMoveCursor() override { return Inner->CanMoveCursor(); }
     void MoveCursor(int column, int row) override { Inner->MoveCursor(column, row); }
+    bool ShownAtOnce() override { return Inner->ShownAtOnce(); }
     void BeginPass() override { Inner->BeginPass(); }
     void EndPass() override { Inner->EndPass(); }
     bool KeyPending() override { return Inner->KeyPending(); }
@@ -65,7 +66,9 @@ public:
     int getRecordNumber() const { return RecordNumber; }
 
 private:
-    void RewriteCounter();
+    void RewriteCounter(int number);
+    void CounterReached();
+    void SettleCounter();
     int PollKeyboard();
 
     Console* Con;
@@ -77,6 +80,8 @@ private:
     int NextDisplay = 10;
     int RecordNumber = 0;
     BOOL Redraw = TRUE;
+    bool Rewrites = false;  // the counter is rewritten in place
+    int Owed = 0;           // a rewrite left out while it would not be shown, or 0
 };
 
 // The counter's text, as "%5.5d" prints it: at least five digits, zero-filled. It is rewritten
@@ -97,17 +102,35 @@ std::string_view CounterText(int number, char (&buffer)[16]) {
     return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
-void PassLoop::RewriteCounter() {
-    if (Quiet || !Con->CanMoveCursor()) return;
+void PassLoop::RewriteCounter(int number) {
+    Owed = 0;
+    if (!Rewrites) return;
     Con->MoveCursor(CurX, CurY);
     char buffer[16];
-    Con->Print(CounterText(RecordNumber, buffer));
+    Con->Print(CounterText(number, buffer));
+}
+
+// The counter reached a mark. Between two refreshes of a terminal only the last of some
+// thousand rewrites would be seen, so one that would not be shown yet is owed instead: made
+// as soon as it would be, or before anything else is printed.
+void PassLoop::CounterReached() {
+    if (!Rewrites) return;
+    if (Con->ShownAtOnce()) {
+        RewriteCounter(RecordNumber);
+    } else {
+        Owed = RecordNumber;
+    }
+}
+
+void PassLoop::SettleCounter() {
+    if (Owed != 0) RewriteCounter(Owed);
 }
 
 // SUCCESS, or ERROR_USER_ABORT for ESC or an interrupt. Any other key pauses the pass.
 int PassLoop::PollKeyboard() {
     if (Quiet) return Con->InterruptPending() ? ERROR_USER_ABORT : SUCCESS;
     if (!Con->KeyPending()) return SUCCESS;
+    SettleCounter();
     int key = Con->ReadKey();
     if (key == KEY_ESC || key == KEY_INTERRUPT) return ERROR_USER_ABORT;
     Con->Print("\n++++ program paused: press any key to continue\n");
@@ -118,6 +141,7 @@ int PassLoop::PollKeyboard() {
 int PassLoop::Run() {
     int Error = SUCCESS;
     if (!Quiet) Con->BeginPass();
+    Rewrites = !Quiet && Con->CanMoveCursor();
     while (Error == SUCCESS) {
         ++RecordNumber;
         if (Redraw && !Quiet) {
@@ -128,6 +152,8 @@ int PassLoop::Run() {
             Redraw = FALSE;
         }
         Error = Reader->Next();
+        // Every message below is printed after the counter as it stands.
+        if (Owed != 0 && Error != SUCCESS) SettleCounter();
         switch (Error) {
             case ERROR_EOF:
                 --RecordNumber;
@@ -141,7 +167,7 @@ int PassLoop::Run() {
                 Error = SUCCESS;
                 break;
             case ERROR_NO_FIELDS:
-                if (Kind == PassKind::RECORDS) RewriteCounter();
+                if (Kind == PassKind::RECORDS) RewriteCounter(RecordNumber);
                 Con->Print(
                     "\n\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n");
                 Redraw = TRUE;
@@ -164,6 +190,7 @@ int PassLoop::Run() {
             case SUCCESS:
                 if (Kind == PassKind::LINKAGE) {
                     if (int line = Reader->UnclosedQuoteLine()) {
+                        SettleCounter();
                         Con->Printf(
                             "\n\n*** Record %d (line %d): a quote is not closed before "
                             "the end of the file or within 1 MiB; the line is read as "
@@ -176,7 +203,7 @@ int PassLoop::Run() {
                 // Rewritten whenever the count reaches or passes the mark, so that a line
                 // that was not handed on cannot freeze the counter.
                 if (RecordNumber >= NextDisplay) {
-                    if (!Redraw) RewriteCounter();
+                    if (!Redraw) CounterReached();
                     NextDisplay = (RecordNumber / 10 + 1) * 10;
                 }
                 break;
@@ -185,6 +212,7 @@ int PassLoop::Run() {
             if (PollKeyboard() == ERROR_USER_ABORT) Error = ERROR_USER_ABORT;
         }
     }
+    SettleCounter();
     if (!Quiet) Con->EndPass();
     return Error;
 }

@@ -50,6 +50,25 @@ public:
     int Slave = -1;
 };
 
+// A terminal that takes cursor moves, whatever the test runs in; put back afterwards.
+struct TermGuard {
+    TermGuard() {
+        const char* term = std::getenv("TERM");
+        Had = term != nullptr;
+        if (Had) Saved = term;
+        setenv("TERM", "xterm", 1);
+    }
+    ~TermGuard() {
+        if (Had) {
+            setenv("TERM", Saved.c_str(), 1);
+        } else {
+            unsetenv("TERM");
+        }
+    }
+    bool Had = false;
+    std::string Saved;
+};
+
 // The counter's rewrites are coalesced: a rewrite at the place of one not yet sent replaces its
 // text and keeps its cursor move; a rewrite elsewhere gets a move of its own.
 TEST(PosixConsoleTest, CoalescesRewritesAtOnePlace) {
@@ -97,24 +116,7 @@ TEST(PosixConsoleTest, CoalescesRewritesAtOnePlace) {
          },
          "n: 1\r\x1b[3C2!\r\x1b[3C3"},
     };
-    // A terminal that takes cursor moves, whatever the test runs in; put back afterwards.
-    struct TermGuard {
-        TermGuard() {
-            const char* term = std::getenv("TERM");
-            Had = term != nullptr;
-            if (Had) Saved = term;
-            setenv("TERM", "xterm", 1);
-        }
-        ~TermGuard() {
-            if (Had) {
-                setenv("TERM", Saved.c_str(), 1);
-            } else {
-                unsetenv("TERM");
-            }
-        }
-        bool Had = false;
-        std::string Saved;
-    } termGuard;
+    TermGuard termGuard;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pty pty;
@@ -130,6 +132,24 @@ TEST(PosixConsoleTest, CoalescesRewritesAtOnePlace) {
         }
         EXPECT_EQ(pty.ReadAvailable(), c.sent);
     }
+}
+
+// The key poll shows what waits when it is due, but with nothing waiting it must not count as
+// a showing: a counter rewritten only when it would be shown would be put off again and again.
+TEST(PosixConsoleTest, AKeyPollWithNothingWaitingPutsOffNoShowing) {
+    TermGuard termGuard;
+    Pty pty;
+    if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+    PosixConsole console(pty.Slave, pty.Slave);
+    console.BeginPass();
+    console.Print("++++ Record: 00001");
+    console.Flush();
+    usleep(60'000);  // past the interval between two showings
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(console.KeyPending());
+    bool shown = false;
+    for (int i = 0; i < 8 && !shown; ++i) shown = console.ShownAtOnce();
+    EXPECT_TRUE(shown);
+    console.EndPass();
 }
 
 }  // namespace

@@ -347,3 +347,51 @@ TEST_F(DriverTest, AConsoleThatCannotMoveTheCursorGetsNoRewrites) {
         << text;
     EXPECT_NE(text.find("\nTotal Records Processed: 25\n"), std::string::npos);
 }
+
+// On a terminal that is refreshed now and then, rewrites that would not be seen are left out;
+// the counter is brought up to date before anything else is shown, so every screen is the one
+// that all the rewrites give.
+TEST_F(DriverTest, RewritesLeftOutBetweenRefreshesChangeNoScreen) {
+    const std::string plain = dir.Write("people.txt", Lines(47));
+    const std::string odd =
+        dir.Write("odd.txt", Lines(47, false, {{13, "NODELIMITER"}, {25, ""}, {31, "31,\"Open"}}));
+    const std::string dsc = dir.Write("people.DSC", kNameLayout);
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> options;
+        int poll;  // a key becomes pending at this poll, or 0
+        int key;
+    } cases[] = {
+        {"plain", plain, {}, 0, 0},
+        {"messages in both passes", odd, {"--csv"}, 0, 0},
+        {"pause", plain, {}, 23, 'p'},
+        {"abort in pass one", plain, {}, 37, KEY_ESC},
+        {"abort in pass two", plain, {}, 48 + 26, KEY_ESC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.options;
+        args.push_back(c.input);
+        args.push_back(dsc);
+        std::string everyRewrite;
+        std::size_t printedByAll = 0;
+        for (int showEvery : {1, 3, 0}) {
+            SCOPED_TRACE(showEvery);
+            FakeConsole console;
+            console.ShowEvery = showEvery;
+            if (c.poll != 0) {
+                console.AddKey(c.poll, c.key);
+                console.AddPauseKey(' ');
+            }
+            RunConversion(args, &console, kTestDate);
+            if (showEvery == 1) {
+                everyRewrite = console.ScreenText();
+                printedByAll = console.Transcript().size();
+            } else {
+                EXPECT_EQ(console.ScreenText(), everyRewrite);
+                EXPECT_LT(console.Transcript().size(), printedByAll);
+            }
+        }
+    }
+}

@@ -22,6 +22,9 @@ public:
     int CursorRow() override { return Row; }
     bool CanMoveCursor() override { return Movable; }
     void MoveCursor(int column, int row) override;
+    // True at every `ShowEvery`-th call (never when it is 0), as for a terminal refreshed now
+    // and then.
+    bool ShownAtOnce() override { return ShowEvery > 0 && ++ShowChecks % ShowEvery == 0; }
     void BeginPass() override { ++PassesBegun; }
     void EndPass() override { ++PassesEnded; }
     bool KeyPending() override;
@@ -36,6 +39,8 @@ public:
     // A key for the pause: read by the ReadKey that follows a pending one.
     void AddPauseKey(int key) { PauseKeys.push_back(key); }
     bool Movable = true;
+    int ShowEvery = 1;
+    int ShowChecks = 0;
     int InterruptAt = 0;
     int InterruptChecks = 0;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -206,6 +207,7 @@ public:
                 return Sparse.Insert(key, value);
             }
             base = static_cast<int>(Slots.size());
+            if (Slots.size() + kPageSize > Slots.capacity()) GrowSlots();
             Slots.resize(Slots.size() + kPageSize, -1);
             PageIndex.Insert(static_cast<std::int32_t>(page + 1), base);
             ++Pages;
@@ -220,11 +222,13 @@ public:
         return slot;
     }
     std::size_t Size() const { return Spread ? Sparse.Size() : Used; }
-    // Room for the pages of about `n` numbers that lie close together, so that the table is
-    // not copied while it grows.
-    void Reserve(std::size_t n) {
-        if (!Spread) Slots.reserve(n + kPageSize);
-    }
+    // About `n` numbers are to come. How many pages they need depends on how close together
+    // they lie, which the first page's worth of them tells: once that many are in, the pages
+    // grow at once to what all of them need, so that the table is not copied again and again
+    // while it grows.
+    void Reserve(std::size_t n) { Expected = n; }
+    // The pages, for mapping their memory ahead.
+    const BigVector<int>& Storage() const { return Slots; }
 
 private:
     static constexpr std::size_t kPageSize = 1024;
@@ -241,6 +245,28 @@ private:
             CachedPage = page;
         }
         return CachedBase;
+    }
+    void GrowSlots() {
+        std::size_t want = std::max(Slots.size() + kPageSize, 2 * Slots.capacity());
+        if (Expected > Used && Used >= kPageSize) {
+            // The numbers still to come, at as many slots per number as so far; never more
+            // than the map holds before it turns.
+            double perNumber = static_cast<double>(Slots.size()) / static_cast<double>(Used);
+            double all = static_cast<double>(Slots.size()) +
+                         perNumber * static_cast<double>(Expected - Used) + kPageSize;
+            double most = static_cast<double>(kMaxSpread) * static_cast<double>(Expected) +
+                          kFreeSlots + kPageSize;
+            auto estimate = static_cast<std::size_t>(std::min(all, most));
+            if (estimate > want) {
+                try {
+                    Slots.reserve(estimate);
+                    return;
+                } catch (const std::bad_alloc&) {
+                    // The estimate was too much to ask for: grow as a vector does.
+                }
+            }
+        }
+        Slots.reserve(want);
     }
     void SpreadOut() {
         Spread = true;
@@ -262,6 +288,7 @@ private:
     IntMap<std::int32_t> PageIndex;  // page number + 1 to the page's first slot
     std::size_t Pages = 0;
     std::size_t Used = 0;
+    std::size_t Expected = 0;  // numbers that Reserve announced
     mutable std::uint32_t CachedPage = std::numeric_limits<std::uint32_t>::max();
     mutable int CachedBase = -1;
     bool Spread = false;

@@ -582,7 +582,8 @@ void GEDCOM_FILE::WarmAhead() {
         using T = typename std::decay_t<decltype(v)>::value_type;
         return PageWarmer::Table{v.data(), v.capacity() * sizeof(T), v.size() * sizeof(T)};
     };
-    Warmer->Grown({table(People), table(FamilyList), table(ParentPids), table(NextPending)});
+    Warmer->Grown({table(People), table(FamilyList), table(ParentPids), table(NextPending),
+                   table(PersonIndex.Storage())});
 }
 
 void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
@@ -684,7 +685,7 @@ void GEDCOM_FILE::DropPlaceholderFamilies(std::vector<Finding>* lone) {
     // parent, no child) and would show as an empty marriage. Such families are dropped and the
     // rest renumbered in their order, before any number is written.
     auto families = [&](int pid) -> int& {  // the person's families as a parent
-        return SpouseStart[static_cast<std::size_t>(pid) + 1];
+        return SpouseStart[static_cast<std::size_t>(pid) + 2];
     };
     EachParent([&](int pid, int) { ++families(pid); });
     BigVector<int> newIndex;
@@ -748,16 +749,20 @@ void GEDCOM_FILE::BuildSpouseIndex() {
     NextPending.clear();
     NextPending.shrink_to_fit();
     std::size_t n = People.size();
-    SpouseStart.assign(n + 1, 0);
+    // Person pid's count goes into SpouseStart[pid + 2]; summed up, SpouseStart[pid + 1] is
+    // where its families begin, and as they are filled in it moves on to where they end,
+    // which is where the next person's begin. No second table of places is needed.
+    SpouseStart.assign(n + 2, 0);
     std::vector<Finding> lone;
     DropPlaceholderFamilies(&lone);
     CheckParents(lone);
-    for (std::size_t i = 0; i < n; ++i) SpouseStart[i + 1] += SpouseStart[i];
-    SpouseFamilies.assign(static_cast<std::size_t>(SpouseStart[n]), 0);
-    BigVector<int> fill(SpouseStart.begin(), SpouseStart.end() - 1);
+    for (std::size_t i = 1; i <= n + 1; ++i) SpouseStart[i] += SpouseStart[i - 1];
+    SpouseFamilies.assign(static_cast<std::size_t>(SpouseStart[n + 1]), 0);
     EachParent([&](int pid, int family) {
-        SpouseFamilies[static_cast<std::size_t>(fill[static_cast<std::size_t>(pid)]++)] = family;
+        int& next = SpouseStart[static_cast<std::size_t>(pid) + 1];
+        SpouseFamilies[static_cast<std::size_t>(next++)] = family;
     });
+    SpouseStart.pop_back();
 }
 
 std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {

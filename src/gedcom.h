@@ -235,7 +235,7 @@ private:
     template <typename Visit>
     void EachParent(Visit visit) const;
     // Drops the lone families that only held a parent's place and renumbers the rest; counts
-    // each person's families as a parent into SpouseStart[pid + 1], and puts a finding for
+    // each person's families as a parent into SpouseStart[pid + 2], and puts a finding for
     // each family left with one parent and no child into `lone`.
     void DropPlaceholderFamilies(std::vector<Finding>* lone);
     // A person whose sex text and parent role disagree, as soon as both are known.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "family.h"
@@ -14,8 +15,11 @@ namespace {
 // of its first insertion, then checks every key, and a few that were never inserted, against
 // std::map.
 template <typename Map>
-void CheckAgainstStdMap(const std::vector<std::int32_t>& keys) {
+void CheckAgainstStdMap(const std::vector<std::int32_t>& keys, std::size_t reserve = 0) {
     Map map;
+    if constexpr (std::is_same_v<Map, RefMap>) {
+        if (reserve > 0) map.Reserve(reserve);
+    }
     std::map<std::int32_t, int> want;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         int value = static_cast<int>(i);
@@ -78,7 +82,34 @@ TEST(IntMapTest, AgreesWithStdMap) {
 TEST(RefMapTest, AgreesWithStdMap) {
     for (const KeySet& set : KeySets()) {
         SCOPED_TRACE(set.name);
-        CheckAgainstStdMap<RefMap>(set.keys);
+        // Told nothing, told the number of keys, told far too few or far too many.
+        for (std::size_t reserve :
+             {std::size_t{0}, set.keys.size(), std::size_t{2}, std::size_t{1} << 40}) {
+            SCOPED_TRACE(reserve);
+            CheckAgainstStdMap<RefMap>(set.keys, reserve);
+        }
+    }
+}
+
+// Told how many numbers come, the map grows its pages to what they need once it has seen how
+// close together they lie: a few moves, and no more room than they take.
+TEST(RefMapTest, ReservedPagesGrowOnceTheSpreadIsKnown) {
+    for (std::int32_t step : {1, 3, 7}) {
+        SCOPED_TRACE(step);
+        const std::size_t n = 300000;
+        RefMap map;
+        map.Reserve(n + n / 8);  // an estimate with some room, as the conversion makes it
+        std::size_t moves = 0;
+        const int* data = nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            map.Insert(static_cast<std::int32_t>(1 + i * static_cast<std::size_t>(step)), 0);
+            if (map.Storage().data() != data) {
+                data = map.Storage().data();
+                ++moves;
+            }
+        }
+        EXPECT_LE(moves, 6u);
+        EXPECT_LE(map.Storage().capacity(), map.Storage().size() + map.Storage().size() / 4);
     }
 }
 

@@ -18,6 +18,13 @@ std::size_t WindowFor(int threads) {
     return 2 * static_cast<std::size_t>(std::max(threads, 1)) + 2;
 }
 
+// Worker threads for `tasks` pieces of work: as many as asked for (none for a negative
+// count), but no more than there are pieces.
+int WorkersFor(int threads, std::size_t tasks) {
+    return static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)), tasks));
+}
+
 int CsvDelimiter(const ASCII_FILE& ascii) {
     char d = ascii.getDelimeter();
     return d == '\0' ? -1 : static_cast<unsigned char>(d);
@@ -53,19 +60,18 @@ PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize) {
 
 LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const PassSettings& settings)
     : Ascii(ascii), Gedcom(gedcom), Settings(settings) {
-    int threads = std::max(settings.Threads, 0);
+    int threads = settings.Threads;
     std::size_t tasks = std::numeric_limits<std::size_t>::max();
     if (ascii->getCsv()) {
         // Where a CSV record begins depends on every quote before it: one worker reads the
         // file through, a chunk at a time, while the consumer links.
-        threads = std::min(threads, 1);
+        threads = WorkersFor(threads, 1);
     } else {
         std::uint64_t size = ascii->getInputSize();
         PlainChunks = static_cast<std::size_t>(
             std::max<std::uint64_t>(1, (size + Settings.ChunkBytes - 1) / Settings.ChunkBytes));
         tasks = PlainChunks;
-        // No more workers than chunks.
-        threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks));
+        threads = WorkersFor(threads, tasks);
     }
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
@@ -206,8 +212,7 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     // The family list is complete: from here on the workers read it, and nothing changes it
     // until Finish().
     Gedcom->PrepareRecords(ascii);
-    int threads = static_cast<int>(std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(settings.Threads, 0)), Spans.size()));
+    int threads = WorkersFor(settings.Threads, Spans.size());
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
     Work = std::make_unique<OrderedWork<Part>>(
@@ -329,8 +334,7 @@ void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
     gedcom->FinishLinkage();
     std::size_t each = std::max<std::size_t>(settings.FamiliesPerPart, 1);
     std::size_t parts = (gedcom->FamilyCount() + each - 1) / each;
-    int threads = static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(settings.Threads, 0)), parts));
+    int threads = WorkersFor(settings.Threads, parts);
     if (threads < 1) {
         gedcom->CreateFamilyRecords();
         return;

@@ -153,7 +153,7 @@ int PassLoop::Run() {
         }
         Error = Reader->Next();
         // Every message below is printed after the counter as it stands.
-        if (Owed != 0 && Error != SUCCESS) SettleCounter();
+        if (Error != SUCCESS) SettleCounter();
         switch (Error) {
             case ERROR_EOF:
                 --RecordNumber;

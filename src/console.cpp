@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "utility.h"
+#include "common/utility.h"
 
 void Console::Printf(const char* format, ...) {
     va_list args;

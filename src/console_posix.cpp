@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

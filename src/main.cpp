@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console_posix.h"
-#include "gedcom.h"
+#include "gedcom/gedcom.h"
 #include "rowkin.h"
 
 int main(int argc, char** argv) {

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string_view>
 
-#include "ascfile.h"
+#include "input/ascfile.h"
 #include "console.h"
-#include "gedcom.h"
-#include "mystddef.h"
-#include "options.h"
-#include "passes.h"
-#include "report.h"
-#include "utility.h"
+#include "gedcom/gedcom.h"
+#include "common/mystddef.h"
+#include "run/options.h"
+#include "run/passes.h"
+#include "run/report.h"
+#include "common/utility.h"
 
 const char* const Version = "V1.00 (22-Dec-2026)";
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gedcom.h"
+#include "gedcom/gedcom.h"
 
 class Console;
 

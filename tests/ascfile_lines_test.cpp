@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

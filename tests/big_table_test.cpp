@@ -1,4 +1,4 @@
-#include "big_table.h"
+#include "engine/big_table.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "test_util.h"
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ascfile.h"
+#include "input/ascfile.h"
 #include "test_util.h"
 
 namespace {

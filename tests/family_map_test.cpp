@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "family.h"
+#include "gedcom/family.h"
 
 namespace {
 

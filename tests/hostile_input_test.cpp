@@ -7,7 +7,7 @@
 #include "gedcom_invariants.h"
 #include "rowkin.h"
 #include "test_util.h"
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "options.h"
+#include "run/options.h"
 #include "test_util.h"
 
 namespace {

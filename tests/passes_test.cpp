@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "ascfile.h"
+#include "input/ascfile.h"
 #include "fake_console.h"
-#include "family.h"
-#include "gedcom.h"
+#include "gedcom/family.h"
+#include "gedcom/gedcom.h"
 #include "input_fixture.h"
-#include "mystddef.h"
-#include "passes.h"
-#include "pipeline.h"
+#include "common/mystddef.h"
+#include "run/passes.h"
+#include "engine/ordered_work.h"
 #include "rowkin.h"
 #include "test_util.h"
 

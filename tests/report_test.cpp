@@ -1,4 +1,4 @@
-#include "report.h"
+#include "run/report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "rowkin.h"
 #include "test_util.h"
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "fake_console.h"
 #include "rowkin.h"
 #include "test_util.h"
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

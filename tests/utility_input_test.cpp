@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

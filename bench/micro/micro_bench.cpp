@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "ascfile.h"
+#include "input/ascfile.h"
 #include "console.h"
-#include "gedcom.h"
+#include "gedcom/gedcom.h"
 #include "rowkin.h"
 
 namespace {

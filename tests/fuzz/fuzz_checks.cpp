@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ascfile.h"
+#include "input/ascfile.h"
 #include "gedcom_invariants.h"
 #include "inert_console.h"
 #include "rowkin.h"

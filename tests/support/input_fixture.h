@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ascfile.h"
+#include "input/ascfile.h"
 #include "fake_console.h"
-#include "mystddef.h"
+#include "common/mystddef.h"
 #include "test_util.h"
 
 struct LoadedInput {

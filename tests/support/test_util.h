@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_console.h"
-#include "gedcom.h"
+#include "gedcom/gedcom.h"
 
 class TempDir {
 public:

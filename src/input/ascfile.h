@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mystddef.h"
+#include "common/mystddef.h"
 
 class Console;
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "ascfile.h"
-#include "gedcom.h"
-#include "pipeline.h"
+#include "input/ascfile.h"
+#include "gedcom/gedcom.h"
+#include "engine/ordered_work.h"
 
 // A run of whole records of the input, as the first pass read it.
 struct Chunk {

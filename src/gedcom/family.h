@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "big_table.h"
+#include "engine/big_table.h"
 
 class FAMILY {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dates.h"
+#include "gedcom/dates.h"
 
 struct Options {
     // The arguments that are no options: the input, then the descriptor; more are ignored.

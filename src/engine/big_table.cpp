@@ -1,4 +1,4 @@
-#include "big_table.h"
+#include "engine/big_table.h"
 
 #include <sys/mman.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "pipeline.h"
+#include "engine/ordered_work.h"
 
 namespace {
 

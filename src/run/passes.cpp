@@ -1,10 +1,10 @@
-#include "passes.h"
+#include "run/passes.h"
 
 #include <algorithm>
 #include <limits>
 #include <thread>
 
-#include "mystddef.h"
+#include "common/mystddef.h"
 
 namespace {
 

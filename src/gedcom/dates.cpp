@@ -1,4 +1,4 @@
-#include "dates.h"
+#include "gedcom/dates.h"
 
 #include <array>
 

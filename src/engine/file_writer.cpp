@@ -1,11 +1,11 @@
-#include "file_writer.h"
+#include "engine/file_writer.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
-#include "pipeline.h"
+#include "engine/ordered_work.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gedcom.h"
+#include "gedcom/gedcom.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "ascfile.h"
+#include "input/ascfile.h"
 #include "console.h"
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

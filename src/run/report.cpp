@@ -1,4 +1,4 @@
-#include "report.h"
+#include "run/report.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "utility.h"
+#include "common/utility.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "big_table.h"
-#include "dates.h"
-#include "family.h"
-#include "file_writer.h"
-#include "mystddef.h"
-#include "report.h"
+#include "engine/big_table.h"
+#include "gedcom/dates.h"
+#include "gedcom/family.h"
+#include "engine/file_writer.h"
+#include "common/mystddef.h"
+#include "run/report.h"
 
 class ASCII_FILE;
 class Console;

@@ -1,4 +1,4 @@
-#include "ascfile.h"
+#include "input/ascfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "console.h"
-#include "pipeline.h"
-#include "utility.h"
+#include "engine/ordered_work.h"
+#include "common/utility.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

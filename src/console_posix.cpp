@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/utility.h"
+#include "engine/atomic_file.h"
 
 namespace {
 

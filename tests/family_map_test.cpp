@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "gedcom/family.h"
+#include "engine/ref_map.h"
 
 namespace {
 

@@ -149,16 +149,3 @@ std::string StringPrintf(const char* format, ...) {
     va_end(args);
     return text;
 }
-
-namespace {
-const char* volatile emergencyPath = nullptr;
-}
-
-void SetEmergencyCleanupPath(const char* path) {
-    emergencyPath = path;
-}
-
-void EmergencyCleanup() {
-    const char* path = emergencyPath;
-    if (path != nullptr) unlink(path);
-}

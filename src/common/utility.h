@@ -39,9 +39,3 @@ bool HasExtension(const std::string& name);
 // printf into a string of the size the text needs.
 std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string StringVPrintf(const char* format, va_list args);
-
-// A temporary file to remove should the program be ended at once by a signal (null for none).
-// The path must stay valid while it is set.
-void SetEmergencyCleanupPath(const char* path);
-// Removes that file; safe to call from a signal handler.
-void EmergencyCleanup();

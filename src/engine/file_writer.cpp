@@ -1,40 +1,18 @@
 #include "engine/file_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
-#include "engine/ordered_work.h"
+#include "engine/posix_io.h"
+#include "engine/threads.h"
 
 namespace {
 
 // Buffers queued before Write waits: a few megabytes.
 constexpr std::size_t kMostQueued = 4;
 
-// Writes `size` bytes from `data`; 0, or the errno of the write that failed.
-int WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 }  // namespace
 
 FileWriter::FileWriter(int fd) : Fd(fd) {
-    try {
-        SignalsHeldBack held;
-        Thread = std::thread([this] { Work(); });
-    } catch (const std::system_error&) {
-        // Written at once, then.
-    }
+    // Without a thread the buffers are written at once.
+    StartHelperThread(&Thread, [this] { Work(); });
 }
 
 FileWriter::~FileWriter() {

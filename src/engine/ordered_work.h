@@ -5,35 +5,16 @@
 // consumer runs each task itself when it asks for its result.
 #pragma once
 
-#include <signal.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <limits>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-// While it lives, the calling thread blocks every signal, so that threads started meanwhile
-// inherit a mask that keeps signals away from them: an interrupt must reach the thread that
-// keeps the console (and may be waiting in a read for a key).
-class SignalsHeldBack {
-public:
-    SignalsHeldBack() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &Saved);
-    }
-    ~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
-    SignalsHeldBack(const SignalsHeldBack&) = delete;
-    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
-
-private:
-    sigset_t Saved;
-};
+#include "engine/threads.h"
 
 template <typename Result>
 class OrderedWork {
@@ -46,13 +27,11 @@ public:
     // Tasks from 0 to at most `tasks` - 1.
     OrderedWork(int threads, std::size_t window, std::size_t tasks, Task task)
         : Run(std::move(task)), Slots(window < 1 ? 1 : window), Limit(tasks) {
-        SignalsHeldBack held;
         for (int i = 0; i < threads; ++i) {
-            try {
-                Threads.emplace_back([this, i] { Work(i); });
-            } catch (const std::system_error&) {
-                break;  // fewer workers, or none: the consumer does the rest
-            }
+            std::thread worker;
+            // Fewer workers, or none: the consumer does the rest.
+            if (!StartHelperThread(&worker, [this, i] { Work(i); })) break;
+            Threads.push_back(std::move(worker));
         }
     }
     ~OrderedWork() { Stop(); }

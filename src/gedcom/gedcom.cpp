@@ -68,21 +68,13 @@ GEDCOM_FILE::GEDCOM_FILE(ASCII_FILE* AsciiFile, ProgramInfo* ProgInfo, int* Erro
             return;
         }
     }
-    // The output is written under a temporary name beside its place and renamed into it once
-    // complete, so that no half-written file ever stands where an earlier one did.
-    std::size_t slash = oFileName.rfind('/');
-    TempName = (slash == std::string::npos ? std::string() : oFileName.substr(0, slash + 1)) +
-               ".rowkin-XXXXXX";
-    oFd = mkstemp(TempName.data());
-    if (oFd < 0) {
+    if (int err = Output.Create(oFileName)) {
         Con->Printf("\n*** Error opening Output file %s\n    (%s)\n", oFileName.c_str(),
-                    std::strerror(errno));
-        TempName.clear();
+                    std::strerror(err));
         *Error = ERROR_FILE_OPEN;
         return;
     }
-    SetEmergencyCleanupPath(TempName.c_str());
-    Writer = std::make_unique<FileWriter>(oFd);
+    Writer = std::make_unique<FileWriter>(Output.Fd());
 
     WriteLine(0, "HEAD");
     WriteLine(1, "SOUR", ProgInfo->Name);
@@ -139,7 +131,7 @@ void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::siz
 
 int GEDCOM_FILE::Close() {
     if (Closed) return Failed ? ERROR_FILE_WRITE : SUCCESS;
-    if (oFd < 0) {
+    if (Output.Fd() < 0) {
         Closed = true;
         return ERROR_FILE_OPEN;
     }
@@ -150,34 +142,19 @@ int GEDCOM_FILE::Close() {
         if (int err = Writer->Error()) Fail("writing", err);
         Writer.reset();
     }
-    if (!Failed) {
-        mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(oFd, 0666 & ~mask) != 0) Fail("writing", errno);
-    }
-    if (close(oFd) != 0 && !Failed) Fail("closing", errno);
-    oFd = -1;
-    if (!Failed && rename(TempName.c_str(), oFileName.c_str()) != 0) {
-        Fail("renaming the finished", errno);
-    }
+    const char* step = nullptr;
     if (Failed) {
-        unlink(TempName.c_str());
+        Output.Discard();
+    } else if (int err = Output.Commit(&step)) {
+        Fail(step, err);
     }
-    SetEmergencyCleanupPath(nullptr);
     Closed = true;
     return Failed ? ERROR_FILE_WRITE : SUCCESS;
 }
 
 void GEDCOM_FILE::Discard() {
     Writer.reset();
-    if (oFd >= 0) {
-        close(oFd);
-        oFd = -1;
-    }
-    if (!TempName.empty()) {
-        unlink(TempName.c_str());
-        SetEmergencyCleanupPath(nullptr);
-    }
+    Output.Discard();
     Closed = true;
 }
 

@@ -12,6 +12,10 @@
 
 #include "engine/big_table.h"
 #include "gedcom/dates.h"
+#include "engine/atomic_file.h"
+#include "engine/int_map.h"
+#include "engine/page_warmer.h"
+#include "engine/ref_map.h"
 #include "gedcom/family.h"
 #include "engine/file_writer.h"
 #include "common/mystddef.h"
@@ -248,8 +252,7 @@ private:
 
     Console* Con;
     std::string oFileName;
-    std::string TempName;
-    int oFd = -1;
+    AtomicFile Output;
     std::unique_ptr<FileWriter> Writer;
     bool Failed = false;
     bool Closed = false;

@@ -1,14 +1,9 @@
 #include "run/report.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "common/utility.h"
+#include "engine/atomic_file.h"
 
 namespace {
 
@@ -155,35 +150,5 @@ std::string QualityReport::FullText(const std::string& heading) const {
 }
 
 bool WriteReportFile(const std::string& path, const std::string& text, std::string* why) {
-    std::size_t slash = path.rfind('/');
-    std::string temp =
-        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".rowkin-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    int err = 0;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0 && err == 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) err = errno;
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    if (err == 0 && fchmod(fd, 0666 & ~mask) != 0) err = errno;
-    if (close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        unlink(temp.c_str());
-        *why = std::strerror(err);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, text, why);
 }

@@ -1,0 +1,72 @@
+#include "engine/page_warmer.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+
+#include "engine/threads.h"
+
+
+PageWarmer::PageWarmer(std::size_t ahead) : Ahead(ahead) {
+#if defined(MADV_POPULATE_WRITE)
+    // Without a thread the tables fault their pages in themselves.
+    StartHelperThread(&Thread, [this] { Work(); });
+#endif
+}
+
+PageWarmer::~PageWarmer() {
+    {
+        std::lock_guard lock(Mutex);
+        Stopping = true;
+    }
+    Wake.notify_one();
+    if (Thread.joinable()) Thread.join();
+}
+
+void PageWarmer::Grown(const std::array<Table, kTables>& tables) {
+    if (!Thread.joinable()) return;
+    {
+        std::lock_guard lock(Mutex);
+        Latest = tables;
+        Fresh = true;
+    }
+    Wake.notify_one();
+}
+
+void PageWarmer::Work() {
+#if defined(MADV_POPULATE_WRITE)
+    struct Warmed {
+        const void* Base = nullptr;
+        std::size_t End = 0;  // bytes from Base known to be mapped
+    };
+    std::array<Warmed, kTables> warmed{};
+    std::unique_lock lock(Mutex);
+    for (;;) {
+        Wake.wait(lock, [&] { return Stopping || Fresh; });
+        if (Stopping) return;
+        std::array<Table, kTables> tables = Latest;
+        Fresh = false;
+        lock.unlock();
+        for (std::size_t i = 0; i < kTables; ++i) {
+            const Table& t = tables[i];
+            Warmed& w = warmed[i];
+            if (t.Base != w.Base) {
+                // A new block: what is in use was mapped by its owner.
+                w.Base = t.Base;
+                w.End = t.Used / kLargeBlock * kLargeBlock;
+            }
+            // Only the large blocks, which begin on a page boundary and end on one.
+            if (t.Base == nullptr || t.Capacity < kLargeBlock) continue;
+            std::size_t capacity = RoundToLargeBlocks(t.Capacity);
+            std::size_t want = std::min(capacity, RoundToLargeBlocks(t.Used + Ahead));
+            if (want <= w.End) continue;
+            auto* from = static_cast<char*>(const_cast<void*>(t.Base)) + w.End;
+            // A block that went away meanwhile gives ENOMEM; one mapped anew in its place only
+            // has pages faulted in. Either way nothing is changed.
+            madvise(from, want - w.End, MADV_POPULATE_WRITE);
+            w.End = want;
+        }
+        lock.lock();
+    }
+#endif
+}

@@ -1,0 +1,40 @@
+// Starting the program's helper threads: with every signal held back from them, and with a way
+// back when the system gives no thread.
+#pragma once
+
+#include <signal.h>
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+// While it lives, the calling thread blocks every signal, so that threads started meanwhile
+// inherit a mask that keeps signals away from them: an interrupt must reach the thread that
+// keeps the console (and may be waiting in a read for a key).
+class SignalsHeldBack {
+public:
+    SignalsHeldBack() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &Saved);
+    }
+    ~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t Saved;
+};
+
+// Runs `body` on a new thread, put into *thread, that receives no signals. False when the
+// system could start no thread: the caller then does the work itself.
+template <typename Body>
+bool StartHelperThread(std::thread* thread, Body&& body) {
+    try {
+        SignalsHeldBack held;
+        *thread = std::thread(std::forward<Body>(body));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "common/local_date.h"
 #include "console_posix.h"
-#include "gedcom/gedcom.h"
 #include "rowkin.h"
 
 int main(int argc, char** argv) {

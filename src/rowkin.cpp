@@ -9,14 +9,15 @@
 #include <optional>
 #include <string_view>
 
-#include "input/ascfile.h"
-#include "console.h"
-#include "gedcom/gedcom.h"
 #include "common/mystddef.h"
+#include "common/utility.h"
+#include "console.h"
+#include "gedcom/gedcom_file.h"
+#include "input/ascfile.h"
+#include "input/charset.h"
 #include "run/options.h"
 #include "run/passes.h"
 #include "run/report.h"
-#include "common/utility.h"
 
 const char* const Version = "V1.00 (22-Dec-2026)";
 
@@ -236,12 +237,7 @@ int CheckReportName(const std::string& report, ASCII_FILE* ascii, GEDCOM_FILE* g
                     Console* Con) {
     struct stat st;
     bool exists = stat(report.c_str(), &st) == 0;
-    auto same = [&](const FileIdentity& id) {
-        return exists && id.Valid && id.Device == st.st_dev && id.Inode == st.st_ino;
-    };
-    const char* which = nullptr;
-    if (same(ascii->getInputIdentity())) which = "input";
-    if (same(ascii->getDescriptorIdentity())) which = "record descriptor";
+    const char* which = exists ? ascii->WhichInputFile(st) : nullptr;
     struct stat out;
     const std::string& output = gedcom->getOutputName();
     if (exists && stat(output.c_str(), &out) == 0) {
@@ -297,8 +293,9 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
     std::unique_ptr<GEDCOM_FILE> Gedcom;
     std::string reportHeading;
     try {
-        AsciiFile = std::make_unique<ASCII_FILE>(iFileName, dFileName, &Error, Con);
-        if (Error == SUCCESS && AsciiFile->getRefnInx() < 0) {
+        AsciiFile = std::make_unique<ASCII_FILE>(iFileName, dFileName, &Error, Con,
+                                                 InputSettings{options.Csv});
+        if (Error == SUCCESS && AsciiFile->getLayout().getRefnInx() < 0) {
             // Every line would be skipped for want of a number: an empty output is no success.
             Con->Printf(
                 "\n*** ASCII Record Descriptor file %s maps no REFN field: no line can be "
@@ -309,14 +306,14 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
         PassSettings settings;
         if (Error == SUCCESS) {
             settings = DefaultPassSettings(options.Threads, AsciiFile->getInputSize());
-            AsciiFile->setCsv(options.Csv);
-            AsciiFile->setWorkers(settings.Threads);
-            Gedcom =
-                std::make_unique<GEDCOM_FILE>(AsciiFile.get(), &ProgInfo, &Error, Today,
-                                              options.Output ? options.Output->c_str() : nullptr);
+            Gedcom = std::make_unique<GEDCOM_FILE>(
+                *AsciiFile, OutputSettings{options.Output, options.Dates}, &Error, Con);
         }
         if (Error == SUCCESS) {
-            Gedcom->setDateOrder(options.Dates);
+            // UTF-8 only when every byte written is: the output name goes into the FILE line.
+            bool utf8 =
+                AsciiFile->InputIsUtf8(settings.Threads) && IsUtf8Text(Gedcom->getOutputName());
+            Gedcom->WriteHeader(ProgInfo, HeaderFacts{Today, utf8, Gedcom->getOutputName()});
             if (options.Report) {
                 Error = CheckReportName(*options.Report, AsciiFile.get(), Gedcom.get(), Con);
             }

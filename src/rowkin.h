@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/gedcom.h"
+#include "common/local_date.h"
+#include "gedcom/header.h"
 
 class Console;
 

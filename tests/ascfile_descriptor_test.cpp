@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "input_fixture.h"
 #include "common/utility.h"
+#include "input_fixture.h"
 
 namespace {
 
@@ -37,8 +37,9 @@ struct Tag {
 
 std::vector<Tag> Tags(const ASCII_FILE& file) {
     std::vector<Tag> tags;
-    for (int i = 0; i < file.getGedcomCount(); ++i) {
-        tags.push_back({file.getGedcomSlot(i).Label, file.getGedcomSlot(i).Inx});
+    for (int i = 0; i < file.getLayout().getGedcomCount(); ++i) {
+        tags.push_back(
+            {file.getLayout().getGedcomSlot(i).Label, file.getLayout().getGedcomSlot(i).Inx});
     }
     return tags;
 }
@@ -54,25 +55,25 @@ TEST_F(DescriptorTest, TheDocumentedExampleMapsEveryField) {
         "; family list, one person per line\n"
         "DEL=,\nREFN=1\nNAME=2,3,4,LFM\nSEX=5\nFATHER=6\nMOTHER=7\nEVENT=BIRT,8,9,10,11\n"
         "OCCU=12\nEVENT=DEAT,13\nRELI=13\nEND\n");
-    EXPECT_EQ(f.getDelimeter(), ',');
-    EXPECT_EQ(f.getRefnInx(), 0);
-    EXPECT_EQ(f.getNameIndex().Last, 1);
-    EXPECT_EQ(f.getNameIndex().First, 2);
-    EXPECT_EQ(f.getNameIndex().Middle, 3);
-    EXPECT_EQ(f.getNameIndex().Format, 2);
-    EXPECT_EQ(f.getSexInx(), 4);
-    EXPECT_EQ(f.getFatherInx(), 5);
-    EXPECT_EQ(f.getMotherInx(), 6);
-    EXPECT_EQ(f.getOccupationInx(), 11);
-    ASSERT_EQ(f.getEventCount(), 2);
-    EXPECT_EQ(f.getEventSlot(0).Label, "BIRT");
-    EXPECT_EQ(f.getEventSlot(0).Date, 7);
-    EXPECT_EQ(f.getEventSlot(0).Place, (std::vector<int>{8, 9, 10}));
-    EXPECT_EQ(f.getEventSlot(1).Label, "DEAT");
-    EXPECT_EQ(f.getEventSlot(1).Date, 12);
-    EXPECT_TRUE(f.getEventSlot(1).Place.empty());
+    EXPECT_EQ(f.getLayout().getDelimeter(), ',');
+    EXPECT_EQ(f.getLayout().getRefnInx(), 0);
+    EXPECT_EQ(f.getLayout().getNameIndex().Last, 1);
+    EXPECT_EQ(f.getLayout().getNameIndex().First, 2);
+    EXPECT_EQ(f.getLayout().getNameIndex().Middle, 3);
+    EXPECT_EQ(f.getLayout().getNameIndex().Format, 2);
+    EXPECT_EQ(f.getLayout().getSexInx(), 4);
+    EXPECT_EQ(f.getLayout().getFatherInx(), 5);
+    EXPECT_EQ(f.getLayout().getMotherInx(), 6);
+    EXPECT_EQ(f.getLayout().getOccupationInx(), 11);
+    ASSERT_EQ(f.getLayout().getEventCount(), 2);
+    EXPECT_EQ(f.getLayout().getEventSlot(0).Label, "BIRT");
+    EXPECT_EQ(f.getLayout().getEventSlot(0).Date, 7);
+    EXPECT_EQ(f.getLayout().getEventSlot(0).Place, (std::vector<int>{8, 9, 10}));
+    EXPECT_EQ(f.getLayout().getEventSlot(1).Label, "DEAT");
+    EXPECT_EQ(f.getLayout().getEventSlot(1).Date, 12);
+    EXPECT_TRUE(f.getLayout().getEventSlot(1).Place.empty());
     EXPECT_EQ(Tags(f), (std::vector<Tag>{{"RELI", 13}}));
-    EXPECT_EQ(f.getMaxIndex(), 13);
+    EXPECT_EQ(f.getLayout().getMaxIndex(), 13);
     EXPECT_EQ(Transcript(), "...Max Index = 13\n");
 }
 
@@ -107,11 +108,11 @@ TEST_F(DescriptorTest, SingleFieldNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const ASCII_FILE& f = Load(std::string("DEL=,\n") + c.line + "\nEND\n");
-        EXPECT_EQ(f.getRefnInx(), c.refn);
+        EXPECT_EQ(f.getLayout().getRefnInx(), c.refn);
         EXPECT_EQ(Tags(f), c.tags);
         int maxIndex = c.refn;
         for (const Tag& t : c.tags) maxIndex = std::max(maxIndex, t.inx);
-        EXPECT_EQ(f.getMaxIndex(), maxIndex);
+        EXPECT_EQ(f.getLayout().getMaxIndex(), maxIndex);
         EXPECT_EQ(Transcript(), (c.note.empty() ? "" : Note(2, c.note)) +
                                     StringPrintf("...Max Index = %d\n", maxIndex));
     }
@@ -119,12 +120,12 @@ TEST_F(DescriptorTest, SingleFieldNumbers) {
 
 TEST_F(DescriptorTest, EachSingleFieldKeywordSetsItsOwnIndexAndTheLastLineCounts) {
     const ASCII_FILE& f = Load("REFN=9\nSEX=2\nOCCU=3\nFATHER=4\nMOTHER=5\nREFN=1\nSEX=6\nEND\n");
-    EXPECT_EQ(f.getRefnInx(), 0);
-    EXPECT_EQ(f.getSexInx(), 5);
-    EXPECT_EQ(f.getOccupationInx(), 2);
-    EXPECT_EQ(f.getFatherInx(), 3);
-    EXPECT_EQ(f.getMotherInx(), 4);
-    EXPECT_EQ(f.getMaxIndex(), 8);  // the largest index seen, although REFN moved on
+    EXPECT_EQ(f.getLayout().getRefnInx(), 0);
+    EXPECT_EQ(f.getLayout().getSexInx(), 5);
+    EXPECT_EQ(f.getLayout().getOccupationInx(), 2);
+    EXPECT_EQ(f.getLayout().getFatherInx(), 3);
+    EXPECT_EQ(f.getLayout().getMotherInx(), 4);
+    EXPECT_EQ(f.getLayout().getMaxIndex(), 8);  // the largest index seen, although REFN moved on
 }
 
 TEST_F(DescriptorTest, NamePositionsAndOrder) {
@@ -153,11 +154,11 @@ TEST_F(DescriptorTest, NamePositionsAndOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const ASCII_FILE& f = Load(std::string("NAME=") + c.value + "\nEND\n");
-        EXPECT_EQ(f.getNameIndex().First, c.first);
-        EXPECT_EQ(f.getNameIndex().Middle, c.middle);
-        EXPECT_EQ(f.getNameIndex().Last, c.last);
-        EXPECT_EQ(f.getNameIndex().Format, c.format);
-        EXPECT_EQ(f.getMaxIndex(), c.maxIndex);
+        EXPECT_EQ(f.getLayout().getNameIndex().First, c.first);
+        EXPECT_EQ(f.getLayout().getNameIndex().Middle, c.middle);
+        EXPECT_EQ(f.getLayout().getNameIndex().Last, c.last);
+        EXPECT_EQ(f.getLayout().getNameIndex().Format, c.format);
+        EXPECT_EQ(f.getLayout().getMaxIndex(), c.maxIndex);
         EXPECT_EQ(Transcript(), (c.note.empty() ? "" : Note(1, c.note)) +
                                     StringPrintf("...Max Index = %d\n", c.maxIndex));
     }
@@ -178,14 +179,14 @@ TEST_F(DescriptorTest, EventsKeepTheirOrderDatesAndPlaces) {
         {"CHR", 1, {2, -1, 4}},
         {"_MILITARY_SERVICE_ABROAD", 3, {}},  // longer than 19 characters, kept whole
     };
-    ASSERT_EQ(f.getEventCount(), 5);
+    ASSERT_EQ(f.getLayout().getEventCount(), 5);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(f.getEventSlot(i).Label, expected[i].label);
-        EXPECT_EQ(f.getEventSlot(i).Date, expected[i].date);
-        EXPECT_EQ(f.getEventSlot(i).Place, expected[i].place);
+        EXPECT_EQ(f.getLayout().getEventSlot(i).Label, expected[i].label);
+        EXPECT_EQ(f.getLayout().getEventSlot(i).Date, expected[i].date);
+        EXPECT_EQ(f.getLayout().getEventSlot(i).Place, expected[i].place);
     }
-    EXPECT_EQ(f.getMaxIndex(), 9);
+    EXPECT_EQ(f.getLayout().getMaxIndex(), 9);
     EXPECT_EQ(Transcript(), "...Max Index = 9\n");
 }
 
@@ -195,19 +196,19 @@ TEST_F(DescriptorTest, NoLimitOnEventsTagsOrPlaces) {
     for (int i = 1; i <= 25; ++i) descriptor += StringPrintf("TAG%d=%d\n", i, 100 + i);
     descriptor += "EVENT=RESI,1,2,3,4,5,6,7,8,9,10,11,12,13,14\nEND\n";
     const ASCII_FILE& f = Load(descriptor);
-    ASSERT_EQ(f.getEventCount(), 26);
+    ASSERT_EQ(f.getLayout().getEventCount(), 26);
     for (int i = 0; i < 25; ++i) {
-        EXPECT_EQ(f.getEventSlot(i).Label, StringPrintf("EV%d", i + 1));
-        EXPECT_EQ(f.getEventSlot(i).Date, i);
+        EXPECT_EQ(f.getLayout().getEventSlot(i).Label, StringPrintf("EV%d", i + 1));
+        EXPECT_EQ(f.getLayout().getEventSlot(i).Date, i);
     }
-    EXPECT_EQ(f.getEventSlot(25).Place,
+    EXPECT_EQ(f.getLayout().getEventSlot(25).Place,
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
-    ASSERT_EQ(f.getGedcomCount(), 25);
+    ASSERT_EQ(f.getLayout().getGedcomCount(), 25);
     for (int i = 0; i < 25; ++i) {
         EXPECT_EQ(Tags(f)[static_cast<std::size_t>(i)],
                   (Tag{StringPrintf("TAG%d", i + 1), 101 + i}));
     }
-    EXPECT_EQ(f.getMaxIndex(), 125);
+    EXPECT_EQ(f.getLayout().getMaxIndex(), 125);
     EXPECT_EQ(Transcript(), "...Max Index = 125\n");
 }
 
@@ -255,13 +256,13 @@ TEST_F(DescriptorTest, EventLinesThatNeedANote) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));
         const ASCII_FILE& f = Load("DEL=,\n" + c.line + "\n");  // no END: read to the end
-        ASSERT_EQ(f.getEventCount(), static_cast<int>(c.labels.size()));
+        ASSERT_EQ(f.getLayout().getEventCount(), static_cast<int>(c.labels.size()));
         for (std::size_t i = 0; i < c.labels.size(); ++i) {
-            EXPECT_EQ(f.getEventSlot(static_cast<int>(i)).Label, c.labels[i]);
+            EXPECT_EQ(f.getLayout().getEventSlot(static_cast<int>(i)).Label, c.labels[i]);
         }
         if (!c.labels.empty()) {
-            EXPECT_EQ(f.getEventSlot(0).Date, c.date);
-            EXPECT_EQ(f.getEventSlot(0).Place, c.place);
+            EXPECT_EQ(f.getLayout().getEventSlot(0).Date, c.date);
+            EXPECT_EQ(f.getLayout().getEventSlot(0).Place, c.place);
         }
         EXPECT_EQ(Transcript(), Note(2, c.note));
     }
@@ -293,7 +294,7 @@ TEST_F(DescriptorTest, PassThroughTagsCountTheirFieldFromZero) {
         EXPECT_EQ(Tags(f), c.tags);
         int maxIndex = -1;
         for (const Tag& t : c.tags) maxIndex = std::max(maxIndex, t.inx);
-        EXPECT_EQ(f.getMaxIndex(), maxIndex);
+        EXPECT_EQ(f.getLayout().getMaxIndex(), maxIndex);
         EXPECT_EQ(Transcript(), c.notes.empty() ? "" : Note(1, c.notes));
     }
 }
@@ -315,7 +316,7 @@ TEST_F(DescriptorTest, Delimiter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.descriptor)));
-        EXPECT_EQ(Load(c.descriptor).getDelimeter(), c.delimiter);
+        EXPECT_EQ(Load(c.descriptor).getLayout().getDelimeter(), c.delimiter);
         EXPECT_EQ(Transcript(), "");
     }
 }
@@ -324,28 +325,28 @@ TEST_F(DescriptorTest, CommentsBlankLinesAndEnd) {
     const ASCII_FILE& f =
         Load("; REFN=5 in a comment\n\nREFN=2\n;SEX=3\n\n; a long comment " +
              std::string(300, 'x') + "OCCU=9\nEND\nSEX=4\nthis line is never read\n");
-    EXPECT_EQ(f.getRefnInx(), 1);
-    EXPECT_EQ(f.getSexInx(), -1);
-    EXPECT_EQ(f.getOccupationInx(), -1);
+    EXPECT_EQ(f.getLayout().getRefnInx(), 1);
+    EXPECT_EQ(f.getLayout().getSexInx(), -1);
+    EXPECT_EQ(f.getLayout().getOccupationInx(), -1);
     EXPECT_EQ(Tags(f), std::vector<Tag>{});
     EXPECT_EQ(Transcript(), "...Max Index = 1\n");
 
     // END may carry a value, which is ignored; without END the file is read to its end.
-    EXPECT_EQ(Load("REFN=3\nEND=now\nSEX=1\n").getSexInx(), -1);
+    EXPECT_EQ(Load("REFN=3\nEND=now\nSEX=1\n").getLayout().getSexInx(), -1);
     EXPECT_EQ(Transcript(), "...Max Index = 2\n");
-    EXPECT_EQ(Load("REFN=3\nSEX=1").getSexInx(), 0);
+    EXPECT_EQ(Load("REFN=3\nSEX=1").getLayout().getSexInx(), 0);
     EXPECT_EQ(Transcript(), "");
 }
 
 TEST_F(DescriptorTest, ALineWithoutEqualsSignIsNotedByItsLineNumber) {
     const ASCII_FILE& f = Load("DEL=,\n\n; names\nSURNAME\nREFN=2\nEND\n");
-    EXPECT_EQ(f.getRefnInx(), 1);
+    EXPECT_EQ(f.getLayout().getRefnInx(), 1);
     EXPECT_EQ(Tags(f), std::vector<Tag>{});
     EXPECT_EQ(Transcript(), Note(4, "the line has no \"=\" and is skipped") + "...Max Index = 1\n");
 }
 
 TEST_F(DescriptorTest, Submitter) {
-    const SUBMITTER& s = Load("SUBMTR=Ann,,Lee\n").getSubmitter();
+    const SUBMITTER& s = Load("SUBMTR=Ann,,Lee\n").getLayout().getSubmitter();
     EXPECT_EQ(s.FirstName, "Ann");
     EXPECT_EQ(s.MiddleName, "");
     EXPECT_EQ(s.LastName, "Lee");
@@ -358,6 +359,7 @@ TEST_F(DescriptorTest, Submitter) {
     const std::string kStreet(300, 's');  // far past the old line buffer
     const SUBMITTER& t =
         Load("SUBMTR=Ann,,Lee\nSUBMTR=Bo,M,Berg," + kStreet + ",,Holm,Dalen,123,555,extra\n")
+            .getLayout()
             .getSubmitter();
     EXPECT_EQ(t.FirstName, "Bo");  // the later line replaces the earlier one
     EXPECT_EQ(t.LastName, "Berg");
@@ -373,15 +375,15 @@ TEST_F(DescriptorTest, CrLfLineEndsByteOrderMarkAndLongLines) {
         "\xEF\xBB\xBF"
         "DEL=;\r\nREFN=1\r\nEVENT=BIRT,2,3\r\nRELI=4\r\nSUBMTR=Ann,,Lee\r\n; " +
         kPlace + "\r\nEVENT=RESI," + std::string(140, ',') + "7\r\nEND\r\nREFN=9\r\n");
-    EXPECT_EQ(f.getDelimeter(), ';');
-    EXPECT_EQ(f.getRefnInx(), 0);
-    ASSERT_EQ(f.getEventCount(), 2);
-    EXPECT_EQ(f.getEventSlot(0).Label, "BIRT");
-    EXPECT_EQ(f.getEventSlot(0).Place, std::vector<int>{2});
+    EXPECT_EQ(f.getLayout().getDelimeter(), ';');
+    EXPECT_EQ(f.getLayout().getRefnInx(), 0);
+    ASSERT_EQ(f.getLayout().getEventCount(), 2);
+    EXPECT_EQ(f.getLayout().getEventSlot(0).Label, "BIRT");
+    EXPECT_EQ(f.getLayout().getEventSlot(0).Place, std::vector<int>{2});
     // A line of over 127 characters is one line: its last place is field 7.
-    EXPECT_EQ(f.getEventSlot(1).Place.size(), 140u);
-    EXPECT_EQ(f.getEventSlot(1).Place.back(), 6);
+    EXPECT_EQ(f.getLayout().getEventSlot(1).Place.size(), 140u);
+    EXPECT_EQ(f.getLayout().getEventSlot(1).Place.back(), 6);
     EXPECT_EQ(Tags(f), (std::vector<Tag>{{"RELI", 4}}));
-    EXPECT_EQ(f.getSubmitter().LastName, "Lee");
+    EXPECT_EQ(f.getLayout().getSubmitter().LastName, "Lee");
     EXPECT_EQ(Transcript(), "...Max Index = 6\n");
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "input_fixture.h"
 #include "common/utility.h"
+#include "input_fixture.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ void ExpectAllAbsent(const ASCII_FILE& f) {
         EXPECT_EQ(text, nullptr);
     }
     std::string label, date, place, value;
-    for (int i = 0; i < f.getEventCount(); ++i) {
+    for (int i = 0; i < f.getLayout().getEventCount(); ++i) {
         f.getEvent(i, &label, &date, &place);
         EXPECT_EQ(date, "");
         EXPECT_EQ(place, "");
     }
-    for (int i = 0; i < f.getGedcomCount(); ++i) {
+    for (int i = 0; i < f.getLayout().getGedcomCount(); ++i) {
         f.getGedcom(i, &label, &value);
         EXPECT_EQ(value, "");
     }
@@ -214,7 +214,7 @@ TEST(Accessors, HandOutEachDatumByItsMeaning) {
                           text(f.getFather()), text(f.getMother())}),
                   e.data);
         std::string label = "stale", date = "stale", place = "stale", value = "stale";
-        ASSERT_EQ(f.getEventCount(), 2);
+        ASSERT_EQ(f.getLayout().getEventCount(), 2);
         f.getEvent(0, &label, &date, &place);
         EXPECT_EQ(label, "BIRT");
         EXPECT_EQ(date, e.birthDate);
@@ -223,7 +223,7 @@ TEST(Accessors, HandOutEachDatumByItsMeaning) {
         EXPECT_EQ(label, "DEAT");
         EXPECT_EQ(date, e.deathDate);
         EXPECT_EQ(place, "");
-        ASSERT_EQ(f.getGedcomCount(), 2);
+        ASSERT_EQ(f.getLayout().getGedcomCount(), 2);
         f.getGedcom(0, &label, &value);
         EXPECT_EQ(label, "NOTE");
         EXPECT_EQ(value, e.note);

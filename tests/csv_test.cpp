@@ -29,9 +29,8 @@ std::vector<Read> ReadAll(const std::string& input, bool csv, char delimiter = '
     std::string dsc = dir.Write("in.DSC", descriptor);
     FakeConsole console;
     int error = SUCCESS;
-    ASCII_FILE file(in.c_str(), dsc.c_str(), &error, &console);
+    ASCII_FILE file(in.c_str(), dsc.c_str(), &error, &console, InputSettings{csv});
     EXPECT_EQ(error, SUCCESS);
-    file.setCsv(csv);
     std::vector<Read> reads;
     for (int guard = 0; guard < 100; ++guard) {
         int status = file.ReadAndParseRecord();

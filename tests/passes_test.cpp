@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "input/ascfile.h"
+#include "common/mystddef.h"
+#include "engine/ordered_work.h"
 #include "fake_console.h"
 #include "gedcom/family.h"
-#include "gedcom/gedcom.h"
+#include "gedcom/gedcom_file.h"
+#include "input/ascfile.h"
 #include "input_fixture.h"
-#include "common/mystddef.h"
-#include "run/passes.h"
-#include "engine/ordered_work.h"
 #include "rowkin.h"
+#include "run/passes.h"
 #include "test_util.h"
 
 using namespace std::string_literals;
@@ -41,18 +41,19 @@ std::unique_ptr<LoadedInput> OpenInput(const std::string& input, const std::stri
     loaded->inputPath = input;
     loaded->descriptorPath = descriptor;
     loaded->file = std::make_unique<ASCII_FILE>(input.c_str(), descriptor.c_str(), &loaded->error,
-                                                &loaded->console);
+                                                &loaded->console, InputSettings{csv});
     EXPECT_EQ(loaded->error, SUCCESS);
-    loaded->file->setCsv(csv);
     return loaded;
 }
 
 // The output beside the input (people.GED), dated kTestDate.
 std::unique_ptr<GEDCOM_FILE> OpenOutput(ASCII_FILE* ascii) {
-    ProgramInfo info = kProgramInfo;
     int error = SUCCESS;
-    auto gedcom = std::make_unique<GEDCOM_FILE>(ascii, &info, &error, kTestDate);
+    auto gedcom =
+        std::make_unique<GEDCOM_FILE>(*ascii, OutputSettings{}, &error, ascii->getConsole());
     EXPECT_EQ(error, SUCCESS);
+    gedcom->WriteHeader(kProgramInfo,
+                        HeaderFacts{kTestDate, ascii->InputIsUtf8(1), gedcom->getOutputName()});
     return gedcom;
 }
 
@@ -900,8 +901,7 @@ std::uint64_t PieceStart(std::uint64_t size, int i) {
 }
 
 bool Utf8With(ASCII_FILE* file, int workers) {
-    file->setWorkers(workers);
-    return file->InputIsUtf8();
+    return file->InputIsUtf8(workers);
 }
 
 void Put(int fd, std::uint64_t at, const std::string& bytes) {

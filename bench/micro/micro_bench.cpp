@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "input/ascfile.h"
 #include "console.h"
-#include "gedcom/gedcom.h"
+#include "gedcom/gedcom_file.h"
+#include "input/ascfile.h"
 #include "rowkin.h"
 
 namespace {
@@ -99,7 +99,8 @@ void BM_ReadAllFields(benchmark::State& state) {
     ASCII_FILE* f = in.File.get();
     std::int64_t lines = 0;
     for (auto _ : state) {
-        lines += OnePass(f, [&] { benchmark::DoNotOptimize(f->getFieldText(f->getMaxIndex())); });
+        lines += OnePass(
+            f, [&] { benchmark::DoNotOptimize(f->getFieldText(f->getLayout().getMaxIndex())); });
     }
     state.SetItemsProcessed(lines);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * in.Bytes);
@@ -115,7 +116,9 @@ void BM_Linkage(benchmark::State& state) {
     std::int64_t lines = 0;
     for (auto _ : state) {
         int error = SUCCESS;
-        GEDCOM_FILE ged(in.File.get(), &info, &error, LocalDate{1, 1, 2000}, out.c_str());
+        GEDCOM_FILE ged(*in.File, OutputSettings{out, DateOrder::AS_WRITTEN}, &error,
+                        in.File->getConsole());
+        ged.WriteHeader(info, HeaderFacts{LocalDate{1, 1, 2000}, in.File->InputIsUtf8(1), out});
         lines += OnePass(in.File.get(), [&] { ged.CreateFamilyLinkage(in.File.get()); });
         benchmark::DoNotOptimize(ged.FindMarriage(1).size());
         state.counters["families"] = static_cast<double>(ged.Families().size());
@@ -134,8 +137,9 @@ void BM_Records(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         int error = SUCCESS;
-        auto ged = std::make_unique<GEDCOM_FILE>(in.File.get(), &info, &error,
-                                                 LocalDate{1, 1, 2000}, out.c_str());
+        auto ged = std::make_unique<GEDCOM_FILE>(
+            *in.File, OutputSettings{out, DateOrder::AS_WRITTEN}, &error, in.File->getConsole());
+        ged->WriteHeader(info, HeaderFacts{LocalDate{1, 1, 2000}, in.File->InputIsUtf8(1), out});
         OnePass(in.File.get(), [&] { ged->CreateFamilyLinkage(in.File.get()); });
         ged->FindMarriage(1);
         state.ResumeTiming();

@@ -75,30 +75,6 @@ int ReadReferenceNumber(const char* text) {
     return inRange ? static_cast<int>(value) : 0;
 }
 
-void AppendXref(std::string* out, char letter, int number) {
-    char digits[16];
-    int n = 0;
-    // Work on the magnitude as unsigned so that INT_MIN needs no special case.
-    std::uint32_t magnitude =
-        number < 0 ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (n < 3) digits[n++] = '0';
-    out->push_back('@');
-    out->push_back(letter);
-    if (number < 0) out->push_back('-');
-    while (n > 0) out->push_back(digits[--n]);
-    out->push_back('@');
-}
-
-std::string Xref(char letter, int number) {
-    std::string text;
-    AppendXref(&text, letter, number);
-    return text;
-}
-
 bool IsGedcomTag(std::string_view tag) {
     if (tag.empty() || tag.size() > 31) return false;
     for (char c : tag) {

@@ -21,11 +21,6 @@ std::int64_t ReadNumber(const char* text, bool* inRange);
 // digits, and values outside the 32-bit range.
 int ReadReferenceNumber(const char* text);
 
-// Appends a cross-reference identifier: '@', the letter, the number with at least three
-// digits (a minus sign before the digits of a negative number), '@'. 7 gives @I007@.
-void AppendXref(std::string* out, char letter, int number);
-std::string Xref(char letter, int number);
-
 // A GEDCOM tag: 1 to 31 letters, digits and underscores.
 bool IsGedcomTag(std::string_view tag);
 

@@ -45,8 +45,8 @@ int AtomicFile::Create(const std::string& path) {
     Discard();
     Path = path;
     std::size_t slash = path.rfind('/');
-    TempName = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-               ".rowkin-XXXXXX";
+    TempName =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".rowkin-XXXXXX";
     Descriptor = mkstemp(TempName.data());
     if (Descriptor < 0) {
         int err = errno;

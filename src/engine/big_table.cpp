@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-
-
 void* MapLargeBlock(std::size_t bytes) {
     std::size_t size = RoundToLargeBlocks(bytes);
     if (size < bytes || size > std::numeric_limits<std::size_t>::max() - kLargeBlock) {

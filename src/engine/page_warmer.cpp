@@ -6,7 +6,6 @@
 
 #include "engine/threads.h"
 
-
 PageWarmer::PageWarmer(std::size_t ahead) : Ahead(ahead) {
 #if defined(MADV_POPULATE_WRITE)
     // Without a thread the tables fault their pages in themselves.

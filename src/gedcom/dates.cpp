@@ -42,6 +42,10 @@ int Value(std::string_view digits) {
 
 }  // namespace
 
+const char* MonthAbbreviation(int month) {
+    return kMonths[month >= 1 && month <= 12 ? month - 1 : 0];
+}
+
 bool ParseDateOrder(std::string_view name, DateOrder* order) {
     if (name == "dmy") {
         *order = DateOrder::DMY;
@@ -77,7 +81,7 @@ DateForm ConvertDate(std::string_view text, DateOrder order, std::string* out) {
     if (y == 0 || m < 1 || m > 12 || d < 1 || d > LongestDay(m, y)) return DateForm::IMPOSSIBLE;
     *out = std::to_string(d);
     out->push_back(' ');
-    out->append(kMonths[m - 1]);
+    out->append(MonthAbbreviation(m));
     out->push_back(' ');
     out->append(std::to_string(y));
     return DateForm::CONVERTED;

@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-
 class FAMILY {
 public:
     FAMILY() = default;

@@ -25,19 +25,6 @@ int WorkersFor(int threads, std::size_t tasks) {
         std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)), tasks));
 }
 
-int CsvDelimiter(const ASCII_FILE& ascii) {
-    char d = ascii.getDelimeter();
-    return d == '\0' ? -1 : static_cast<unsigned char>(d);
-}
-
-// The status of a record that a reader gave as LINE or TOO_LONG, as ReadAndParseRecord tells
-// it; a line with text is loaded into `fields`.
-int LoadRecord(LineFields& fields, LineReader::Result r, char* line, std::size_t length, bool csv) {
-    if (r == LineReader::TOO_LONG) return ERROR_LINE_TOO_LONG;
-    if (length == 0) return ERROR_EOL;
-    return fields.Load(line, length, csv);
-}
-
 }  // namespace
 
 PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize) {
@@ -74,7 +61,7 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
         threads = WorkersFor(threads, tasks);
     }
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
-    for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
+    for (Worker& w : Workers) w.Reader.Configure(ascii->getLayout(), ascii->getCsv());
     if (ascii->getCsv()) Workers.front().Reader.Attach(ascii->getInputFd());
     Work = std::make_unique<OrderedWork<Part>>(
         threads, WindowFor(threads), tasks, [this](int worker, std::size_t index, Part& out) {
@@ -85,73 +72,51 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
 // Chunk `index` of a plain file holds the lines that begin in its bytes: from index times the
 // chunk size up to the next chunk's first byte, the last one up to the end of the file.
 bool LinkagePass::ReadPart(int worker, std::size_t index, Part& out) {
-    Worker& w = Workers[static_cast<std::size_t>(worker)];
+    RecordReader& reader = Workers[static_cast<std::size_t>(worker)].Reader;
     out.Records.clear();
     out.EndStatus = SUCCESS;
     const std::uint64_t size = Settings.ChunkBytes;
     const std::uint64_t begin = static_cast<std::uint64_t>(index) * size;
     const bool last = index + 1 >= PlainChunks;
     const std::uint64_t limit = last ? std::numeric_limits<std::uint64_t>::max() : begin + size;
-    const int fd = Ascii->getInputFd();
-    char* line = nullptr;
-    std::size_t length = 0;
     if (begin == 0) {
-        w.Reader.Attach(fd, 0, size);
+        reader.Attach(Ascii->getInputFd(), 0, size);
     } else {
         // A line that begins before the chunk belongs to the chunk before: the reader starts at
         // the byte before and passes over the rest of that line (only its line feed, when the
         // line ended there).
-        w.Reader.Attach(fd, begin - 1, size + 1);
-        switch (w.Reader.Next(&line, &length)) {
-            case LineReader::READ_ERROR:
-                out.EndStatus = ERROR_FILE_READ;
-                break;
-            case LineReader::END:
-                out.EndStatus = ERROR_EOF;
-                break;
-            default:
-                break;
-        }
+        reader.Attach(Ascii->getInputFd(), begin - 1, size + 1);
+        out.EndStatus = reader.SkipLine();
     }
-    out.Span.Begin = w.Reader.Position();
-    while (out.EndStatus == SUCCESS && w.Reader.Position() < limit) {
-        LineReader::Result r = w.Reader.Next(&line, &length);
-        if (!AddRecord(w, r, line, length, false, 0, out)) break;
+    out.Span.Begin = reader.Position();
+    while (out.EndStatus == SUCCESS && reader.Position() < limit && AddRecord(reader, out)) {
     }
-    out.Span.End = std::max(out.Span.Begin, w.Reader.Position());
+    out.Span.End = std::max(out.Span.Begin, reader.Position());
     out.Span.Records = static_cast<int>(out.Records.size());
     out.Span.Last = out.EndStatus != SUCCESS;
     return out.EndStatus == SUCCESS;
 }
 
-bool LinkagePass::AddRecord(Worker& w, LineReader::Result r, char* line, std::size_t length,
-                            bool csv, int unclosedLine, Part& out) {
-    if (r == LineReader::END || r == LineReader::READ_ERROR) {
-        out.EndStatus = r == LineReader::END ? ERROR_EOF : ERROR_FILE_READ;
+bool LinkagePass::AddRecord(RecordReader& reader, Part& out) {
+    Record rec;
+    rec.Status = reader.Next();
+    if (!RecordReader::IsRecord(rec.Status)) {
+        out.EndStatus = rec.Status;
         return false;
     }
-    Record rec;
-    rec.Status = LoadRecord(w.Fields, r, line, length, csv);
-    if (r == LineReader::LINE && length > 0) rec.UnclosedLine = unclosedLine;
-    if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(*Ascii, w.Fields);
+    rec.UnclosedLine = reader.UnclosedQuoteLine();
+    if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields());
     out.Records.push_back(rec);
     return true;
 }
 
+// A CSV file is read through by the first worker's reader, a chunk's worth at a time.
 bool LinkagePass::ReadCsvPart(Part& out) {
-    Worker& w = Workers.front();
-    LineReader& reader = w.Reader;
+    RecordReader& reader = Workers.front().Reader;
     out.Records.clear();
     out.EndStatus = SUCCESS;
     out.Span.Begin = reader.Position();
-    const int delimiter = CsvDelimiter(*Ascii);
-    while (reader.Position() - out.Span.Begin < Settings.ChunkBytes) {
-        char* line = nullptr;
-        std::size_t length = 0;
-        bool unclosed = false;
-        auto firstLine = static_cast<int>(reader.LinesConsumed() + 1);
-        LineReader::Result r = reader.NextCsv(delimiter, &line, &length, &unclosed);
-        if (!AddRecord(w, r, line, length, !unclosed, unclosed ? firstLine : 0, out)) break;
+    while (reader.Position() - out.Span.Begin < Settings.ChunkBytes && AddRecord(reader, out)) {
     }
     out.Span.End = reader.Position();
     out.Span.Records = static_cast<int>(out.Records.size());
@@ -178,10 +143,9 @@ int LinkagePass::Next() {
         if (T.Spans.size() == 1 && !first.Last && first.End > first.Begin) {
             // The tables that grow by a line are sized once, for as many lines as the first
             // chunk promises.
-            Gedcom->ReserveFor(static_cast<std::size_t>(Ascii->getInputSize() *
-                                                        static_cast<std::uint64_t>(first.Records) /
-                                                        (first.End - first.Begin)) +
-                               1);
+            Gedcom->ReserveFor(EstimateRecordCount(Ascii->getInputSize(),
+                                                   static_cast<std::uint64_t>(first.Records),
+                                                   first.End - first.Begin));
         }
     }
     ++T.RecordNumber;
@@ -211,10 +175,10 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     }
     // The family list is complete: from here on the workers read it, and nothing changes it
     // until Finish().
-    Gedcom->PrepareRecords(ascii);
+    Gedcom->PrepareRecords(ascii->getLayout());
     int threads = WorkersFor(settings.Threads, Spans.size());
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
-    for (Worker& w : Workers) w.Fields.Configure(ascii->getDelimeter(), ascii->getMaxIndex());
+    for (Worker& w : Workers) w.Reader.Configure(ascii->getLayout(), ascii->getCsv());
     Work = std::make_unique<OrderedWork<Part>>(
         threads, WindowFor(threads), Spans.size(),
         [this](int worker, std::size_t index, Part& out) { return MakePart(worker, index, out); });
@@ -226,40 +190,27 @@ RecordPass::~RecordPass() {
 
 bool RecordPass::MakePart(int worker, std::size_t index, Part& out) {
     const Chunk& span = Spans[index];
-    Worker& w = Workers[static_cast<std::size_t>(worker)];
+    RecordReader& reader = Workers[static_cast<std::size_t>(worker)].Reader;
     out.Records.clear();
     out.Text.Clear();
     out.Log.List.clear();
     out.Log.Texts.clear();
     out.EndStatus = SUCCESS;
     out.Changed = false;
-    const bool csv = Ascii->getCsv();
-    const int delimiter = CsvDelimiter(*Ascii);
-    w.Reader.Attach(Ascii->getInputFd(), span.Begin, span.End - span.Begin);
-    auto read = [&](char** line, std::size_t* length, bool* unclosed) {
-        *unclosed = false;
-        return csv ? w.Reader.NextCsv(delimiter, line, length, unclosed)
-                   : w.Reader.Next(line, length);
-    };
+    reader.Attach(Ascii->getInputFd(), span.Begin, span.End - span.Begin);
     int record = FirstRecords[index];
-    char* line = nullptr;
-    std::size_t length = 0;
-    bool unclosed = false;
     for (int i = 0; i < span.Records; ++i) {
-        LineReader::Result r = read(&line, &length, &unclosed);
-        if (r == LineReader::END) {
-            out.Changed = true;
-            break;
-        }
-        if (r == LineReader::READ_ERROR) {
-            out.EndStatus = ERROR_FILE_READ;
+        Record rec;
+        rec.Status = reader.Next();
+        if (!RecordReader::IsRecord(rec.Status)) {
+            // The file ended early (it changed), or could not be read.
+            out.Changed = rec.Status == ERROR_EOF;
+            if (rec.Status == ERROR_FILE_READ) out.EndStatus = ERROR_FILE_READ;
             break;
         }
         ++record;
-        Record rec;
-        rec.Status = LoadRecord(w.Fields, r, line, length, csv && !unclosed);
         if (rec.Status == SUCCESS) {
-            rec.Person = Gedcom->FormatIndividual(*Ascii, w.Fields, record, &out.Text, &out.Log);
+            rec.Person = Gedcom->FormatIndividual(reader.Fields(), record, &out.Text, &out.Log);
         }
         rec.TextEnd = out.Text.Size();
         rec.FindingsEnd = out.Log.List.size();
@@ -267,13 +218,13 @@ bool RecordPass::MakePart(int worker, std::size_t index, Part& out) {
     }
     if (out.EndStatus == SUCCESS && !out.Changed) {
         // The chunk must end where it ended in pass one, and the last one at the end.
-        if (w.Reader.Position() != span.End) {
+        if (reader.Position() != span.End) {
             out.Changed = true;
         } else if (span.Last) {
-            LineReader::Result r = read(&line, &length, &unclosed);
-            if (r == LineReader::READ_ERROR) {
+            int status = reader.Next();
+            if (status == ERROR_FILE_READ) {
                 out.EndStatus = ERROR_FILE_READ;
-            } else if (r != LineReader::END) {
+            } else if (status != ERROR_EOF) {
                 out.Changed = true;
             }
         }
@@ -296,8 +247,7 @@ int RecordPass::Next() {
         T.Position = 0;
         T.TextTaken = T.FindingsTaken = 0;
         if (T.Current == nullptr) {
-            // A change in place that keeps the size and the lines is seen by the file's time.
-            T.Ended = T.Changed || !Ascii->InputUnchanged() ? ERROR_INPUT_CHANGED : ERROR_EOF;
+            T.Ended = Ascii->EndOfSecondPass(!T.Changed);
             return T.Ended;
         }
     }

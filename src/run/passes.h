@@ -12,9 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "input/ascfile.h"
-#include "gedcom/gedcom.h"
 #include "engine/ordered_work.h"
+#include "gedcom/gedcom_file.h"
+#include "input/ascfile.h"
+#include "input/record_reader.h"
 
 // A run of whole records of the input, as the first pass read it.
 struct Chunk {
@@ -74,15 +75,13 @@ public:
 private:
     // Each on cache lines of its own: a worker writes its state at every field.
     struct alignas(64) Worker {
-        LineReader Reader;
-        LineFields Fields;
+        RecordReader Reader;
     };
     bool ReadPart(int worker, std::size_t index, Part& out);
     bool ReadCsvPart(Part& out);
-    // Takes what the reader gave for one record into `out` (`csv`: split it whole as a CSV
-    // record); false, with out.EndStatus set, at the end of the input or a read error.
-    bool AddRecord(Worker& w, LineReader::Result r, char* line, std::size_t length, bool csv,
-                   int unclosedLine, Part& out);
+    // Reads one record into `out`; false, with out.EndStatus set, at the end of the input or a
+    // read error.
+    bool AddRecord(RecordReader& reader, Part& out);
 
     const ASCII_FILE* Ascii;
     GEDCOM_FILE* Gedcom;
@@ -134,8 +133,7 @@ public:
 private:
     // Each on cache lines of its own: a worker writes its state at every field.
     struct alignas(64) Worker {
-        LineReader Reader;
-        LineFields Fields;
+        RecordReader Reader;
     };
     bool MakePart(int worker, std::size_t index, Part& out);
     void WriteTaken();

@@ -4,6 +4,7 @@
 
 #include "common/utility.h"
 #include "engine/atomic_file.h"
+#include "gedcom/xref.h"
 
 namespace {
 

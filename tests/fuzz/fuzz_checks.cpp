@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "input/ascfile.h"
 #include "gedcom_invariants.h"
 #include "inert_console.h"
+#include "input/ascfile.h"
 #include "rowkin.h"
 
 namespace {
@@ -261,11 +261,12 @@ std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
     // A line end or '=' leaves the DEL value empty, which gives NUL; a NUL in a descriptor line
     // reads as a blank.
     char delimiter = c == '\n' || c == '\r' || c == '=' ? '\0' : c == '\0' ? ' ' : c;
-    if (ascii.getDelimeter() != delimiter) {
-        return "delimiter " + std::to_string(ascii.getDelimeter()) + ", expected " +
+    if (ascii.getLayout().getDelimeter() != delimiter) {
+        return "delimiter " + std::to_string(ascii.getLayout().getDelimeter()) + ", expected " +
                std::to_string(delimiter);
     }
-    if (ascii.getMaxIndex() != count - 1) return "MaxIndex " + std::to_string(ascii.getMaxIndex());
+    if (ascii.getLayout().getMaxIndex() != count - 1)
+        return "MaxIndex " + std::to_string(ascii.getLayout().getMaxIndex());
 
     std::vector<std::string> lines = ModelLines(content);
     for (int pass = 1; pass <= 2; ++pass) {
@@ -373,9 +374,12 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
         const char* what;
         int got, want;
     } singles[] = {
-        {"DEL", ascii.getDelimeter(), delimiter}, {"REFN", ascii.getRefnInx(), refn},
-        {"SEX", ascii.getSexInx(), sex},          {"FATHER", ascii.getFatherInx(), father},
-        {"MOTHER", ascii.getMotherInx(), mother}, {"OCCU", ascii.getOccupationInx(), occupation},
+        {"DEL", ascii.getLayout().getDelimeter(), delimiter},
+        {"REFN", ascii.getLayout().getRefnInx(), refn},
+        {"SEX", ascii.getLayout().getSexInx(), sex},
+        {"FATHER", ascii.getLayout().getFatherInx(), father},
+        {"MOTHER", ascii.getLayout().getMotherInx(), mother},
+        {"OCCU", ascii.getLayout().getOccupationInx(), occupation},
     };
     for (const auto& s : singles) {
         if (s.got != s.want) {
@@ -384,18 +388,18 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
         }
     }
 
-    int max = ascii.getMaxIndex();
+    int max = ascii.getLayout().getMaxIndex();
     // Field numbers reach 65535 (index 65534), pass-through numbers index 65535.
     if (max < -1 || max > 65535) return "MaxIndex " + std::to_string(max);
     auto inTable = [max](int index) { return index >= -1 && index <= max; };
-    const NAME_INDEX& name = ascii.getNameIndex();
-    for (int index :
-         {ascii.getRefnInx(), ascii.getSexInx(), ascii.getFatherInx(), ascii.getMotherInx(),
-          ascii.getOccupationInx(), name.First, name.Middle, name.Last}) {
+    const NAME_INDEX& name = ascii.getLayout().getNameIndex();
+    for (int index : {ascii.getLayout().getRefnInx(), ascii.getLayout().getSexInx(),
+                      ascii.getLayout().getFatherInx(), ascii.getLayout().getMotherInx(),
+                      ascii.getLayout().getOccupationInx(), name.First, name.Middle, name.Last}) {
         if (!inTable(index)) return "index " + std::to_string(index) + " outside the table";
     }
-    for (int i = 0; i < ascii.getEventCount(); ++i) {
-        const Event& event = ascii.getEventSlot(i);
+    for (int i = 0; i < ascii.getLayout().getEventCount(); ++i) {
+        const Event& event = ascii.getLayout().getEventSlot(i);
         std::string problem = TagProblem(event.Label);
         if (!problem.empty()) return "EVENT slot " + std::to_string(i) + " holds " + problem;
         if (!inTable(event.Date)) return "EVENT date index outside the table";
@@ -403,8 +407,8 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
             if (!inTable(place)) return "EVENT place index outside the table";
         }
     }
-    for (int i = 0; i < ascii.getGedcomCount(); ++i) {
-        const GEDCOM& slot = ascii.getGedcomSlot(i);
+    for (int i = 0; i < ascii.getLayout().getGedcomCount(); ++i) {
+        const GEDCOM& slot = ascii.getLayout().getGedcomSlot(i);
         std::string problem = TagProblem(slot.Label);
         if (!problem.empty()) return "pass-through slot " + std::to_string(i) + " holds " + problem;
         if (slot.Inx < 0 || slot.Inx > max) return "pass-through index outside the table";
@@ -425,11 +429,11 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
                 if (text != nullptr) seen += std::strlen(text);
             }
             std::string label, date, place;
-            for (int i = 0; i < ascii.getEventCount(); ++i) {
+            for (int i = 0; i < ascii.getLayout().getEventCount(); ++i) {
                 ascii.getEvent(i, &label, &date, &place);
                 seen += date.size() + place.size();
             }
-            for (int i = 0; i < ascii.getGedcomCount(); ++i) {
+            for (int i = 0; i < ascii.getLayout().getGedcomCount(); ++i) {
                 ascii.getGedcom(i, &label, &date);
                 seen += date.size();
             }

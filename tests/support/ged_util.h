@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_console.h"
-#include "gedcom/gedcom.h"
+#include "gedcom/gedcom_file.h"
 #include "test_util.h"
 
 // Runs a conversion with `args` while `dir` is the working directory, so that relative names

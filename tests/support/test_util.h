@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_console.h"
-#include "gedcom/gedcom.h"
+#include "gedcom/gedcom_file.h"
 
 class TempDir {
 public:

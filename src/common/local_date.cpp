@@ -1,0 +1,10 @@
+#include "common/local_date.h"
+
+#include <ctime>
+
+LocalDate TodayLocal() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LocalDate{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}

@@ -1,0 +1,36 @@
+// What the conversion finds worth telling about the input, kept compactly while the passes run
+// (a kind and a few numbers each) for the data-quality report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FindingKind : std::uint8_t {
+    NO_REFERENCE,        // Record has no usable reference number and is skipped
+    REPEATED_REFERENCE,  // Record repeats number RefN, held by record Other; skipped
+    OWN_PARENT,          // Record names its own number RefN as father (Other 1), mother (2)
+                         // or both (3); that link is left out
+    FEMALE_FATHER,       // RefN, whose line is Record, is named as a father; its sex says female
+    MALE_MOTHER,         // RefN, whose line is Record, is named as a mother; its sex says male
+    CHILD_OF_SEVERAL,    // Record would make RefN a child of a second family; it stays in one
+    LONE_PARENT,         // family Other has one parent, RefN of record Record, and no child
+    IMPOSSIBLE_DATE,     // Record (RefN) holds a date that no calendar has; Other indexes the
+                         // finding texts ("BIRT 31/02/1850")
+    MINIMAL_RECORD,      // RefN gets a minimal record: with Other 0 it has no line and is a
+                         // parent of the person on record Record (0 for none); with Other 1
+                         // its line, Record, was not reached before an abort
+};
+
+struct Finding {
+    FindingKind Kind;
+    int Record;
+    int RefN;
+    int Other;
+};
+
+// Findings and the texts they point to.
+struct FindingLog {
+    std::vector<Finding> List;
+    std::vector<std::string> Texts;
+};

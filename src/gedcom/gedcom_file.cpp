@@ -1,0 +1,162 @@
+#include "gedcom/gedcom_file.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "common/utility.h"
+#include "console.h"
+#include "input/ascfile.h"
+
+GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
+                         Console* Con)
+    : Con(Con), Settings(settings) {
+    oFileName = settings.Name ? *settings.Name : WithExtension(AsciiFile.getIfilename(), ".GED");
+    struct stat st;
+    if (stat(oFileName.c_str(), &st) == 0) {
+        if (const char* which = AsciiFile.WhichInputFile(st)) {
+            Con->Printf("\n*** Output file %s is the %s file; it is not overwritten\n",
+                        oFileName.c_str(), which);
+            *Error = ERROR_FILE_OPEN;
+            return;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            Con->Printf("\n*** Error opening Output file %s\n    (it is a directory)\n",
+                        oFileName.c_str());
+            *Error = ERROR_FILE_OPEN;
+            return;
+        }
+    }
+    if (int err = Output.Create(oFileName)) {
+        Con->Printf("\n*** Error opening Output file %s\n    (%s)\n", oFileName.c_str(),
+                    std::strerror(err));
+        *Error = ERROR_FILE_OPEN;
+        return;
+    }
+    Writer = std::make_unique<FileWriter>(Output.Fd());
+}
+
+GEDCOM_FILE::~GEDCOM_FILE() {
+    if (!Closed) Discard();
+}
+
+void GEDCOM_FILE::WriteHeader(const ProgramInfo& program, const HeaderFacts& facts) {
+    ::WriteHeader(program, facts, &Out);
+}
+
+void GEDCOM_FILE::Fail(const char* what, int err) {
+    if (!Failed) {
+        Con->Printf("\n*** Error %s Output file %s\n    (%s)\n", what, oFileName.c_str(),
+                    std::strerror(err));
+    }
+    Failed = true;
+}
+
+void GEDCOM_FILE::Take(std::vector<char>* buffer, std::size_t size) {
+    if (Failed || Writer == nullptr) return;
+    Writer->Write(buffer, size);
+    if (int err = Writer->Error()) Fail("writing", err);
+}
+
+void GEDCOM_FILE::WriteText(GedcomWriter* text, std::size_t size) {
+    Out.Flush();
+    text->HandOver(this, size);
+}
+
+void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+        Finding finding = log.List[i];
+        if (finding.Kind == FindingKind::IMPOSSIBLE_DATE) {
+            Own.Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
+            finding.Other = static_cast<int>(Own.Log.Texts.size() - 1);
+        }
+        Own.Log.List.push_back(finding);
+    }
+}
+
+int GEDCOM_FILE::Close() {
+    if (Closed) return Failed ? ERROR_FILE_WRITE : SUCCESS;
+    if (Output.Fd() < 0) {
+        Closed = true;
+        return ERROR_FILE_OPEN;
+    }
+    Out.WriteLine(0, "TRLR");
+    Out.Flush();
+    if (Writer != nullptr) {
+        Writer->Drain();
+        if (int err = Writer->Error()) Fail("writing", err);
+        Writer.reset();
+    }
+    const char* step = nullptr;
+    if (Failed) {
+        Output.Discard();
+    } else if (int err = Output.Commit(&step)) {
+        Fail(step, err);
+    }
+    Closed = true;
+    return Failed ? ERROR_FILE_WRITE : SUCCESS;
+}
+
+void GEDCOM_FILE::Discard() {
+    Writer.reset();
+    Output.Discard();
+    Closed = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The passes
+
+void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
+    int record = AsciiFile->getRecordNumber();
+    if (record == 1024) ReserveFor(AsciiFile->EstimatedRecords());
+    if (record % 4096 == 0) WarmAhead();
+    LinkPerson(record, ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine()));
+}
+
+void GEDCOM_FILE::FinishLinkage() {
+    if (!Finished) Finished.emplace(Linkage.Finish());
+}
+
+std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {
+    FinishLinkage();
+    int pid = Finished->PersonOf(Individual);
+    if (pid < 0) return {};
+    return Finished->SpouseFamiliesOf(pid);
+}
+
+void GEDCOM_FILE::PrepareRecords(const RecordLayout& layout) {
+    FinishLinkage();
+    Own.Written.Reserve(Finished->PersonCount());
+    if (RecordsFor == &layout) return;
+    RecordsFor = &layout;
+    Records.emplace(layout, *Finished, Settings.Dates);
+}
+
+void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
+    PrepareRecords(AsciiFile->getLayout());
+    // A line read again is not written again.
+    int known = Finished->PersonOf(ReadReferenceNumber(AsciiFile->getRefN()));
+    if (known >= 0 && Own.Written.Has(static_cast<std::size_t>(known))) return;
+    int pid = FormatIndividual(AsciiFile->getLine(), AsciiFile->getRecordNumber(), &Out, &Own.Log);
+    if (pid >= 0) MarkWritten(pid);
+}
+
+void GEDCOM_FILE::MarkWritten(int person) {
+    Own.Written.Add(static_cast<std::size_t>(person), Finished->PersonCount());
+    ++Own.IndividualRecords;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The family records
+
+void GEDCOM_FILE::CreateFamilyRecords() {
+    CreateMinimalRecords();
+    FormatFamilies(0, FamilyCount(), &Out);
+}
+
+void GEDCOM_FILE::CreateMinimalRecords() {
+    FinishLinkage();
+    int minimal = WriteMinimalRecords(*Finished, &Own.Written, &Out, &Own.Log.List);
+    Own.MinimalRecords += minimal;
+    Own.IndividualRecords += minimal;
+}

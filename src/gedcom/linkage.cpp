@@ -1,0 +1,333 @@
+#include "gedcom/linkage.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+std::uint64_t CoupleKey(int mother, int father) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(mother)) << 32) |
+           static_cast<std::uint32_t>(father);
+}
+
+}  // namespace
+
+FamilyLinkage::FamilyLinkage(std::vector<Finding>* findings) : Findings(findings) {}
+
+int FamilyLinkage::PersonFor(int RefN) {
+    int next = static_cast<int>(G.People.size());
+    int pid = G.PersonIndex.Insert(RefN, next);
+    if (pid == next) {
+        G.People.emplace_back();
+        G.People.back().RefN = RefN;
+    }
+    return pid;
+}
+
+void FamilyLinkage::SetParent(int family, bool mother, int RefN, int pid) {
+    if (pid < 0) pid = PersonFor(RefN);
+    FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
+    Person& p = G.People[static_cast<std::size_t>(pid)];
+    if (mother) {
+        f.setMother(RefN);
+        G.ParentPids[static_cast<std::size_t>(family)].Mother = pid;
+        if (p.IsMother) return;
+        p.IsMother = true;
+    } else {
+        f.setFather(RefN);
+        G.ParentPids[static_cast<std::size_t>(family)].Father = pid;
+        if (p.IsFather) return;
+        p.IsFather = true;
+    }
+    NoteSexAndRole(pid);
+}
+
+// Both the role and the sex are set once and stay, so each such person is noted once, when the
+// later of the two comes.
+void FamilyLinkage::NoteSexAndRole(int pid) {
+    const Person& p = G.People[static_cast<std::size_t>(pid)];
+    if (p.FirstRecord == 0) return;
+    if ((p.IsFather && p.Sex == 'F') || (p.IsMother && p.Sex == 'M')) SexAndRole.push_back(pid);
+}
+
+// A family with one parent waits in that parent's list until a line names the other parent.
+void FamilyLinkage::PushPending(int family) {
+    const FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
+    if ((f.getMother() == 0) == (f.getFather() == 0)) return;
+    bool byFather = f.getFather() != 0;
+    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
+    Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
+    int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
+    int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
+    if (tail >= 0) {
+        NextPending[static_cast<std::size_t>(tail)] = family;
+    } else {
+        head = family;
+    }
+    tail = family;
+}
+
+// Takes `family`, the first of its parent's waiting list, out of that list.
+void FamilyLinkage::PopPending(int family) {
+    const FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
+    bool byFather = f.getFather() != 0;
+    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
+    Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
+    int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
+    int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
+    head = NextPending[static_cast<std::size_t>(family)];
+    if (head < 0) tail = -1;
+    NextPending[static_cast<std::size_t>(family)] = -1;
+}
+
+int FamilyLinkage::NewFamily(int Mother, int Father, int motherPid, int fatherPid) {
+    int index = static_cast<int>(G.FamilyList.size());
+    G.FamilyList.emplace_back();
+    NextPending.push_back(-1);
+    G.ParentPids.emplace_back();
+    G.FamilyList.back().setID(NextFamilyID++);
+    if (Mother != 0) SetParent(index, true, Mother, motherPid);
+    if (Father != 0) SetParent(index, false, Father, fatherPid);
+    if (Mother != 0 && Father != 0) {
+        AddCouple(Mother, Father, G.ParentPids[static_cast<std::size_t>(index)].Father, index);
+    }
+    PushPending(index);
+    return index;
+}
+
+// A couple's family is found through the father: most men are the father of one couple, kept
+// beside them, and only the later marriages go into the couple map (a hash, and so a cache
+// miss for each new couple at a million people).
+int FamilyLinkage::FindCouple(int Mother, int Father, int fatherPid) const {
+    int first = G.People[static_cast<std::size_t>(fatherPid)].Couple;
+    // A man who is no couple's father yet is in the couple map neither.
+    if (first < 0) return -1;
+    if (G.FamilyList[static_cast<std::size_t>(first)].getMother() == Mother) return first;
+    return CoupleIndex.Find(CoupleKey(Mother, Father));
+}
+
+void FamilyLinkage::AddCouple(int Mother, int Father, int fatherPid, int family) {
+    int& first = G.People[static_cast<std::size_t>(fatherPid)].Couple;
+    if (first < 0) {
+        first = family;
+    } else {
+        CoupleIndex.Insert(CoupleKey(Mother, Father), family);
+    }
+}
+
+void FamilyLinkage::AddChild(int family, int pid) {
+    Person& p = G.People[static_cast<std::size_t>(pid)];
+    if (p.ChildOf >= 0) {
+        // Each line adds its own person once, so this is a guard: one FAMC per person keeps
+        // every CHIL pointer answered.
+        Findings->push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
+        return;
+    }
+    G.FamilyList[static_cast<std::size_t>(family)].addChild(p.RefN);
+    p.ChildOf = family;
+}
+
+void FamilyLinkage::ReserveFor(std::size_t lines) {
+    // The tables that grow by a line or a family are sized for the whole input at once:
+    // growing them step by step would copy them, and touch twice the memory.
+    lines += lines / 8;
+    G.People.reserve(lines);
+    G.FamilyList.reserve(lines / 2);
+    G.ParentPids.reserve(lines / 2);
+    NextPending.reserve(lines / 2);
+    G.PersonIndex.Reserve(lines);
+    if (Warmer == nullptr) Warmer = std::make_unique<PageWarmer>();
+    WarmAhead();
+}
+
+void FamilyLinkage::WarmAhead() {
+    if (Warmer == nullptr) return;
+    auto table = [](const auto& v) {
+        using Entry = typename std::decay_t<decltype(v)>::value_type;
+        return PageWarmer::Table{v.data(), v.capacity() * sizeof(Entry), v.size() * sizeof(Entry)};
+    };
+    Warmer->Grown({table(G.People), table(G.FamilyList), table(G.ParentPids), table(NextPending),
+                   table(G.PersonIndex.Storage())});
+}
+
+void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
+    int Child = line.RefN;
+    if (Child == 0) {
+        Findings->push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
+        return;
+    }
+    int pid = PersonFor(Child);
+    if (int first = G.People[static_cast<std::size_t>(pid)].FirstRecord; first != 0) {
+        Findings->push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child, first});
+        return;
+    }
+    const char sex = line.Sex;
+    {
+        Person& p = G.People[static_cast<std::size_t>(pid)];
+        p.FirstRecord = record;
+        if (sex == 'M' || sex == 'm') p.Sex = 'M';
+        if (sex == 'F' || sex == 'f') p.Sex = 'F';
+        if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
+    }
+    int Mother = line.Mother;
+    int Father = line.Father;
+    if (Father == Child || Mother == Child) {
+        // Nobody is their own parent: that link would make a loop in every family tree.
+        int which = (Father == Child ? 1 : 0) | (Mother == Child ? 2 : 0);
+        Findings->push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
+        if (Father == Child) Father = 0;
+        if (Mother == Child) Mother = 0;
+    }
+    if (Mother != 0 || Father != 0) {
+        AddChild(FamilyOfParents(Mother, Father), pid);
+    } else if (sex == 0) {
+        AddChild(NewFamily(0, 0, -1, -1), pid);
+    } else {
+        // A person without parents enters as a parent, once, in the role the sex gives.
+        bool male = sex == 'M' || sex == 'm';
+        const Person& p = G.People[static_cast<std::size_t>(pid)];
+        if (male ? p.IsFather : p.IsMother) return;
+        NewFamily(male ? 0 : Child, male ? Child : 0, male ? -1 : pid, male ? pid : -1);
+    }
+}
+
+int FamilyLinkage::FamilyOfParents(int Mother, int Father) {
+    if (Mother != 0 && Father != 0) return FamilyOfCouple(Mother, Father);
+    if (Father != 0) {
+        int fatherPid = PersonFor(Father);
+        int family = G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
+        return family >= 0 ? family : NewFamily(0, Father, -1, fatherPid);
+    }
+    int motherPid = PersonFor(Mother);
+    int family = G.People[static_cast<std::size_t>(motherPid)].NoFatherHead;
+    return family >= 0 ? family : NewFamily(Mother, 0, motherPid, -1);
+}
+
+int FamilyLinkage::FamilyOfCouple(int Mother, int Father) {
+    int fatherPid = PersonFor(Father);
+    int family = FindCouple(Mother, Father, fatherPid);
+    if (family >= 0) return family;
+    // The first family, in list order, that waits for exactly this missing parent.
+    int motherPid = PersonFor(Mother);
+    int byFather = G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
+    int byMother = G.People[static_cast<std::size_t>(motherPid)].NoFatherHead;
+    int pick = byFather >= 0 && (byMother < 0 || byFather < byMother) ? byFather : byMother;
+    if (pick < 0) return NewFamily(Mother, Father, motherPid, fatherPid);
+    PopPending(pick);
+    bool missingMother = G.FamilyList[static_cast<std::size_t>(pick)].getMother() == 0;
+    SetParent(pick, missingMother, missingMother ? Mother : Father,
+              missingMother ? motherPid : fatherPid);
+    AddCouple(Mother, Father, fatherPid, pick);
+    return pick;
+}
+
+template <typename Visit>
+void FamilyLinkage::EachParent(Visit visit) const {
+    for (std::size_t i = 0; i < G.FamilyList.size(); ++i) {
+        int father = G.FamilyList[i].getFather();
+        int mother = G.FamilyList[i].getMother();
+        if (father != 0) visit(G.ParentPids[i].Father, static_cast<int>(i));
+        if (mother != 0 && mother != father) visit(G.ParentPids[i].Mother, static_cast<int>(i));
+    }
+}
+
+void FamilyLinkage::DropPlaceholderFamilies(std::vector<Finding>* lone) {
+    // A person without parents enters as a parent alone; when a later line then puts that
+    // person beside a spouse in another family, the lone family holds nothing any more (one
+    // parent, no child) and would show as an empty marriage. Such families are dropped and the
+    // rest renumbered in their order, before any number is written.
+    auto families = [&](int pid) -> int& {  // the person's families as a parent
+        return G.SpouseStart[static_cast<std::size_t>(pid) + 2];
+    };
+    EachParent([&](int pid, int) { ++families(pid); });
+    BigVector<int> newIndex;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < G.FamilyList.size(); ++i) {
+        const FAMILY& f = G.FamilyList[i];
+        bool isLone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
+        int parent = f.getFather() != 0 ? G.ParentPids[i].Father : G.ParentPids[i].Mother;
+        if (isLone && families(parent) > 1) {
+            --families(parent);
+            if (newIndex.empty()) {
+                // The first family dropped: the ones before keep their numbers.
+                newIndex.assign(G.FamilyList.size(), -1);
+                for (std::size_t k = 0; k < i; ++k) newIndex[k] = static_cast<int>(k);
+            }
+            continue;
+        }
+        if (!newIndex.empty()) newIndex[i] = static_cast<int>(kept);
+        if (kept != i) {
+            G.FamilyList[kept] = std::move(G.FamilyList[i]);
+            G.ParentPids[kept] = G.ParentPids[i];
+        }
+        FAMILY& moved = G.FamilyList[kept];
+        moved.setID(static_cast<int>(kept) + 1);
+        if (isLone) {
+            const Person& p = G.People[static_cast<std::size_t>(parent)];
+            int number = moved.getFather() != 0 ? moved.getFather() : moved.getMother();
+            lone->push_back(
+                Finding{FindingKind::LONE_PARENT, p.FirstRecord, number, moved.getID()});
+        }
+        ++kept;
+    }
+    if (kept == G.FamilyList.size()) return;
+    G.FamilyList.resize(kept);
+    G.ParentPids.resize(kept);
+    NextFamilyID = static_cast<int>(kept) + 1;
+    for (Person& p : G.People) {
+        if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+    }
+}
+
+// Findings that need the whole family list: parents whose own sex text says otherwise, in the
+// order of the people, and then families left with one parent and no child.
+void FamilyLinkage::CheckParents(const std::vector<Finding>& lone) {
+    std::sort(SexAndRole.begin(), SexAndRole.end());
+    SexAndRole.erase(std::unique(SexAndRole.begin(), SexAndRole.end()), SexAndRole.end());
+    for (int pid : SexAndRole) {
+        const Person& p = G.People[static_cast<std::size_t>(pid)];
+        FindingKind kind = p.Sex == 'F' ? FindingKind::FEMALE_FATHER : FindingKind::MALE_MOTHER;
+        Findings->push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
+    }
+    SexAndRole = std::vector<int>();
+    Findings->insert(Findings->end(), lone.begin(), lone.end());
+}
+
+FamilyGraph FamilyLinkage::Finish() {
+    Warmer.reset();
+    CoupleIndex.Clear();
+    NextPending.clear();
+    NextPending.shrink_to_fit();
+    std::size_t n = G.People.size();
+    // Person pid's count goes into SpouseStart[pid + 2]; summed up, SpouseStart[pid + 1] is
+    // where its families begin, and as they are filled in it moves on to where they end,
+    // which is where the next person's begin. No second table of places is needed.
+    G.SpouseStart.assign(n + 2, 0);
+    std::vector<Finding> lone;
+    DropPlaceholderFamilies(&lone);
+    CheckParents(lone);
+    for (std::size_t i = 1; i <= n + 1; ++i) G.SpouseStart[i] += G.SpouseStart[i - 1];
+    G.SpouseFamilies.assign(static_cast<std::size_t>(G.SpouseStart[n + 1]), 0);
+    EachParent([&](int pid, int family) {
+        int& next = G.SpouseStart[static_cast<std::size_t>(pid) + 1];
+        G.SpouseFamilies[static_cast<std::size_t>(next++)] = family;
+    });
+    G.SpouseStart.pop_back();
+    return std::move(G);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The finished graph
+
+std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
+    auto begin = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid)]);
+    auto end = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid) + 1]);
+    return std::span<const int>(SpouseFamilies.data() + begin, end - begin);
+}
+
+const FAMILY* FamilyGraph::FindFamily(int Individual) const {
+    int pid = PersonOf(Individual);
+    if (pid < 0) return nullptr;
+    int family = People[static_cast<std::size_t>(pid)].ChildOf;
+    return family < 0 ? nullptr : &FamilyList[static_cast<std::size_t>(family)];
+}

@@ -1,0 +1,117 @@
+// The family linkage of pass one: every line's person is put into the family of its parents,
+// in input order, and the family list grows with the families it names. Finishing the linkage
+// drops the placeholder families, numbers the rest and builds the index of each person's
+// families as a parent: the result is a FamilyGraph, which is only read from then on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/big_table.h"
+#include "engine/int_map.h"
+#include "engine/page_warmer.h"
+#include "engine/ref_map.h"
+#include "gedcom/family.h"
+#include "gedcom/findings.h"
+#include "input/link_input.h"
+
+// One person of the family list, named by a reference number.
+struct Person {
+    int RefN = 0;
+    int FirstRecord = 0;  // the line that holds the number; 0 while none was read
+    int ChildOf = -1;     // index of the family that has the person as a child
+    int NoMotherHead = -1, NoMotherTail = -1;  // families with this father and no mother
+    int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
+    int Couple = -1;  // pass one: the first family with a mother that has the person as father
+    bool IsFather = false, IsMother = false;
+    char Sex = 0;  // 'M' or 'F' when the person's own sex text says so
+};
+
+// People and families; once finished, also each person's families as a parent. People are
+// found by number or by their index (pid), families by their index (their number - 1).
+class FamilyGraph {
+public:
+    // The families in the order of their numbers (family n is at n - 1).
+    const BigVector<FAMILY>& Families() const { return FamilyList; }
+    const FAMILY& FamilyAt(int family) const {
+        return FamilyList[static_cast<std::size_t>(family)];
+    }
+    std::size_t PersonCount() const { return People.size(); }
+    const Person& PersonAt(std::size_t pid) const { return People[pid]; }
+    // The index of the person numbered `RefN`, -1 for none. PersonOfShared can be called from
+    // several threads at once (it keeps no cache).
+    int PersonOf(int RefN) const { return RefN == 0 ? -1 : PersonIndex.Find(RefN); }
+    int PersonOfShared(int RefN) const { return PersonIndex.FindShared(RefN); }
+    // The families in which person `pid` is husband or wife (finished graph only).
+    std::span<const int> SpouseFamiliesOf(int pid) const;
+    // The family in which `Individual` is a child, or null.
+    const FAMILY* FindFamily(int Individual) const;
+
+private:
+    friend class FamilyLinkage;
+    struct Parents {
+        int Mother = -1, Father = -1;  // indexes into People
+    };
+
+    BigVector<FAMILY> FamilyList;
+    BigVector<Parents> ParentPids;  // per family, beside FamilyList
+    BigVector<Person> People;
+    RefMap PersonIndex;
+    BigVector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
+    BigVector<int> SpouseFamilies;
+};
+
+class FamilyLinkage {
+public:
+    // Findings of the linkage go to *findings.
+    explicit FamilyLinkage(std::vector<Finding>* findings);
+
+    // Takes the person of record `record` into the family list.
+    void LinkPerson(int record, const LinkInput& line);
+    // Sizes the tables that grow by a line for about `lines` lines, and starts mapping their
+    // memory ahead on a thread of its own; WarmAhead, now and then in the pass, tells that
+    // thread how far they have grown.
+    void ReserveFor(std::size_t lines);
+    void WarmAhead();
+    // The family list as linked so far.
+    const FamilyGraph& Graph() const { return G; }
+    // Ends the linkage and hands out the finished graph; the linkage holds nothing after it.
+    FamilyGraph Finish();
+
+private:
+    int PersonFor(int RefN);
+    // The family that a child of these parents (one of them may be 0) joins.
+    int FamilyOfParents(int Mother, int Father);
+    int FamilyOfCouple(int Mother, int Father);
+    // The pids are those of Mother and Father, or -1 to look them up.
+    int NewFamily(int Mother, int Father, int motherPid, int fatherPid);
+    void SetParent(int family, bool mother, int RefN, int pid);
+    void AddChild(int family, int pid);
+    void PushPending(int family);
+    void PopPending(int family);
+    // The family with exactly these parents (both not 0), or -1; and a new such family.
+    int FindCouple(int Mother, int Father, int fatherPid) const;
+    void AddCouple(int Mother, int Father, int fatherPid, int family);
+    // Calls visit(pid, family) for each parent of each family (a person who is both parents
+    // once).
+    template <typename Visit>
+    void EachParent(Visit visit) const;
+    // Drops the lone families that only held a parent's place and renumbers the rest; counts
+    // each person's families as a parent into SpouseStart[pid + 2], and puts a finding for
+    // each family left with one parent and no child into `lone`.
+    void DropPlaceholderFamilies(std::vector<Finding>* lone);
+    // A person whose sex text and parent role disagree, as soon as both are known.
+    void NoteSexAndRole(int pid);
+    void CheckParents(const std::vector<Finding>& lone);
+
+    std::vector<Finding>* Findings;
+    FamilyGraph G;
+    int NextFamilyID = 1;
+    BigVector<int> NextPending;  // per family: the next in its parent's pending list
+    std::unique_ptr<PageWarmer> Warmer;
+    std::vector<int> SexAndRole;        // people NoteSexAndRole found, for CheckParents
+    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
+};

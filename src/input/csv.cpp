@@ -1,0 +1,162 @@
+// The CSV form of the input (RFC 4180): where a record ends, read by the line reader, and how
+// its fields are split and unquoted.
+#include <cstring>
+
+#include "input/line_fields.h"
+#include "input/line_reader.h"
+
+LineReader::Result LineReader::NextCsv(int delimiter, char** record, std::size_t* length,
+                                       bool* unclosed) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    enum State { FIELD_START, UNQUOTED, QUOTED, QUOTE_SEEN };
+    *unclosed = false;
+    State state = FIELD_START;
+    std::size_t scanned = 0;           // bytes after Start run through the states so far
+    std::size_t firstLineEnd = kNone;  // offset of the first line feed inside quotes
+    std::uint64_t innerLineEnds = 0;   // line feeds inside quotes
+    if (AtFirstLine) {
+        while (End - Start < 3 && !AtEof) {
+            if (!Fill()) return READ_ERROR;
+        }
+        if (End - Start >= 3 && std::memcmp(Buf.data() + Start, "\xEF\xBB\xBF", 3) == 0) {
+            Start += 3;
+            Consumed += 3;
+        }
+        AtFirstLine = false;
+    }
+    for (;;) {
+        char* base = Buf.data();
+        std::size_t i = Start + scanned;
+        std::size_t recordEnd = kNone;
+        if (scanned == 0 && End > Start) {
+            // Most records are one line, and most bytes before the first quote mean nothing
+            // but themselves: they are passed over without looking at each.
+            auto* nl = static_cast<char*>(std::memchr(base + Start, '\n', End - Start));
+            if (nl != nullptr) {
+                auto length = static_cast<std::size_t>(nl - (base + Start));
+                auto* quote = static_cast<char*>(std::memchr(base + Start, '"', length));
+                if (quote == nullptr) {
+                    recordEnd = i = Start + length;
+                } else {
+                    i = static_cast<std::size_t>(quote - base);
+                    bool atStart =
+                        i == Start || static_cast<unsigned char>(base[i - 1]) == delimiter;
+                    state = atStart ? FIELD_START : UNQUOTED;
+                }
+            }
+        }
+        for (; i < End && recordEnd == kNone; ++i) {
+            auto c = static_cast<unsigned char>(base[i]);
+            if (state == QUOTED) {
+                if (c == '"') {
+                    state = QUOTE_SEEN;
+                } else if (c == '\n') {
+                    ++innerLineEnds;
+                    if (firstLineEnd == kNone) firstLineEnd = i - Start;
+                }
+                continue;
+            }
+            // A quote opens a field only at its start; after a closing quote, a second one
+            // stands for a quote inside the field.
+            if ((state == FIELD_START || state == QUOTE_SEEN) && c == '"') {
+                state = QUOTED;
+                continue;
+            }
+            if (c == '\n') {
+                recordEnd = i;
+                break;
+            }
+            state = c == delimiter ? FIELD_START : UNQUOTED;
+        }
+        scanned = i - Start;
+        // A quote still open at the end of the file, or a record of several lines over the
+        // limit, was a stray one: the record is then its first line.
+        bool stray = false;
+        if (recordEnd == kNone && AtEof) {
+            if (Start == End) return END;
+            recordEnd = End;  // a last record without a line end
+            stray = state == QUOTED;
+        }
+        bool tooLong = (recordEnd == kNone ? End : recordEnd) - Start > kMaxLine + 1;
+        if (tooLong && firstLineEnd != kNone) stray = true;
+        if (stray) {
+            *unclosed = true;
+            innerLineEnds = 0;
+            recordEnd = firstLineEnd != kNone ? Start + firstLineEnd : End;
+        }
+        if (recordEnd != kNone) {
+            char* text = base + Start;
+            std::size_t len = recordEnd - Start;
+            std::size_t next = recordEnd < End ? recordEnd + 1 : End;
+            Consumed += next - Start;
+            Lines += innerLineEnds + (recordEnd < End ? 1 : 0);
+            Start = next;
+            if (len > 0 && text[len - 1] == '\r') --len;
+            if (len > kMaxLine) return TOO_LONG;
+            text[len] = '\0';
+            *record = text;
+            *length = len;
+            return LINE;
+        }
+        if (End - Start > kMaxLine + 1) {
+            // One line over the limit: passed over like any such line.
+            char* unused = nullptr;
+            std::size_t unusedLength = 0;
+            if (Next(&unused, &unusedLength) == READ_ERROR) return READ_ERROR;
+            ++Lines;
+            return TOO_LONG;
+        }
+        if (!Fill()) return READ_ERROR;
+    }
+}
+
+std::size_t LineFields::SplitCsvFields(char* record, std::size_t length) {
+    char* end = record + length;
+    int delimiter = Delimeter == '\0' ? -1 : static_cast<unsigned char>(Delimeter);
+    auto isDelimiter = [delimiter](char c) { return static_cast<unsigned char>(c) == delimiter; };
+    std::size_t count = Fields.size();
+    std::size_t pos = 0;
+    char* p = record;
+    while (pos < count) {
+        char* start = p;
+        char* w;  // end of the field's text
+        char* r;  // the delimiter after the field, or the record's end
+        if (p < end && *p == '"') {
+            // The text is moved toward the start as "" becomes " and CR LF becomes LF.
+            w = p;
+            r = p + 1;
+            while (r < end) {
+                if (*r == '"') {
+                    if (r + 1 < end && r[1] == '"') {
+                        *w++ = '"';
+                        r += 2;
+                        continue;
+                    }
+                    ++r;
+                    break;
+                }
+                if (*r == '\r' && r + 1 < end && r[1] == '\n') ++r;
+                *w++ = *r++;
+            }
+            // Text after the closing quote is kept as it stands.
+            while (r < end && !isDelimiter(*r)) *w++ = *r++;
+        } else {
+            r = delimiter < 0 ? end
+                              : static_cast<char*>(
+                                    std::memchr(p, delimiter, static_cast<std::size_t>(end - p)));
+            if (r == nullptr) r = end;
+            w = r;
+        }
+        for (char* z = start; z < w; ++z) {
+            if (*z == '\0') *z = ' ';
+        }
+        if (w > start) {
+            *w = '\0';
+            Fields[pos] = start;
+        }
+        ++pos;
+        if (r >= end) break;
+        p = r + 1;
+    }
+    return pos;
+}

@@ -1,0 +1,281 @@
+#include "input/descriptor.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+
+#include "common/utility.h"
+#include "console.h"
+#include "input/ascfile.h"
+#include "input/line_reader.h"
+
+const KeyWord KeyWords[] = {
+    {"DEL", 1, Keyword_Del},       {"REFN", 2, Keyword_RefN},     {"NAME", 3, Keyword_Name},
+    {"FATHER", 4, Keyword_Father}, {"MOTHER", 5, Keyword_Mother}, {"EVENT", 6, Keyword_Event},
+    {"SUBMTR", 7, Keyword_Submtr}, {"SEX", 8, Keyword_Sex},       {"OCCU", 9, Keyword_Occu},
+    {"END", 10, Keyword_End},      {nullptr, 0, nullptr},
+};
+
+void ASCII_FILE::DescriptorNote(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = StringVPrintf(format, args);
+    va_end(args);
+    Con->Printf(".... %s line %d: %s\n", dFileName.c_str(), DescriptorLine, text.c_str());
+}
+
+int ASCII_FILE::FieldIndex(const char* number, const char* what) {
+    bool inRange = true;
+    std::int64_t value = ReadNumber(number, &inRange);
+    if (!inRange || value < 0 || value > 65535) {
+        DescriptorNote("field number %s of %s is outside 1 to 65535; %s is left out", number, what,
+                       what);
+        return -1;
+    }
+    return static_cast<int>(value) - 1;
+}
+
+namespace {
+// The longest tag that still leaves room for a value on a GEDCOM line of 255 characters.
+constexpr std::size_t kLongestTag = 200;
+}  // namespace
+
+// Checks an event label or pass-through keyword; false when it cannot be used at all.
+static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
+    std::size_t length = std::strlen(tag);
+    if (length > kLongestTag) {
+        AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored", what,
+                                  kLongestTag);
+        return false;
+    }
+    // The tag goes between the level and the value as it stands: without one, after a leading
+    // blank (a NUL or tab reads as one) or with an '@', a reader would split the line
+    // differently or take the tag for a pointer.
+    if (length == 0) {
+        AsciiFile->DescriptorNote("%s line without a tag; the line is ignored", what);
+        return false;
+    }
+    if (static_cast<unsigned char>(tag[0]) <= ' ' || std::strchr(tag, '@') != nullptr) {
+        AsciiFile->DescriptorNote(
+            "%s tag \"%s\" begins with a blank or holds an '@', which no GEDCOM line can carry; "
+            "the line is ignored",
+            what, tag);
+        return false;
+    }
+    // The links between people and families are the program's own: a FAMS or CHIL line with a
+    // field's text in place of a pointer would be a broken link in every reader. Readers take
+    // the tag up to the first blank (a control character is written as one).
+    std::size_t word = 0;
+    while (static_cast<unsigned char>(tag[word]) > ' ') ++word;
+    for (const char* link : {"FAMS", "FAMC", "HUSB", "WIFE", "CHIL"}) {
+        if (word == 4 && std::strncmp(tag, link, 4) == 0) {
+            AsciiFile->DescriptorNote(
+                "%s tag %s is a link that the program writes itself; the line is ignored", what,
+                tag);
+            return false;
+        }
+    }
+    if (!IsGedcomTag(tag)) {
+        AsciiFile->DescriptorNote(
+            "%s tag \"%s\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
+            "written as it stands",
+            what, tag);
+    }
+    return true;
+}
+
+void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value) {
+    // An empty tag would never be written: say so instead of promising it.
+    if (keyword.empty()) {
+        DescriptorNote("the line has no keyword before \"=\" and is skipped");
+        return;
+    }
+    if (!CheckTag(this, keyword.c_str(), "pass-through")) return;
+    if (value[0] == '\0') {
+        DescriptorNote("%s has no field number; the line is ignored", keyword.c_str());
+        return;
+    }
+    bool inRange = true;
+    std::int64_t number = ReadNumber(value, &inRange);
+    if (!inRange || number < 0 || number > 65535) {
+        DescriptorNote("field number %s of %s is outside 0 to 65535; %s is left out", value,
+                       keyword.c_str(), keyword.c_str());
+        return;
+    }
+    Layout.setGedcomInx(keyword.c_str(), static_cast<int>(number));
+    Layout.RaiseMaxIndex(static_cast<int>(number));
+}
+
+int ASCII_FILE::ReadDescriptorFile() {
+    LineReader reader(dFd);
+    BOOL done = FALSE;
+    static char kEmpty[] = "";
+    while (!done) {
+        char* line = nullptr;
+        std::size_t length = 0;
+        LineReader::Result r = reader.Next(&line, &length);
+        if (r == LineReader::END) break;
+        if (r == LineReader::READ_ERROR) {
+            Con->Printf("\n*** Error reading ASCII Record Descriptor file %s\n    (%s)\n",
+                        dFileName.c_str(), std::strerror(reader.Errno()));
+            return ERROR_FILE_READ;
+        }
+        ++DescriptorLine;
+        if (r == LineReader::TOO_LONG) {
+            DescriptorNote("the line is longer than 1 MiB and is skipped");
+            continue;
+        }
+        if (length == 0 || line[0] == ';') continue;
+        for (auto* z = static_cast<char*>(std::memchr(line, '\0', length)); z != nullptr;
+             z = static_cast<char*>(std::memchr(z + 1, '\0', length - (z + 1 - line)))) {
+            *z = ' ';
+        }
+        if (std::strchr(line, '=') == nullptr) {
+            if (std::strcmp(line, "END") == 0) {
+                done = Keyword_End(this, kEmpty);
+            } else {
+                DescriptorNote("the line has no \"=\" and is skipped");
+            }
+            continue;
+        }
+        char* keyword = findTok(line, "=\n");
+        char* value = findTok(nullptr, "=\n");
+        if (value == nullptr) value = kEmpty;
+        const KeyWord* entry = KeyWords;
+        while (entry->KeyWord != nullptr && std::strcmp(entry->KeyWord, keyword) != 0) ++entry;
+        if (entry->KeyWord != nullptr) {
+            done = entry->func(this, value);
+        } else {
+            StorePassThrough(keyword, value);
+        }
+    }
+    return SUCCESS;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyword handlers
+
+BOOL Keyword_Del(ASCII_FILE* AsciiFile, char* pStr) {
+    AsciiFile->getLayout().setDelimeter(pStr);
+    return FALSE;
+}
+
+static void SingleField(ASCII_FILE* AsciiFile, char* pStr, const char* what,
+                        void (RecordLayout::*setter)(int)) {
+    int index = AsciiFile->FieldIndex(pStr, what);
+    (AsciiFile->getLayout().*setter)(index);
+    AsciiFile->getLayout().RaiseMaxIndex(index);
+}
+
+BOOL Keyword_RefN(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "REFN", &RecordLayout::setRefnInx);
+    return FALSE;
+}
+
+BOOL Keyword_Father(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "FATHER", &RecordLayout::setFatherInx);
+    return FALSE;
+}
+
+BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "MOTHER", &RecordLayout::setMotherInx);
+    return FALSE;
+}
+
+BOOL Keyword_Sex(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "SEX", &RecordLayout::setSexInx);
+    return FALSE;
+}
+
+BOOL Keyword_Occu(ASCII_FILE* AsciiFile, char* pStr) {
+    SingleField(AsciiFile, pStr, "OCCU", &RecordLayout::setOccupationInx);
+    return FALSE;
+}
+
+BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr) {
+    int NameFields[3] = {-1, -1, -1};
+    std::string pFormat;
+    bool haveFormat = false;
+    int position = 0;
+    bool tooMany = false;
+    for (char* token = findTok(pStr, ",\n"); token != nullptr; token = findTok(nullptr, ",\n")) {
+        bool isNumber = token[0] >= '0' && token[0] <= '9';
+        if (token[0] != '\0' && !isNumber) {
+            pFormat = token;
+            haveFormat = true;
+            continue;
+        }
+        if (position >= 3) {
+            tooMany = true;
+            continue;
+        }
+        if (isNumber) {
+            NameFields[position] = AsciiFile->FieldIndex(token, "NAME");
+            AsciiFile->getLayout().RaiseMaxIndex(NameFields[position]);
+        }
+        ++position;
+    }
+    if (tooMany) AsciiFile->DescriptorNote("NAME takes three positions; the rest is ignored");
+    if (!haveFormat || pFormat == "FML") {
+        AsciiFile->getLayout().setNameInx(NameFields[0], NameFields[1], NameFields[2], 0);
+    } else if (pFormat == "FLM") {
+        AsciiFile->getLayout().setNameInx(NameFields[0], NameFields[2], NameFields[1], 1);
+    } else if (pFormat == "LFM") {
+        AsciiFile->getLayout().setNameInx(NameFields[1], NameFields[2], NameFields[0], 2);
+    } else {
+        AsciiFile->DescriptorNote(
+            "name order \"%s\" is not FML, FLM or LFM; the NAME line changes nothing",
+            pFormat.c_str());
+    }
+    return FALSE;
+}
+
+BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr) {
+    std::string label;
+    int dateInx = -1;
+    std::vector<int> placeInx;
+    int n = 0;
+    for (char* token = findTok(pStr, ",\n"); token != nullptr;
+         token = findTok(nullptr, ",\n"), ++n) {
+        if (n == 0) {
+            label = token;
+        } else if (n == 1) {
+            if (token[0] != '\0') dateInx = AsciiFile->FieldIndex(token, "the EVENT date");
+            AsciiFile->getLayout().RaiseMaxIndex(dateInx);
+        } else {
+            int inx = token[0] != '\0' ? AsciiFile->FieldIndex(token, "an EVENT place") : -1;
+            placeInx.push_back(inx);
+            AsciiFile->getLayout().RaiseMaxIndex(inx);
+        }
+    }
+    if (label.empty()) {
+        AsciiFile->DescriptorNote("EVENT has no label; the line is ignored");
+        return FALSE;
+    }
+    if (!CheckTag(AsciiFile, label.c_str(), "EVENT")) return FALSE;
+    AsciiFile->getLayout().setEventInx(label.c_str(), dateInx, placeInx);
+    return FALSE;
+}
+
+BOOL Keyword_Submtr(ASCII_FILE* AsciiFile, char* pStr) {
+    SUBMITTER submitter;
+    std::optional<std::string>* slots[] = {
+        &submitter.FirstName, &submitter.MiddleName, &submitter.LastName,
+        &submitter.Addr1,     &submitter.Addr2,      &submitter.City,
+        &submitter.State,     &submitter.Zip,        &submitter.Phone,
+    };
+    char* token = findTok(pStr, ",\n");
+    for (auto* slot : slots) {
+        if (token == nullptr) break;
+        *slot = std::string(token);
+        token = findTok(nullptr, ",\n");
+    }
+    submitter.Index = -1;
+    AsciiFile->getLayout().setSubmitter(&submitter);
+    return FALSE;
+}
+
+BOOL Keyword_End(ASCII_FILE* AsciiFile, char* /*pStr*/) {
+    AsciiFile->getConsole()->Printf("...Max Index = %d\n", AsciiFile->getLayout().getMaxIndex());
+    return TRUE;
+}

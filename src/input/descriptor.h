@@ -1,0 +1,114 @@
+// The record descriptor: the layout of the input's fields that its keywords set up, and the
+// handlers of those keywords.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/mystddef.h"
+
+class ASCII_FILE;
+
+struct NAME_INDEX {
+    int First = -1;
+    int Last = -1;
+    int Middle = -1;
+    int Format = 0;  // 0 FML, 1 FLM, 2 LFM: the order the NAME keyword gave
+};
+
+struct SUBMITTER {
+    BOOL RecordValid = FALSE;
+    int Index = -1;
+    std::optional<std::string> FirstName, MiddleName, LastName, Addr1, Addr2, City, State, Zip,
+        Phone;
+};
+
+struct Event {
+    std::string Label;       // the GEDCOM tag; never empty for a stored event
+    int Date = -1;           // field index of the date
+    std::vector<int> Place;  // field indexes of the place parts, in the order to join them
+};
+
+struct GEDCOM {
+    std::string Label;  // the tag
+    int Inx = -1;       // field index of the value
+};
+
+// Which field of a line holds which datum, as field indexes (-1: not in the layout), and the
+// delimiter between the fields.
+class RecordLayout {
+public:
+    char getDelimeter() const { return Delimeter; }
+    void setDelimeter(const char* pDel) { Delimeter = pDel[0]; }
+    // The highest field index the layout uses.
+    int getMaxIndex() const { return MaxIndex; }
+    void setMaxIndex(int index) { MaxIndex = index; }
+    // Raises MaxIndex to `index` when it is larger.
+    void RaiseMaxIndex(int index) {
+        if (index > MaxIndex) MaxIndex = index;
+    }
+
+    int getRefnInx() const { return Inx_RefN; }
+    void setRefnInx(int index) { Inx_RefN = index; }
+    int getSexInx() const { return Inx_Sex; }
+    void setSexInx(int index) { Inx_Sex = index; }
+    int getOccupationInx() const { return Inx_Occupation; }
+    void setOccupationInx(int index) { Inx_Occupation = index; }
+    int getFatherInx() const { return Inx_Father; }
+    void setFatherInx(int index) { Inx_Father = index; }
+    int getMotherInx() const { return Inx_Mother; }
+    void setMotherInx(int index) { Inx_Mother = index; }
+    const NAME_INDEX& getNameIndex() const { return Inx_Name; }
+    void setNameInx(int First, int Middle, int Last, int Format) {
+        Inx_Name = NAME_INDEX{First, Last, Middle, Format};
+    }
+    int getEventCount() const { return static_cast<int>(Inx_Event.size()); }
+    const Event& getEventSlot(int index) const {
+        return Inx_Event[static_cast<std::size_t>(index)];
+    }
+    void setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx) {
+        Inx_Event.push_back(Event{EventName, DateInx, PlaceInx});
+    }
+    int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
+    const GEDCOM& getGedcomSlot(int index) const {
+        return Inx_GEDCOM[static_cast<std::size_t>(index)];
+    }
+    void setGedcomInx(const char* TagName, int Inx) { Inx_GEDCOM.push_back(GEDCOM{TagName, Inx}); }
+    const SUBMITTER& getSubmitter() const { return Submitter; }
+    void setSubmitter(SUBMITTER* _Submitter) { Submitter = std::move(*_Submitter); }
+
+private:
+    char Delimeter = static_cast<char>(0xFF);
+    int MaxIndex = -1;
+    int Inx_RefN = -1;
+    int Inx_Sex = -1;
+    int Inx_Mother = -1;
+    int Inx_Father = -1;
+    int Inx_Occupation = -1;
+    NAME_INDEX Inx_Name;
+    SUBMITTER Submitter;
+    std::vector<Event> Inx_Event;
+    std::vector<GEDCOM> Inx_GEDCOM;
+};
+
+// The descriptor keywords and their handlers. Each handler takes the value text of its line
+// and returns TRUE only to stop reading the descriptor.
+using KeywordHandler = BOOL (*)(ASCII_FILE* AsciiFile, char* pStr);
+struct KeyWord {
+    const char* KeyWord;
+    int type;
+    KeywordHandler func;
+};
+extern const KeyWord KeyWords[];
+
+BOOL Keyword_Del(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_RefN(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Father(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Submtr(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Sex(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Occu(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_End(ASCII_FILE* AsciiFile, char* pStr);

@@ -1,0 +1,57 @@
+// Reading the input a line (or a CSV record) at a time, in place, through a buffer of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Reads a file one line at a time through a buffer of its own. A line is handed out in place,
+// writable and NUL-terminated, without its LF and without a CR before the LF; a line longer
+// than the limit is passed over whole. Memory stays within about the limit.
+class LineReader {
+public:
+    static constexpr std::size_t kMaxLine = std::size_t{1} << 20;  // 1 MiB
+    // Bytes after the end of every line handed out that stay readable (they may hold anything):
+    // room for the splitter to look at a whole 64-byte block at a time.
+    static constexpr std::size_t kReadSlack = 64;
+
+    enum Result { LINE, END, TOO_LONG, READ_ERROR };
+
+    // Reads `fd` from where it stands (which may be a pipe).
+    explicit LineReader(int fd = -1) : Fd(fd) {}
+    // Reads the file `fd` from byte `offset` on, at a position of its own (so that several
+    // readers may share the descriptor). A byte-order mark is looked for only at offset 0.
+    // `expect`, when not 0, is about how many bytes will be wanted: reads ask for little more.
+    void Attach(int fd, std::uint64_t offset = 0, std::uint64_t expect = 0);
+    Result Next(char** line, std::size_t* length);
+    // The next record of a CSV file (RFC 4180), handed out like a line: a line end inside a
+    // quoted field belongs to the record, and a quote opens a field only at the field's start.
+    // A quoted field that is still open at the end of the file, or a record of several lines
+    // over the limit, is taken for a stray quote: the record is then its first line alone and
+    // *unclosed is set.
+    // `delimiter` is the field delimiter, -1 for none.
+    Result NextCsv(int delimiter, char** record, std::size_t* length, bool* unclosed);
+    // Line ends consumed so far; counted by NextCsv only.
+    std::uint64_t LinesConsumed() const { return Lines; }
+    std::uint64_t BytesConsumed() const { return Consumed; }
+    // The file offset of the next byte not yet consumed.
+    std::uint64_t Position() const { return Origin + Consumed; }
+    int Errno() const { return LastErrno; }
+
+private:
+    bool Fill();
+
+    int Fd;
+    std::uint64_t Origin = 0;  // where the reading began
+    std::uint64_t ReadAt = 0;  // the file offset of the next read
+    std::uint64_t Expect = 0;
+    bool Positional = false;  // reads at ReadAt, not from the descriptor's own offset
+    std::vector<char> Buf;
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    bool AtEof = false;
+    bool AtFirstLine = true;
+    std::uint64_t Consumed = 0;
+    std::uint64_t Lines = 0;
+    int LastErrno = 0;
+};

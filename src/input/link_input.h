@@ -1,0 +1,18 @@
+// What the family linkage takes from a line of the input.
+#pragma once
+
+class LineFields;
+class RecordLayout;
+
+// The line's own reference number (0 for none), its parents' (0 for none) and the first byte
+// of its sex text (0 for none).
+struct LinkInput {
+    int RefN = 0;
+    int Mother = 0;
+    int Father = 0;
+    char Sex = 0;
+};
+
+// Reads them from `line`, split by `layout`; the parents and sex only when the line has a
+// number.
+LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line);

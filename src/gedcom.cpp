@@ -11,6 +11,7 @@
 
 #include "ascfile.h"
 #include "console.h"
+#include "stop_points.h"
 #include "utility.h"
 
 namespace {
@@ -157,6 +158,7 @@ int GEDCOM_FILE::Close() {
     }
     if (close(oFd) != 0 && !Failed) Fail("closing", errno);
     oFd = -1;
+    if (!Failed) ReachStopPoint(StopPoint::BEFORE_RENAME);
     if (!Failed && rename(TempName.c_str(), oFileName.c_str()) != 0) {
         Fail("renaming the finished", errno);
     }

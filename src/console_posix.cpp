@@ -1,5 +1,6 @@
 #include "console_posix.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +19,10 @@ constexpr std::int64_t kPollIntervalNs = 5'000'000;    // 5 ms
 constexpr int kEscapeWaitMs = 50;
 
 volatile sig_atomic_t interrupts = 0;
+volatile sig_atomic_t resumed = 0;  // the program was stopped and has been continued
+// A byte is written here at every interrupt, so that a wait for a key cannot miss one that
+// comes between its look at the count and the start of the wait.
+int wakeFds[2] = {-1, -1};
 volatile sig_atomic_t restoreTerminal = 0;
 struct termios savedTerminal;
 int terminalFd = -1;
@@ -38,6 +43,12 @@ std::int64_t NowNs() {
 // ends the program at once, with the terminal restored and no temporary file left behind.
 void OnSignal(int) {
     interrupts = interrupts + 1;
+    if (wakeFds[1] >= 0) {
+        int saved = errno;
+        ssize_t ignored = write(wakeFds[1], "!", 1);
+        (void)ignored;
+        errno = saved;
+    }
     if (interrupts < 2) return;
     if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
     EmergencyCleanup();
@@ -47,7 +58,18 @@ void OnSignal(int) {
     _exit(130);
 }
 
+void OnContinue(int) {
+    resumed = 1;
+}
+
 void InstallHandlers() {
+    if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
+    struct sigaction cont;
+    std::memset(&cont, 0, sizeof cont);
+    cont.sa_handler = OnContinue;
+    sigemptyset(&cont.sa_mask);
+    cont.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &cont, nullptr);
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnSignal;
@@ -61,13 +83,18 @@ void InstallHandlers() {
 
 }  // namespace
 
-PosixConsole::PosixConsole(int inFd, int outFd) : InFd(inFd), OutFd(outFd) {
+PosixConsole::PosixConsole(int inFd, int outFd, ConsoleClock clock)
+    : InFd(inFd), OutFd(outFd), Clock(std::move(clock)) {
     const char* term = std::getenv("TERM");
     Smart = isatty(outFd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
     Keyboard = isatty(inFd);
     if (Keyboard && tcgetattr(inFd, &Saved) != 0) Keyboard = false;
     InstallHandlers();
-    LastFlushNs = NowNs();
+    LastFlushNs = Now();
+}
+
+std::int64_t PosixConsole::Now() const {
+    return Clock ? Clock() : NowNs();
 }
 
 PosixConsole::~PosixConsole() {
@@ -92,7 +119,7 @@ void PosixConsole::Flush() {
     if (!Out.empty()) WriteOut(Out.data(), Out.size());
     Out.clear();
     OverwritePending = false;
-    LastFlushNs = NowNs();
+    LastFlushNs = Now();
 }
 
 void PosixConsole::PrintError(std::string_view text) {
@@ -109,7 +136,7 @@ void PosixConsole::PrintError(std::string_view text) {
 }
 
 void PosixConsole::FlushIfDue() {
-    if (NowNs() - LastFlushNs >= kFlushIntervalNs) Flush();
+    if (Now() - LastFlushNs >= kFlushIntervalNs) Flush();
 }
 
 void PosixConsole::Advance(std::string_view text) {
@@ -183,7 +210,7 @@ void PosixConsole::Print(std::string_view text) {
 // reads the clock at every eighth question only: a rewrite is put off by some dozens of lines.
 bool PosixConsole::ShownAtOnce() {
     if ((++ShowChecks & 7) != 0) return false;
-    return NowNs() - LastFlushNs >= kFlushIntervalNs;
+    return Now() - LastFlushNs >= kFlushIntervalNs;
 }
 
 bool PosixConsole::ReadLine(std::string* line) {
@@ -211,14 +238,14 @@ bool PosixConsole::ReadLine(std::string* line) {
 
 void PosixConsole::BeginPass() {
     if (!Keyboard || RawMode) return;
-    struct termios raw = Saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    Raw = Saved;
+    Raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    Raw.c_cc[VMIN] = 1;
+    Raw.c_cc[VTIME] = 0;
     savedTerminal = Saved;
     terminalFd = InFd;
     restoreTerminal = 1;
-    if (tcsetattr(InFd, TCSANOW, &raw) == 0) RawMode = true;
+    if (tcsetattr(InFd, TCSANOW, &Raw) == 0) RawMode = true;
 }
 
 void PosixConsole::EndPass() {
@@ -238,12 +265,19 @@ bool PosixConsole::KeyPending() {
     if (interrupts > 0) return true;
     if (!Keyboard) return false;
     if (KeyWaiting) return true;
-    // Looking at the keyboard costs a system call, and even the clock costs more than a line
-    // takes; a person notices no delay of a few ms.
-    if ((++PollCount & 63) != 0) return false;
-    std::int64_t now = NowNs();
-    if (now - LastPollNs < kPollIntervalNs) return false;
-    LastPollNs = now;
+    if (resumed) {
+        Resumed();
+    } else if (PollNow) {
+        PollNow = false;
+        LastPollNs = Now();
+    } else {
+        // Looking at the keyboard costs a system call, and even the clock costs more than a
+        // line takes; a person notices no delay of a few ms.
+        if ((++PollCount & 63) != 0) return false;
+        std::int64_t now = Now();
+        if (now - LastPollNs < kPollIntervalNs) return false;
+        LastPollNs = now;
+    }
     // Shows what was printed last, if it is due; with nothing waiting the clock of the flushes
     // is left alone, or a counter that is rewritten only when it would be shown could be
     // put off again and again.
@@ -259,11 +293,32 @@ bool PosixConsole::KeyPending() {
     return KeyWaiting || interrupts > 0;
 }
 
+// Back from a stop (Ctrl-Z and fg, or a debugger): whatever changed the terminal meanwhile,
+// keys are read one at a time again, and the keyboard is looked at once, as keys typed during
+// the stop wait.
+void PosixConsole::Resumed() {
+    resumed = 0;
+    if (RawMode) tcsetattr(InFd, TCSANOW, &Raw);
+    LastPollNs = Now();
+}
+
 int PosixConsole::ReadKey() {
     Flush();
     KeyWaiting = false;
+    // Keys typed while this one was awaited are looked at by the next question, not 5 ms on.
+    PollNow = true;
     for (;;) {
         if (TakeInterrupt()) return KEY_INTERRUPT;
+        if (wakeFds[0] >= 0) {
+            struct pollfd p[2] = {{InFd, POLLIN, 0}, {wakeFds[0], POLLIN, 0}};
+            if (poll(p, 2, -1) < 0) continue;
+            if ((p[1].revents & POLLIN) != 0) {
+                char drained[64];
+                while (read(wakeFds[0], drained, sizeof drained) > 0) {
+                }
+            }
+            if (p[0].revents == 0) continue;
+        }
         unsigned char c;
         ssize_t n = read(InFd, &c, 1);
         if (n < 0 && errno == EINTR) continue;

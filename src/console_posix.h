@@ -6,13 +6,19 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "console.h"
 
+// A monotonic clock in nanoseconds. The console asks it when text is due to be shown and when
+// the keyboard is due to be looked at; tests hand in one they move themselves.
+using ConsoleClock = std::function<std::int64_t()>;
+
 class PosixConsole : public Console {
 public:
-    PosixConsole(int inFd = 0, int outFd = 1);
+    // Without a clock, the system's monotonic one is used.
+    explicit PosixConsole(int inFd = 0, int outFd = 1, ConsoleClock clock = nullptr);
     ~PosixConsole() override;
     PosixConsole(const PosixConsole&) = delete;
     PosixConsole& operator=(const PosixConsole&) = delete;
@@ -38,6 +44,8 @@ private:
     void FlushIfDue();
     void WriteOut(const char* data, std::size_t size);
     bool TakeInterrupt();
+    std::int64_t Now() const;
+    void Resumed();
 
     int InFd;
     int OutFd;
@@ -46,6 +54,8 @@ private:
     bool OutputGone = false;
     bool RawMode = false;
     struct termios Saved {};
+    struct termios Raw {};
+    ConsoleClock Clock;
 
     std::string Out;  // written at most every 50 ms, and always before the program waits
     std::int64_t LastFlushNs = 0;
@@ -63,4 +73,5 @@ private:
     unsigned ShowChecks = 0;
     std::int64_t LastPollNs = 0;
     bool KeyWaiting = false;
+    bool PollNow = false;  // the next question looks at the keyboard at once
 };

@@ -18,6 +18,7 @@
 #include "run/options.h"
 #include "run/passes.h"
 #include "run/report.h"
+#include "stop_points.h"
 
 const char* const Version = "V1.00 (22-Dec-2026)";
 
@@ -209,6 +210,11 @@ int PassLoop::Run() {
                 }
                 break;
         }
+        if (Error == SUCCESS) {
+            ReachStopPoint(
+                Kind == PassKind::LINKAGE ? StopPoint::PASS_ONE_RECORD : StopPoint::PASS_TWO_RECORD,
+                RecordNumber, Con);
+        }
         if (Error == SUCCESS || Error == ERROR_EOF) {
             if (PollKeyboard() == ERROR_USER_ABORT) Error = ERROR_USER_ABORT;
         }
@@ -333,6 +339,7 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
         }
         if (Error == ERROR_EOF) Error = SUCCESS;
         if (Error == SUCCESS) {
+            ReachStopPoint(StopPoint::BETWEEN_PASSES, 0, Con);
             if (!quiet) Con->Print("\n\nCreating GEDCOM file\n\n");
             Error = AsciiFile->ResetInput();
             if (Error == ERROR_INPUT_CHANGED) {
@@ -386,6 +393,7 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
             if (aborted)
                 reportHeading += "The conversion was aborted: the report covers what was read.\n";
             std::string why;
+            ReachStopPoint(StopPoint::REPORT, 0, Con);
             written = WriteReportFile(*options.Report, report->FullText(reportHeading), &why);
             if (!written) {
                 Con->Printf("\n*** Error writing Report file %s\n    (%s)\n",

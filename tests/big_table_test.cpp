@@ -5,9 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -19,15 +17,6 @@ bool Resident(const void* base, std::size_t offset) {
     unsigned char in = 0;
     if (mincore(reinterpret_cast<void*>(address / page * page), page, &in) != 0) return false;
     return (in & 1) != 0;
-}
-
-// Waits a while for the warmer thread to map the page at `offset`.
-bool BecomesResident(const void* base, std::size_t offset) {
-    for (int i = 0; i < 500; ++i) {
-        if (Resident(base, offset)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
 }
 
 bool SystemMapsAhead() {
@@ -64,14 +53,15 @@ TEST(PageWarmer, MapsAheadOfUseWithoutChangingTheTable) {
     const char* base = reinterpret_cast<const char*>(table.data());
     ASSERT_FALSE(Resident(base, 6 * kMiB));
     warmer.Grown({TableOf(table), TableOf(other), PageWarmer::Table{}, PageWarmer::Table{}});
-    EXPECT_TRUE(BecomesResident(base, 2 * kMiB + 4096));
-    EXPECT_TRUE(BecomesResident(other.data(), 2 * kMiB + 4096));
+    warmer.Settle();
+    EXPECT_TRUE(Resident(base, 2 * kMiB + 4096));
+    EXPECT_TRUE(Resident(other.data(), 2 * kMiB + 4096));
 
     // The owner writes on meanwhile; the warmer's mapping takes nothing of it away.
     table.resize(3 * kMiB / sizeof(int), 9);
     warmer.Grown({TableOf(table), TableOf(other), PageWarmer::Table{}, PageWarmer::Table{}});
-    EXPECT_TRUE(BecomesResident(base, 5 * kMiB));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    warmer.Settle();
+    EXPECT_TRUE(Resident(base, 5 * kMiB));
     EXPECT_FALSE(Resident(base, 10 * kMiB));  // well past the use and the distance ahead
 
     // The table moves to a block of its own: the new one is followed, to its end at most.
@@ -80,7 +70,8 @@ TEST(PageWarmer, MapsAheadOfUseWithoutChangingTheTable) {
     const char* movedBase = reinterpret_cast<const char*>(moved.data());
     std::size_t movedCapacity = moved.capacity() * sizeof(int);
     warmer.Grown({TableOf(moved), TableOf(other), PageWarmer::Table{}, PageWarmer::Table{}});
-    EXPECT_TRUE(BecomesResident(movedBase, movedCapacity - 1));
+    warmer.Settle();
+    EXPECT_TRUE(Resident(movedBase, movedCapacity - 1));
 
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(table[static_cast<std::size_t>(i)], i * 7);
     for (std::size_t i = 1000; i < table.size(); ++i) ASSERT_EQ(table[i], 9);

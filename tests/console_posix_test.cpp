@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cerrno>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "test_util.h"
@@ -25,7 +24,7 @@ struct ProgramRun {
 
 // Runs the program with `args`, `input` on a pipe as its standard input and its standard output
 // and error in one file. With `keepOpen` the pipe stays open until the program ends, so a read
-// of the standard input would wait. A program still running after 20 s is killed.
+// of the standard input would wait. A program still running after 20 s is ended by an alarm.
 ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
                       const std::string& input, bool keepOpen) {
     ProgramRun run;
@@ -46,6 +45,7 @@ ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
         dup2(pipeFds[0], 0);
         dup2(out, 1);
         dup2(out, 2);
+        alarm(20);  // kept across exec: SIGALRM ends a program that waits for ever
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -56,21 +56,13 @@ ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
     EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
     if (!keepOpen) close(pipeFds[1]);
     int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            ADD_FAILURE() << "the program did not end: it waits for its standard input";
-            wstatus = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGALRM) {
+        ADD_FAILURE() << "the program did not end: it waits for its standard input";
     }
     if (keepOpen) close(pipeFds[1]);
-    if (wstatus != -1 && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
     run.output = ReadFile(outName);
     return run;
 }

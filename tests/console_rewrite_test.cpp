@@ -7,11 +7,24 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
 namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+// A clock that moves only when the test moves it.
+struct FakeClock {
+    std::int64_t Now = 0;
+    ConsoleClock Get() {
+        return [this] { return Now; };
+    }
+};
 
 // A pseudo-terminal whose other side the test reads: what a terminal would be sent.
 class Pty {
@@ -124,7 +137,8 @@ TEST(PosixConsoleTest, CoalescesRewritesAtOnePlace) {
         {
             // stdin is not the terminal: no raw mode, no key poll.
             int in = open("/dev/null", O_RDONLY);
-            PosixConsole console(in, pty.Slave);
+            FakeClock clock;  // never due: nothing is shown before the final flush
+            PosixConsole console(in, pty.Slave, clock.Get());
             ASSERT_TRUE(console.CanMoveCursor());
             c.script(console);
             console.Flush();
@@ -140,16 +154,70 @@ TEST(PosixConsoleTest, AKeyPollWithNothingWaitingPutsOffNoShowing) {
     TermGuard termGuard;
     Pty pty;
     if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
-    PosixConsole console(pty.Slave, pty.Slave);
+    FakeClock clock;
+    PosixConsole console(pty.Slave, pty.Slave, clock.Get());
     console.BeginPass();
     console.Print("++++ Record: 00001");
     console.Flush();
-    usleep(60'000);  // past the interval between two showings
+    clock.Now += 60 * kMs;  // past the interval between two showings
     for (int i = 0; i < 1000; ++i) EXPECT_FALSE(console.KeyPending());
     bool shown = false;
     for (int i = 0; i < 8 && !shown; ++i) shown = console.ShownAtOnce();
     EXPECT_TRUE(shown);
     console.EndPass();
+}
+
+// The keyboard is looked at every 64th question, and then only once 5 ms have passed since
+// the last look; after a key was read, and back from a stop, it is looked at straight away, in
+// key mode again after a stop.
+TEST(PosixConsoleTest, KeyPollIsThrottledAndLooksAtOnceAfterAStop) {
+    TermGuard termGuard;
+    Pty pty;
+    if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+    struct termios cooked;
+    ASSERT_EQ(tcgetattr(pty.Slave, &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO;
+    ASSERT_EQ(tcsetattr(pty.Slave, TCSANOW, &cooked), 0);
+    FakeClock clock;
+    clock.Now = 1000 * kMs;
+    PosixConsole console(pty.Slave, pty.Slave, clock.Get());
+    console.BeginPass();
+    auto pendingWithin = [&](int questions) {
+        for (int i = 0; i < questions; ++i) {
+            if (console.KeyPending()) return i + 1;
+        }
+        return 0;
+    };
+    ASSERT_EQ(write(pty.Master, "a", 1), 1);
+    ASSERT_EQ(pendingWithin(64), 64);  // the first look finds the key
+    EXPECT_EQ(console.ReadKey(), 'a');
+    // After a key was read, the next question looks at once: at nothing, here.
+    EXPECT_EQ(pendingWithin(1), 0);
+
+    ASSERT_EQ(write(pty.Master, "b", 1), 1);
+    EXPECT_EQ(pendingWithin(1000), 0) << "looked again before 5 ms had passed";
+    clock.Now += 5 * kMs;
+    ASSERT_GT(pendingWithin(64), 0);
+    EXPECT_EQ(console.ReadKey(), 'b');
+    // A key typed while one was awaited (as the key that ends a pause) is seen at once.
+    ASSERT_EQ(write(pty.Master, "d", 1), 1);
+    ASSERT_EQ(pendingWithin(1), 1);
+    EXPECT_EQ(console.ReadKey(), 'd');
+    EXPECT_EQ(pendingWithin(1), 0);
+
+    // Stopped and continued: the terminal was put back to line mode meanwhile (as a shell does
+    // for a stopped job), and a key was typed during the stop.
+    ASSERT_EQ(tcsetattr(pty.Slave, TCSANOW, &cooked), 0);
+    ASSERT_EQ(write(pty.Master, "c", 1), 1);
+    ASSERT_EQ(raise(SIGCONT), 0);
+    ASSERT_EQ(pendingWithin(1), 1);
+    struct termios now;
+    ASSERT_EQ(tcgetattr(pty.Slave, &now), 0);
+    ASSERT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(console.ReadKey(), 'c');
+    console.EndPass();
+    ASSERT_EQ(tcgetattr(pty.Slave, &now), 0);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ int AtomicFile::Create(const std::string& path) {
     return 0;
 }
 
-int AtomicFile::Commit(const char** step) {
+int AtomicFile::Commit(const char** step, const std::function<void()>& beforeRename) {
     *step = "writing";
     int err = 0;
     mode_t mask = umask(0);
@@ -68,6 +68,7 @@ int AtomicFile::Commit(const char** step) {
         *step = "closing";
     }
     Descriptor = -1;
+    if (err == 0 && beforeRename) beforeRename();
     if (err == 0 && rename(TempName.c_str(), Path.c_str()) != 0) {
         err = errno;
         *step = "renaming the finished";

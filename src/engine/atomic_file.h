@@ -4,6 +4,7 @@
 // it should a signal end the program at once.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class AtomicFile {
@@ -20,8 +21,9 @@ public:
     int Fd() const { return Descriptor; }
     // Gives the file the permissions a new file gets, closes it and renames it into place.
     // 0, or the errno of the step that failed, named in *step ("writing", "closing" or
-    // "renaming the finished"); the temporary file is then removed.
-    int Commit(const char** step);
+    // "renaming the finished"); the temporary file is then removed. `beforeRename`, when
+    // given, is called once the file is closed and complete.
+    int Commit(const char** step, const std::function<void()>& beforeRename = nullptr);
     // Closes and removes the temporary file; an earlier file at the path stays as it was.
     void Discard();
 

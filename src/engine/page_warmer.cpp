@@ -32,6 +32,12 @@ void PageWarmer::Grown(const std::array<Table, kTables>& tables) {
     Wake.notify_one();
 }
 
+void PageWarmer::Settle() {
+    if (!Thread.joinable()) return;
+    std::unique_lock lock(Mutex);
+    Idle.wait(lock, [&] { return !Fresh && !Busy; });
+}
+
 void PageWarmer::Work() {
 #if defined(MADV_POPULATE_WRITE)
     struct Warmed {
@@ -45,6 +51,7 @@ void PageWarmer::Work() {
         if (Stopping) return;
         std::array<Table, kTables> tables = Latest;
         Fresh = false;
+        Busy = true;
         lock.unlock();
         for (std::size_t i = 0; i < kTables; ++i) {
             const Table& t = tables[i];
@@ -66,6 +73,8 @@ void PageWarmer::Work() {
             w.End = want;
         }
         lock.lock();
+        Busy = false;
+        Idle.notify_all();
     }
 #endif
 }

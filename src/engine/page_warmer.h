@@ -32,6 +32,8 @@ public:
 
     // Tells where the tables stand now (a table may have moved); cheap enough to call often.
     void Grown(const std::array<Table, kTables>& tables);
+    // Waits until what the last Grown told has been mapped.
+    void Settle();
 
 private:
     void Work();
@@ -39,6 +41,8 @@ private:
     std::size_t Ahead;
     std::mutex Mutex;
     std::condition_variable Wake;
+    std::condition_variable Idle;
+    bool Busy = false;
     std::array<Table, kTables> Latest{};
     bool Fresh = false;
     bool Stopping = false;

@@ -7,6 +7,7 @@
 #include "common/utility.h"
 #include "console.h"
 #include "input/ascfile.h"
+#include "stop_points.h"
 
 GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
                          Console* Con)
@@ -90,7 +91,7 @@ int GEDCOM_FILE::Close() {
     const char* step = nullptr;
     if (Failed) {
         Output.Discard();
-    } else if (int err = Output.Commit(&step)) {
+    } else if (int err = Output.Commit(&step, [] { ReachStopPoint(StopPoint::BEFORE_RENAME); })) {
         Fail(step, err);
     }
     Closed = true;

@@ -40,21 +40,7 @@ public:
                 unsigned char c = *p++;
                 if (c < 0x80) continue;
                 HighSeen = true;
-                if (c >= 0xC2 && c <= 0xDF) {
-                    Need = 1;
-                    Lo = 0x80, Hi = 0xBF;
-                } else if (c >= 0xE0 && c <= 0xEF) {
-                    Need = 2;
-                    Lo = c == 0xE0 ? 0xA0 : 0x80;
-                    Hi = c == 0xED ? 0x9F : 0xBF;
-                } else if (c >= 0xF0 && c <= 0xF4) {
-                    Need = 3;
-                    Lo = c == 0xF0 ? 0x90 : 0x80;
-                    Hi = c == 0xF4 ? 0x8F : 0xBF;
-                } else {
-                    Valid = false;
-                    break;
-                }
+                if (!Begin(c)) break;
                 // The rest of the character at once, when this chunk holds it all.
                 if (end - p >= Need) {
                     if (p[0] < Lo || p[0] > Hi) {
@@ -84,6 +70,26 @@ public:
     bool Failed() const { return !Valid; }
 
 private:
+    // Takes the first byte of a character above 127: how many bytes follow, and the range of
+    // the next one. False when no character begins so.
+    bool Begin(unsigned char c) {
+        if (c >= 0xC2 && c <= 0xDF) {
+            Need = 1;
+            Lo = 0x80, Hi = 0xBF;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            Need = 2;
+            Lo = c == 0xE0 ? 0xA0 : 0x80;
+            Hi = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            Need = 3;
+            Lo = c == 0xF0 ? 0x90 : 0x80;
+            Hi = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            Valid = false;
+        }
+        return Valid;
+    }
+
     int Need = 0;
     unsigned char Lo = 0x80, Hi = 0xBF;
     bool Valid = true;

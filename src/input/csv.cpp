@@ -5,99 +5,110 @@
 #include "input/line_fields.h"
 #include "input/line_reader.h"
 
+namespace {
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+}  // namespace
+
+bool LineReader::SkipByteOrderMark() {
+    while (End - Start < 3 && !AtEof) {
+        if (!Fill()) return false;
+    }
+    if (End - Start >= 3 && std::memcmp(Buf.data() + Start, "\xEF\xBB\xBF", 3) == 0) {
+        Start += 3;
+        Consumed += 3;
+    }
+    AtFirstLine = false;
+    return true;
+}
+
+std::size_t LineReader::ScanCsv(int delimiter, CsvScan* scan) {
+    char* base = Buf.data();
+    std::size_t i = Start + scan->Scanned;
+    if (scan->Scanned == 0 && End > Start) {
+        // Most records are one line, and most bytes before the first quote mean nothing but
+        // themselves: they are passed over without looking at each.
+        auto* nl = static_cast<char*>(std::memchr(base + Start, '\n', End - Start));
+        if (nl != nullptr) {
+            auto length = static_cast<std::size_t>(nl - (base + Start));
+            auto* quote = static_cast<char*>(std::memchr(base + Start, '"', length));
+            if (quote == nullptr) {
+                scan->Scanned = length;
+                return Start + length;
+            }
+            i = static_cast<std::size_t>(quote - base);
+            bool atStart = i == Start || static_cast<unsigned char>(base[i - 1]) == delimiter;
+            scan->State = atStart ? CsvScan::FIELD_START : CsvScan::UNQUOTED;
+        }
+    }
+    std::size_t recordEnd = kNone;
+    for (; i < End; ++i) {
+        auto c = static_cast<unsigned char>(base[i]);
+        if (scan->State == CsvScan::QUOTED) {
+            if (c == '"') {
+                scan->State = CsvScan::QUOTE_SEEN;
+            } else if (c == '\n') {
+                ++scan->InnerLineEnds;
+                if (scan->FirstLineEnd == kNone) scan->FirstLineEnd = i - Start;
+            }
+            continue;
+        }
+        // A quote opens a field only at its start; after a closing quote, a second one stands
+        // for a quote inside the field.
+        if ((scan->State == CsvScan::FIELD_START || scan->State == CsvScan::QUOTE_SEEN) &&
+            c == '"') {
+            scan->State = CsvScan::QUOTED;
+            continue;
+        }
+        if (c == '\n') {
+            recordEnd = i;
+            break;
+        }
+        scan->State = c == delimiter ? CsvScan::FIELD_START : CsvScan::UNQUOTED;
+    }
+    scan->Scanned = i - Start;
+    return recordEnd;
+}
+
+LineReader::Result LineReader::TakeRecord(std::size_t recordEnd, std::uint64_t innerLineEnds,
+                                          char** record, std::size_t* length) {
+    char* text = Buf.data() + Start;
+    std::size_t len = recordEnd - Start;
+    std::size_t next = recordEnd < End ? recordEnd + 1 : End;
+    Consumed += next - Start;
+    Lines += innerLineEnds + (recordEnd < End ? 1 : 0);
+    Start = next;
+    if (len > 0 && text[len - 1] == '\r') --len;
+    if (len > kMaxLine) return TOO_LONG;
+    text[len] = '\0';
+    *record = text;
+    *length = len;
+    return LINE;
+}
+
 LineReader::Result LineReader::NextCsv(int delimiter, char** record, std::size_t* length,
                                        bool* unclosed) {
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    enum State { FIELD_START, UNQUOTED, QUOTED, QUOTE_SEEN };
     *unclosed = false;
-    State state = FIELD_START;
-    std::size_t scanned = 0;           // bytes after Start run through the states so far
-    std::size_t firstLineEnd = kNone;  // offset of the first line feed inside quotes
-    std::uint64_t innerLineEnds = 0;   // line feeds inside quotes
-    if (AtFirstLine) {
-        while (End - Start < 3 && !AtEof) {
-            if (!Fill()) return READ_ERROR;
-        }
-        if (End - Start >= 3 && std::memcmp(Buf.data() + Start, "\xEF\xBB\xBF", 3) == 0) {
-            Start += 3;
-            Consumed += 3;
-        }
-        AtFirstLine = false;
-    }
+    if (AtFirstLine && !SkipByteOrderMark()) return READ_ERROR;
+    CsvScan scan;
+    scan.FirstLineEnd = kNone;
     for (;;) {
-        char* base = Buf.data();
-        std::size_t i = Start + scanned;
-        std::size_t recordEnd = kNone;
-        if (scanned == 0 && End > Start) {
-            // Most records are one line, and most bytes before the first quote mean nothing
-            // but themselves: they are passed over without looking at each.
-            auto* nl = static_cast<char*>(std::memchr(base + Start, '\n', End - Start));
-            if (nl != nullptr) {
-                auto length = static_cast<std::size_t>(nl - (base + Start));
-                auto* quote = static_cast<char*>(std::memchr(base + Start, '"', length));
-                if (quote == nullptr) {
-                    recordEnd = i = Start + length;
-                } else {
-                    i = static_cast<std::size_t>(quote - base);
-                    bool atStart =
-                        i == Start || static_cast<unsigned char>(base[i - 1]) == delimiter;
-                    state = atStart ? FIELD_START : UNQUOTED;
-                }
-            }
-        }
-        for (; i < End && recordEnd == kNone; ++i) {
-            auto c = static_cast<unsigned char>(base[i]);
-            if (state == QUOTED) {
-                if (c == '"') {
-                    state = QUOTE_SEEN;
-                } else if (c == '\n') {
-                    ++innerLineEnds;
-                    if (firstLineEnd == kNone) firstLineEnd = i - Start;
-                }
-                continue;
-            }
-            // A quote opens a field only at its start; after a closing quote, a second one
-            // stands for a quote inside the field.
-            if ((state == FIELD_START || state == QUOTE_SEEN) && c == '"') {
-                state = QUOTED;
-                continue;
-            }
-            if (c == '\n') {
-                recordEnd = i;
-                break;
-            }
-            state = c == delimiter ? FIELD_START : UNQUOTED;
-        }
-        scanned = i - Start;
+        std::size_t recordEnd = ScanCsv(delimiter, &scan);
         // A quote still open at the end of the file, or a record of several lines over the
         // limit, was a stray one: the record is then its first line.
         bool stray = false;
         if (recordEnd == kNone && AtEof) {
             if (Start == End) return END;
             recordEnd = End;  // a last record without a line end
-            stray = state == QUOTED;
+            stray = scan.State == CsvScan::QUOTED;
         }
         bool tooLong = (recordEnd == kNone ? End : recordEnd) - Start > kMaxLine + 1;
-        if (tooLong && firstLineEnd != kNone) stray = true;
+        if (tooLong && scan.FirstLineEnd != kNone) stray = true;
         if (stray) {
             *unclosed = true;
-            innerLineEnds = 0;
-            recordEnd = firstLineEnd != kNone ? Start + firstLineEnd : End;
+            scan.InnerLineEnds = 0;
+            recordEnd = scan.FirstLineEnd != kNone ? Start + scan.FirstLineEnd : End;
         }
-        if (recordEnd != kNone) {
-            char* text = base + Start;
-            std::size_t len = recordEnd - Start;
-            std::size_t next = recordEnd < End ? recordEnd + 1 : End;
-            Consumed += next - Start;
-            Lines += innerLineEnds + (recordEnd < End ? 1 : 0);
-            Start = next;
-            if (len > 0 && text[len - 1] == '\r') --len;
-            if (len > kMaxLine) return TOO_LONG;
-            text[len] = '\0';
-            *record = text;
-            *length = len;
-            return LINE;
-        }
+        if (recordEnd != kNone) return TakeRecord(recordEnd, scan.InnerLineEnds, record, length);
         if (End - Start > kMaxLine + 1) {
             // One line over the limit: passed over like any such line.
             char* unused = nullptr;

@@ -39,7 +39,21 @@ public:
     int Errno() const { return LastErrno; }
 
 private:
+    // Where the quote states stand in a CSV record read so far.
+    struct CsvScan {
+        enum { FIELD_START, UNQUOTED, QUOTED, QUOTE_SEEN } State = FIELD_START;
+        std::size_t Scanned = 0;          // bytes after Start run through the states
+        std::size_t FirstLineEnd = 0;     // offset of the first line feed inside quotes, if any
+        std::uint64_t InnerLineEnds = 0;  // line feeds inside quotes
+    };
     bool Fill();
+    bool SkipByteOrderMark();
+    // Runs the states over the bytes held that are not scanned yet; the offset of the line
+    // feed that ends the record, or -1 when the bytes held do not end it.
+    std::size_t ScanCsv(int delimiter, CsvScan* scan);
+    // Hands out the record that ends at `recordEnd` (see NextCsv).
+    Result TakeRecord(std::size_t recordEnd, std::uint64_t innerLineEnds, char** record,
+                      std::size_t* length);
 
     int Fd;
     std::uint64_t Origin = 0;  // where the reading began

@@ -16,7 +16,8 @@
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "run/options.h"
-#include "run/passes.h"
+#include "run/linkage_pass.h"
+#include "run/record_pass.h"
 #include "run/report.h"
 #include "stop_points.h"
 

@@ -24,7 +24,8 @@
 #include "input/ascfile.h"
 #include "input_fixture.h"
 #include "rowkin.h"
-#include "run/passes.h"
+#include "run/linkage_pass.h"
+#include "run/record_pass.h"
 #include "test_util.h"
 
 using namespace std::string_literals;

@@ -41,7 +41,7 @@ void FileWriter::Write(std::vector<char>* buffer, std::size_t size) {
     Wake.notify_all();
 }
 
-void FileWriter::Drain() {
+void FileWriter::WaitUntilWritten() {
     if (!Thread.joinable()) return;
     std::unique_lock lock(Mutex);
     Wake.wait(lock, [&] { return Queue.empty() && !Busy; });

@@ -24,7 +24,7 @@ public:
     // write nothing more is written.
     void Write(std::vector<char>* buffer, std::size_t size);
     // Waits until everything queued is written.
-    void Drain();
+    void WaitUntilWritten();
     // The errno of the first write that failed, 0 while none did.
     int Error();
 

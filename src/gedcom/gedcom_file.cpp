@@ -68,10 +68,10 @@ void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::siz
     for (std::size_t i = first; i < end; ++i) {
         Finding finding = log.List[i];
         if (finding.Kind == FindingKind::IMPOSSIBLE_DATE) {
-            Own.Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
-            finding.Other = static_cast<int>(Own.Log.Texts.size() - 1);
+            Tally.Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
+            finding.Other = static_cast<int>(Tally.Log.Texts.size() - 1);
         }
-        Own.Log.List.push_back(finding);
+        Tally.Log.List.push_back(finding);
     }
 }
 
@@ -84,7 +84,7 @@ int GEDCOM_FILE::Close() {
     Out.WriteLine(0, "TRLR");
     Out.Flush();
     if (Writer != nullptr) {
-        Writer->Drain();
+        Writer->WaitUntilWritten();
         if (int err = Writer->Error()) Fail("writing", err);
         Writer.reset();
     }
@@ -127,7 +127,7 @@ std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {
 
 void GEDCOM_FILE::PrepareRecords(const RecordLayout& layout) {
     FinishLinkage();
-    Own.Written.Reserve(Finished->PersonCount());
+    Tally.Written.Reserve(Finished->PersonCount());
     if (RecordsFor == &layout) return;
     RecordsFor = &layout;
     Records.emplace(layout, *Finished, Settings.Dates);
@@ -137,14 +137,15 @@ void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {
     PrepareRecords(AsciiFile->getLayout());
     // A line read again is not written again.
     int known = Finished->PersonOf(ReadReferenceNumber(AsciiFile->getRefN()));
-    if (known >= 0 && Own.Written.Has(static_cast<std::size_t>(known))) return;
-    int pid = FormatIndividual(AsciiFile->getLine(), AsciiFile->getRecordNumber(), &Out, &Own.Log);
+    if (known >= 0 && Tally.Written.Has(static_cast<std::size_t>(known))) return;
+    int pid =
+        FormatIndividual(AsciiFile->getLine(), AsciiFile->getRecordNumber(), &Out, &Tally.Log);
     if (pid >= 0) MarkWritten(pid);
 }
 
 void GEDCOM_FILE::MarkWritten(int person) {
-    Own.Written.Add(static_cast<std::size_t>(person), Finished->PersonCount());
-    ++Own.IndividualRecords;
+    Tally.Written.Add(static_cast<std::size_t>(person), Finished->PersonCount());
+    ++Tally.IndividualRecords;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,7 +158,7 @@ void GEDCOM_FILE::CreateFamilyRecords() {
 
 void GEDCOM_FILE::CreateMinimalRecords() {
     FinishLinkage();
-    int minimal = WriteMinimalRecords(*Finished, &Own.Written, &Out, &Own.Log.List);
-    Own.MinimalRecords += minimal;
-    Own.IndividualRecords += minimal;
+    int minimal = WriteMinimalRecords(*Finished, &Tally.Written, &Out, &Tally.Log.List);
+    Tally.MinimalRecords += minimal;
+    Tally.IndividualRecords += minimal;
 }

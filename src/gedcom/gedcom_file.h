@@ -98,11 +98,11 @@ public:
     const FAMILY* FindFamily(int Individual) const { return Graph().FindFamily(Individual); }
 
     // What the passes found for the data-quality report, and the texts findings point to.
-    const std::vector<Finding>& Findings() const { return Own.Log.List; }
-    const std::vector<std::string>& FindingTexts() const { return Own.Log.Texts; }
+    const std::vector<Finding>& Findings() const { return Tally.Log.List; }
+    const std::vector<std::string>& FindingTexts() const { return Tally.Log.Texts; }
     // Individual records written, the minimal ones included, and of them the minimal ones.
-    int getIndividualRecords() const { return Own.IndividualRecords; }
-    int getMinimalRecords() const { return Own.MinimalRecords; }
+    int getIndividualRecords() const { return Tally.IndividualRecords; }
+    int getMinimalRecords() const { return Tally.MinimalRecords; }
     const std::string& getOutputName() const { return oFileName; }
 
 private:
@@ -121,14 +121,14 @@ private:
 
     // What the thread that writes the file changes at every record while worker threads read
     // the family list: on cache lines of its own, or each change would slow every reader.
-    struct alignas(64) Tally {
+    struct alignas(64) RecordTally {
         FindingLog Log;
         PeopleWritten Written;
         int IndividualRecords = 0;
         int MinimalRecords = 0;
-    } Own;
+    } Tally;
 
-    FamilyLinkage Linkage{&Own.Log.List};
+    FamilyLinkage Linkage{&Tally.Log.List};
     std::optional<FamilyGraph> Finished;
     std::optional<IndividualRecords> Records;
     const RecordLayout* RecordsFor = nullptr;

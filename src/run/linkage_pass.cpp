@@ -1,0 +1,123 @@
+#include "run/linkage_pass.h"
+
+#include <algorithm>
+#include <limits>
+
+LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const PassSettings& settings)
+    : Ascii(ascii), Gedcom(gedcom), Settings(settings) {
+    int threads = settings.Threads;
+    std::size_t tasks = std::numeric_limits<std::size_t>::max();
+    if (ascii->getCsv()) {
+        // Where a CSV record begins depends on every quote before it: one worker reads the
+        // file through, a chunk at a time, while the consumer links.
+        threads = WorkersFor(threads, 1);
+    } else {
+        std::uint64_t size = ascii->getInputSize();
+        PlainChunks = static_cast<std::size_t>(
+            std::max<std::uint64_t>(1, (size + Settings.ChunkBytes - 1) / Settings.ChunkBytes));
+        tasks = PlainChunks;
+        threads = WorkersFor(threads, tasks);
+    }
+    Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
+    for (Worker& w : Workers) w.Reader.Configure(ascii->getLayout(), ascii->getCsv());
+    if (ascii->getCsv()) Workers.front().Reader.Attach(ascii->getInputFd());
+    Work = std::make_unique<OrderedWork<ChunkResult>>(
+        threads, WindowFor(threads), tasks,
+        [this](int worker, std::size_t index, ChunkResult& out) {
+            return Ascii->getCsv() ? ReadCsvChunk(out) : ReadChunk(worker, index, out);
+        });
+}
+
+// Chunk `index` of a plain file holds the lines that begin in its bytes: from index times the
+// chunk size up to the next chunk's first byte, the last one up to the end of the file.
+bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
+    RecordReader& reader = Workers[static_cast<std::size_t>(worker)].Reader;
+    out.Records.clear();
+    out.EndStatus = SUCCESS;
+    const std::uint64_t size = Settings.ChunkBytes;
+    const std::uint64_t begin = static_cast<std::uint64_t>(index) * size;
+    const bool last = index + 1 >= PlainChunks;
+    const std::uint64_t limit = last ? std::numeric_limits<std::uint64_t>::max() : begin + size;
+    if (begin == 0) {
+        reader.Attach(Ascii->getInputFd(), 0, size);
+    } else {
+        // A line that begins before the chunk belongs to the chunk before: the reader starts at
+        // the byte before and passes over the rest of that line (only its line feed, when the
+        // line ended there).
+        reader.Attach(Ascii->getInputFd(), begin - 1, size + 1);
+        out.EndStatus = reader.SkipLine();
+    }
+    out.Extent.Begin = reader.Position();
+    while (out.EndStatus == SUCCESS && reader.Position() < limit && AddRecord(reader, out)) {
+    }
+    out.Extent.End = std::max(out.Extent.Begin, reader.Position());
+    out.Extent.Records = static_cast<int>(out.Records.size());
+    out.Extent.Last = out.EndStatus != SUCCESS;
+    return out.EndStatus == SUCCESS;
+}
+
+bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
+    Record rec;
+    rec.Status = reader.Next();
+    if (!RecordReader::IsRecord(rec.Status)) {
+        out.EndStatus = rec.Status;
+        return false;
+    }
+    rec.UnclosedLine = reader.UnclosedQuoteLine();
+    if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields());
+    out.Records.push_back(rec);
+    return true;
+}
+
+// A CSV file is read through by the first worker's reader, a chunk's worth at a time.
+bool LinkagePass::ReadCsvChunk(ChunkResult& out) {
+    RecordReader& reader = Workers.front().Reader;
+    out.Records.clear();
+    out.EndStatus = SUCCESS;
+    out.Extent.Begin = reader.Position();
+    while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes && AddRecord(reader, out)) {
+    }
+    out.Extent.End = reader.Position();
+    out.Extent.Records = static_cast<int>(out.Records.size());
+    out.Extent.Last = out.EndStatus != SUCCESS;
+    return out.EndStatus == SUCCESS;
+}
+
+int LinkagePass::Next() {
+    if (Consumer.Ended != 0) return Consumer.Ended;
+    while (Consumer.Current == nullptr || Consumer.Position >= Consumer.Current->Records.size()) {
+        if (Consumer.Current != nullptr && Consumer.Current->EndStatus != SUCCESS) {
+            Consumer.Ended = Consumer.Current->EndStatus;
+            return Consumer.Ended;
+        }
+        Consumer.Current = Work->Next();
+        Consumer.Position = 0;
+        if (Consumer.Current == nullptr) {
+            Consumer.Ended = ERROR_EOF;
+            return Consumer.Ended;
+        }
+        Consumer.Chunks.push_back(Consumer.Current->Extent);
+        Gedcom->WarmAhead();
+        const Chunk& first = Consumer.Current->Extent;
+        if (Consumer.Chunks.size() == 1 && !first.Last && first.End > first.Begin) {
+            // The tables that grow by a line are sized once, for as many lines as the first
+            // chunk promises.
+            Gedcom->ReserveFor(EstimateRecordCount(Ascii->getInputSize(),
+                                                   static_cast<std::uint64_t>(first.Records),
+                                                   first.End - first.Begin));
+        }
+    }
+    ++Consumer.RecordNumber;
+    return Consumer.Current->Records[Consumer.Position++].Status;
+}
+
+void LinkagePass::Take() {
+    Gedcom->LinkPerson(Consumer.RecordNumber,
+                       Consumer.Current->Records[Consumer.Position - 1].Link);
+}
+
+int LinkagePass::UnclosedQuoteLine() const {
+    return Consumer.Current == nullptr || Consumer.Position == 0
+               ? 0
+               : Consumer.Current->Records[Consumer.Position - 1].UnclosedLine;
+}

@@ -1,0 +1,61 @@
+// Pass one on worker threads: every record's linkage.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/ordered_work.h"
+#include "gedcom/gedcom_file.h"
+#include "input/ascfile.h"
+#include "input/record_reader.h"
+#include "run/pass_work.h"
+
+// Pass one: every record's linkage, into `gedcom`.
+class LinkagePass : public PassReader {
+public:
+    LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const PassSettings& settings);
+    int Next() override;
+    void Take() override;
+    int UnclosedQuoteLine() const override;
+    // The chunks read so far; all of the input's once Next() has given ERROR_EOF.
+    const std::vector<Chunk>& Chunks() const { return Consumer.Chunks; }
+
+    struct Record {
+        LinkInput Link;
+        int Status = 0;
+        int UnclosedLine = 0;
+    };
+    struct ChunkResult {
+        Chunk Extent;
+        std::vector<Record> Records;
+        int EndStatus = 0;  // SUCCESS when more of the input follows, ERROR_EOF, ERROR_FILE_READ
+    };
+
+private:
+    // Each on cache lines of its own: a worker writes its state at every field.
+    struct alignas(64) Worker {
+        RecordReader Reader;
+    };
+    bool ReadChunk(int worker, std::size_t index, ChunkResult& out);
+    bool ReadCsvChunk(ChunkResult& out);
+    // Reads one record into `out`; false, with out.EndStatus set, at the end of the input or a
+    // read error.
+    bool AddRecord(RecordReader& reader, ChunkResult& out);
+
+    const ASCII_FILE* Ascii;
+    GEDCOM_FILE* Gedcom;
+    PassSettings Settings;
+    std::size_t PlainChunks = 0;  // chunks of a plain file; a CSV file is read in one run
+    // A CSV file's records can span lines, so the first worker's reader goes through it.
+    std::vector<Worker> Workers;
+    std::unique_ptr<OrderedWork<ChunkResult>> Work;
+    // What the consumer changes at every record, on cache lines that no worker reads.
+    struct alignas(64) Taking {
+        std::vector<Chunk> Chunks;
+        ChunkResult* Current = nullptr;
+        std::size_t Position = 0;  // the next record of Current
+        int RecordNumber = 0;
+        int Ended = 0;
+    } Consumer;
+};

@@ -1,0 +1,53 @@
+// What both passes over the input share: the input is cut into chunks of whole lines, which
+// worker threads read (and in the second pass make into individual records) ahead of the
+// consumer on the calling thread. The consumer takes the records back one at a time in input
+// order, each read by the same RecordReader that ASCII_FILE::ReadAndParseRecord uses, and does
+// the part that must go in order: the linkage, the counter and keyboard, and putting each
+// record into the file. What it has taken is all that counts, so an abort after any record
+// gives the file that the line-by-line conversion gives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A run of whole records of the input, as the first pass read it.
+struct Chunk {
+    std::uint64_t Begin = 0;  // the file offset of its first byte
+    std::uint64_t End = 0;    // the offset after its last record
+    int Records = 0;
+    bool Last = false;  // the input ended after it
+};
+
+// How the work is divided: worker threads (0 to do it all on the calling thread) and the
+// bytes of a chunk (a plain file is cut at about that many bytes, at line ends).
+// After the passes, the family records are made by the workers in tasks of `FamiliesPerTask`
+// families.
+struct PassSettings {
+    int Threads = 0;
+    std::size_t ChunkBytes = std::size_t{256} << 10;
+    std::size_t FamiliesPerTask = 4096;  // some hundred kilobytes of text
+};
+// Settings for `threads` workers (0 for as many as the machine has, up to 8) and an input of
+// `inputSize` bytes.
+PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize);
+
+// One pass, a record at a time, in the manner of ASCII_FILE::ReadAndParseRecord.
+class PassReader {
+public:
+    virtual ~PassReader() = default;
+    // Moves to the next record: SUCCESS, ERROR_EOL, ERROR_NO_FIELDS, ERROR_LINE_TOO_LONG for a
+    // record; ERROR_EOF, ERROR_FILE_READ or ERROR_INPUT_CHANGED at the end (and after it).
+    virtual int Next() = 0;
+    // For a record read as SUCCESS: the pass's work on it.
+    virtual void Take() = 0;
+    // With CSV: the line on which the current record begins when it held a stray quote.
+    virtual int UnclosedQuoteLine() const { return 0; }
+};
+
+// Results held ahead of the consumer: enough for every worker to have one in hand and one
+// done, so that none waits while the consumer catches up.
+std::size_t WindowFor(int threads);
+
+// Worker threads for `tasks` pieces of work: as many as asked for (none for a negative
+// count), but no more than there are pieces.
+int WorkersFor(int threads, std::size_t tasks);

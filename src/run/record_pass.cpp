@@ -1,0 +1,138 @@
+#include "run/record_pass.h"
+
+#include <algorithm>
+
+RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk> chunks,
+                       const PassSettings& settings)
+    : Ascii(ascii), Gedcom(gedcom), Chunks(std::move(chunks)) {
+    int before = 0;
+    for (const Chunk& chunk : Chunks) {
+        FirstRecords.push_back(before);
+        before += chunk.Records;
+    }
+    // The family list is complete: from here on the workers read it, and nothing changes it
+    // until Finish().
+    Gedcom->PrepareRecords(ascii->getLayout());
+    int threads = WorkersFor(settings.Threads, Chunks.size());
+    Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
+    for (Worker& w : Workers) w.Reader.Configure(ascii->getLayout(), ascii->getCsv());
+    Work = std::make_unique<OrderedWork<ChunkResult>>(
+        threads, WindowFor(threads), Chunks.size(),
+        [this](int worker, std::size_t index, ChunkResult& out) {
+            return MakeChunk(worker, index, out);
+        });
+}
+
+RecordPass::~RecordPass() {
+    Work.reset();
+}
+
+bool RecordPass::MakeChunk(int worker, std::size_t index, ChunkResult& out) {
+    const Chunk& chunk = Chunks[index];
+    RecordReader& reader = Workers[static_cast<std::size_t>(worker)].Reader;
+    out.Records.clear();
+    out.Text.Clear();
+    out.Log.List.clear();
+    out.Log.Texts.clear();
+    out.EndStatus = SUCCESS;
+    out.Changed = false;
+    reader.Attach(Ascii->getInputFd(), chunk.Begin, chunk.End - chunk.Begin);
+    int record = FirstRecords[index];
+    for (int i = 0; i < chunk.Records; ++i) {
+        Record rec;
+        rec.Status = reader.Next();
+        if (!RecordReader::IsRecord(rec.Status)) {
+            // The file ended early (it changed), or could not be read.
+            out.Changed = rec.Status == ERROR_EOF;
+            if (rec.Status == ERROR_FILE_READ) out.EndStatus = ERROR_FILE_READ;
+            break;
+        }
+        ++record;
+        if (rec.Status == SUCCESS) {
+            rec.Person = Gedcom->FormatIndividual(reader.Fields(), record, &out.Text, &out.Log);
+        }
+        rec.TextEnd = out.Text.Size();
+        rec.FindingsEnd = out.Log.List.size();
+        out.Records.push_back(rec);
+    }
+    if (out.EndStatus == SUCCESS && !out.Changed) {
+        // The chunk must end where it ended in pass one, and the last one at the end.
+        if (reader.Position() != chunk.End) {
+            out.Changed = true;
+        } else if (chunk.Last) {
+            int status = reader.Next();
+            if (status == ERROR_FILE_READ) {
+                out.EndStatus = ERROR_FILE_READ;
+            } else if (status != ERROR_EOF) {
+                out.Changed = true;
+            }
+        }
+    }
+    return out.EndStatus == SUCCESS;
+}
+
+int RecordPass::Next() {
+    if (Consumer.Ended != 0) return Consumer.Ended;
+    while (Consumer.Current == nullptr || Consumer.Position >= Consumer.Current->Records.size()) {
+        if (Consumer.Current != nullptr) {
+            WriteTaken();
+            Consumer.Changed = Consumer.Changed || Consumer.Current->Changed;
+            if (Consumer.Current->EndStatus != SUCCESS) {
+                Consumer.Ended = Consumer.Current->EndStatus;
+                return Consumer.Ended;
+            }
+        }
+        Consumer.Current = Work->Next();
+        Consumer.Position = 0;
+        Consumer.TextTaken = Consumer.FindingsTaken = 0;
+        if (Consumer.Current == nullptr) {
+            Consumer.Ended = Ascii->EndOfSecondPass(!Consumer.Changed);
+            return Consumer.Ended;
+        }
+    }
+    return Consumer.Current->Records[Consumer.Position++].Status;
+}
+
+void RecordPass::Take() {
+    const Record& rec = Consumer.Current->Records[Consumer.Position - 1];
+    if (rec.Person >= 0) Gedcom->MarkWritten(rec.Person);
+    Gedcom->AddFindings(Consumer.Current->Log, Consumer.FindingsTaken, rec.FindingsEnd);
+    Consumer.FindingsTaken = rec.FindingsEnd;
+    Consumer.TextTaken = rec.TextEnd;
+}
+
+void RecordPass::WriteTaken() {
+    // Records are written a chunk at a time, when all of it is taken or the pass ends.
+    if (Consumer.TextTaken > 0) Gedcom->WriteText(&Consumer.Current->Text, Consumer.TextTaken);
+    Consumer.TextTaken = 0;
+}
+
+void RecordPass::Finish() {
+    if (Consumer.Current != nullptr) WriteTaken();
+    Consumer.Current = nullptr;
+    if (Consumer.Ended == 0) Consumer.Ended = ERROR_USER_ABORT;
+    Work->Stop();
+}
+
+void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
+    // After an abort in pass one the family list is not final yet: placeholder families are
+    // dropped and the rest renumbered before any worker reads it.
+    gedcom->FinishLinkage();
+    std::size_t each = std::max<std::size_t>(settings.FamiliesPerTask, 1);
+    std::size_t parts = (gedcom->FamilyCount() + each - 1) / each;
+    int threads = WorkersFor(settings.Threads, parts);
+    if (threads < 1) {
+        gedcom->CreateFamilyRecords();
+        return;
+    }
+    OrderedWork<GedcomWriter> work(threads, WindowFor(threads), parts,
+                                   [gedcom, each](int, std::size_t index, GedcomWriter& out) {
+                                       out.Clear();
+                                       gedcom->FormatFamilies(index * each, (index + 1) * each,
+                                                              &out);
+                                       return true;
+                                   });
+    // The workers make the family records meanwhile: they only read the family list.
+    gedcom->CreateMinimalRecords();
+    while (GedcomWriter* part = work.Next()) gedcom->WriteText(part, part->Size());
+}

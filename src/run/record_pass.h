@@ -1,0 +1,67 @@
+// Pass two on worker threads: every record's individual record; then the family records.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/ordered_work.h"
+#include "gedcom/gedcom_file.h"
+#include "input/ascfile.h"
+#include "input/record_reader.h"
+#include "run/pass_work.h"
+
+// Pass two: the individual record of every line, into `gedcom`, over the chunks of pass one.
+class RecordPass : public PassReader {
+public:
+    RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk> chunks,
+               const PassSettings& settings);
+    ~RecordPass() override;
+    int Next() override;
+    void Take() override;
+    // Puts the records taken into the file and ends the work ahead; before anything else uses
+    // the family list.
+    void Finish();
+
+    struct Record {
+        int Status = 0;
+        int Person = -1;              // the person whose record this line made, or -1
+        std::size_t TextEnd = 0;      // where its text ends in the chunk's text
+        std::size_t FindingsEnd = 0;  // where its findings end in the chunk's log
+    };
+    struct ChunkResult {
+        std::vector<Record> Records;
+        GedcomWriter Text;
+        FindingLog Log;
+        int EndStatus = 0;     // SUCCESS, or ERROR_FILE_READ after the records
+        bool Changed = false;  // the chunk does not hold the records it held in pass one
+    };
+
+private:
+    // Each on cache lines of its own: a worker writes its state at every field.
+    struct alignas(64) Worker {
+        RecordReader Reader;
+    };
+    bool MakeChunk(int worker, std::size_t index, ChunkResult& out);
+    void WriteTaken();
+
+    ASCII_FILE* Ascii;
+    GEDCOM_FILE* Gedcom;
+    std::vector<Chunk> Chunks;
+    std::vector<int> FirstRecords;  // per chunk: the number of records before it
+    std::vector<Worker> Workers;
+    std::unique_ptr<OrderedWork<ChunkResult>> Work;
+    // What the consumer changes at every record, on cache lines that no worker reads.
+    struct alignas(64) Taking {
+        ChunkResult* Current = nullptr;
+        std::size_t Position = 0;
+        std::size_t TextTaken = 0;  // bytes of Current's text that belong to records taken
+        std::size_t FindingsTaken = 0;
+        bool Changed = false;
+        int Ended = 0;
+    } Consumer;
+};
+
+// After pass two: the minimal records and the family records (GEDCOM_FILE::CreateFamilyRecords),
+// the family records made on worker threads while the minimal ones are written.
+void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "input/ascfile.h"
-#include "fake_console.h"
 #include "common/mystddef.h"
+#include "fake_console.h"
+#include "input/ascfile.h"
 #include "test_util.h"
 
 struct LoadedInput {

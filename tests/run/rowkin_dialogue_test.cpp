@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/utility.h"
 #include "fake_console.h"
 #include "rowkin.h"
 #include "test_util.h"
-#include "common/utility.h"
 
 namespace {
 

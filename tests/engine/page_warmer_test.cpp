@@ -1,4 +1,3 @@
-#include "engine/big_table.h"
 #include "engine/page_warmer.h"
 
 #include <gtest/gtest.h>

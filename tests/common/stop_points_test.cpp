@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
 #include "common/utility.h"
+#include "test_util.h"
 
 namespace {
 

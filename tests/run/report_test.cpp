@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "common/utility.h"
 #include "rowkin.h"
 #include "test_util.h"
-#include "common/utility.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "common/utility.h"
 #include "gedcom_invariants.h"
 #include "rowkin.h"
 #include "test_util.h"
-#include "common/utility.h"
 
 namespace {
 

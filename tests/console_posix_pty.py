@@ -10,13 +10,15 @@ Usage: console_posix_pty.py PATH_TO_ROWKIN
 
 import os
 import re
-import select
+import signal
 import sys
 import tempfile
 import termios
+import threading
 import time
 
-LINES = 1_000_000  # enough that a pass outlasts every step below
+LINES = 5_000  # the pass is held at record 1,000 and goes on from there
+HOLD = "pass1:1000"  # where the program stops itself (ROWKIN_TEST_STOP) for the test to act
 WAIT = 30.0  # seconds for any one text to appear
 
 
@@ -25,12 +27,14 @@ class Failure(Exception):
 
 
 class Session:
-    """The program running on the slave side of a fresh pseudo-terminal."""
+    """The program running on the slave side of a fresh pseudo-terminal, held at the stop
+    point HOLD. A thread reads everything the program writes, so that it never waits on a
+    full terminal."""
 
     def __init__(self, binary, args, term="xterm"):
         self.master, self.slave = os.openpty()
         self.settings_before = termios.tcgetattr(self.slave)
-        env = dict(os.environ, TERM=term)
+        env = dict(os.environ, TERM=term, ROWKIN_TEST_STOP=HOLD)
         pid = os.fork()
         if pid == 0:
             try:
@@ -47,14 +51,32 @@ class Session:
         self.pid = pid
         self.output = b""
         self.status = None
+        self.changed = threading.Condition()
+        self.reader = threading.Thread(target=self._read_all, daemon=True)
+        self.reader.start()
 
-    def _read(self, timeout):
-        ready, _, _ = select.select([self.master], [], [], timeout)
-        if ready:
+    def _read_all(self):
+        while True:
             try:
-                self.output += os.read(self.master, 65536)
+                chunk = os.read(self.master, 65536)
             except OSError:
-                pass
+                chunk = b""
+            with self.changed:
+                if not chunk:
+                    self.changed.notify_all()
+                    return
+                self.output += chunk
+                self.changed.notify_all()
+
+    def held(self):
+        """Waits until the program has stopped itself at HOLD."""
+        _, wstatus = os.waitpid(self.pid, os.WUNTRACED)
+        if not os.WIFSTOPPED(wstatus):
+            self.status = os.waitstatus_to_exitcode(wstatus)
+            raise Failure(f"program ended (status {self.status}) before {HOLD}")
+
+    def go_on(self):
+        os.kill(self.pid, signal.SIGCONT)
 
     def _poll_exit(self):
         if self.status is None:
@@ -67,33 +89,33 @@ class Session:
         """Waits until `pattern` (a regex on bytes) matches the output at or after `start`."""
         regex = re.compile(pattern)
         deadline = time.monotonic() + WAIT
-        while True:
-            match = regex.search(self.output, start)
-            if match:
-                return match
-            if self._poll_exit():
-                self._read(0.2)  # what the program wrote just before it ended
+        with self.changed:
+            while True:
                 match = regex.search(self.output, start)
                 if match:
                     return match
-                raise Failure(f"program ended (status {self.status}) without "
-                              f"{what or pattern!r}; output ends {self.output[-300:]!r}")
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Failure(f"no {what or pattern!r} within {WAIT} s; output ends "
-                              f"{self.output[-300:]!r}")
-            self._read(min(left, 0.1))
+                if not self.reader.is_alive() and self._poll_exit():
+                    raise Failure(f"program ended (status {self.status}) without "
+                                  f"{what or pattern!r}; output ends {self.output[-300:]!r}")
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise Failure(f"no {what or pattern!r} within {WAIT} s; output ends "
+                                  f"{self.output[-300:]!r}")
+                self.changed.wait(min(left, 1.0))
 
     def send(self, data):
         os.write(self.master, data)
 
+    def quiet_for(self, seconds):
+        """True when the program writes nothing for `seconds` (it is waiting, as it should)."""
+        with self.changed:
+            before = len(self.output)
+            self.changed.wait(seconds)
+            return len(self.output) == before
+
     def wait_exit(self):
-        deadline = time.monotonic() + WAIT
-        while not self._poll_exit():
-            if time.monotonic() > deadline:
-                raise Failure("program did not end")
-            self._read(0.1)
-        self._read(0.2)
+        _, wstatus = os.waitpid(self.pid, 0)
+        self.status = os.waitstatus_to_exitcode(wstatus)
         return self.status
 
     def settings(self):
@@ -106,8 +128,9 @@ class Session:
                 os.waitpid(self.pid, 0)
             except OSError:
                 pass
+        os.close(self.slave)  # the reader then meets the end of the terminal
+        self.reader.join(WAIT)
         os.close(self.master)
-        os.close(self.slave)
 
 
 def check(condition, message):
@@ -115,15 +138,15 @@ def check(condition, message):
         raise Failure(message)
 
 
-def counter_rewritten(session):
-    """Waits for the counter line and for its number rewritten in place on the same line."""
+def counter_rewritten(session, end):
+    """The counter line, with its number rewritten in place on the same line before `end`."""
     label = session.expect(rb"\+\+\+\+ Record: (\d{5})", what="the counter line")
     # Back to the start of the line, right past the 13 characters of the label, new digits.
     rewrite = session.expect(rb"\r\x1b\[13C(\d{5})", label.end(), "a counter rewrite")
+    check(rewrite.end() <= end, "the counter was not rewritten before the pause")
     check(b"\n" not in session.output[label.end():rewrite.start()],
           "the counter was not rewritten on its own line")
     check(int(rewrite.group(1)) > int(label.group(1)), "the rewritten counter did not advance")
-    return rewrite.end()
 
 
 def expect_abort(session):
@@ -134,28 +157,31 @@ def expect_abort(session):
     check(session.settings() == session.settings_before, "terminal settings not restored")
 
 
+PAUSED = rb"\r\n\+\+\+\+ program paused: press any key to continue\r\n"
+
+
 def pause_resume_and_escape(binary, args):
     s = Session(binary, args)
     try:
-        at = counter_rewritten(s)
-        s.send(b"p")
-        at = s.expect(rb"\r\n\+\+\+\+ program paused: press any key to continue\r\n", at,
-                      "the pause message").end()
+        s.held()
+        s.send(b"p")  # typed while the program is held: seen at its first look on
+        s.go_on()
+        pause = s.expect(PAUSED, 0, "the pause message")
+        counter_rewritten(s, pause.start())
+        at = pause.end()
         # While a pass runs, keys come one at a time and are not echoed.
         lflag = s.settings()[3]
         check(lflag & (termios.ICANON | termios.ECHO) == 0, "pass runs in canonical/echo mode")
         # Paused means silent: nothing more comes until a key is pressed.
-        s._read(0.3)
-        check(len(s.output) == at, "output went on while paused")
-        s.send(b"r")
+        check(s.quiet_for(0.3), "output went on while paused")
+        # The key that ends the pause and an arrow key, typed together: the arrow key (ESC and
+        # more bytes at once) pauses like any key, at the first look after the pause.
+        s.send(b"r\x1b[A")
         at = s.expect(rb"\+\+\+\+ Record: \d{5}", at, "a new counter line after the pause").end()
-        # An arrow key sends ESC and more bytes at once: it pauses like any key.
-        s.send(b"\x1b[A")
-        at = s.expect(rb"program paused", at, "a pause after an arrow key").end()
+        at = s.expect(PAUSED, at, "a pause after an arrow key").end()
         check(b"ABORT" not in s.output, "an arrow key aborted the run")
-        s.send(b"r")
+        s.send(b"r\x1b")
         at = s.expect(rb"\+\+\+\+ Record: \d{5}", at, "a new counter line after the pause").end()
-        s.send(b"\x1b")
         expect_abort(s)
     finally:
         s.close()
@@ -164,8 +190,9 @@ def pause_resume_and_escape(binary, args):
 def interrupt(binary, args):
     s = Session(binary, args)
     try:
-        counter_rewritten(s)
-        s.send(b"\x03")  # ^C: SIGINT from the terminal
+        s.held()
+        s.send(b"\x03")  # ^C: SIGINT from the terminal, delivered as the program goes on
+        s.go_on()
         expect_abort(s)
     finally:
         s.close()
@@ -174,9 +201,11 @@ def interrupt(binary, args):
 def dumb_terminal(binary, args):
     s = Session(binary, args, term="dumb")
     try:
-        s.expect(rb"\+\+\+\+ Record: 00001", what="the counter line")
+        s.held()
         s.send(b"\x1b")
+        s.go_on()
         expect_abort(s)
+        check(s.output.count(b"++++ Record: 00001") == 1, "the counter line was not shown once")
         check(b"\x1b" not in s.output, "escape codes written for TERM=dumb")
     finally:
         s.close()

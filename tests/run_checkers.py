@@ -11,7 +11,9 @@ The file passes when ged-check-all accepts it, every reader reports its links wh
 as many individuals and families as the file holds ("0 @I" and "0 @F" lines), and says
 nothing but the header findings that the program's header form gives by design.
 
-Exit status: 0 passed, 1 failed, 77 skipped (no checkers at DIR).
+Exit status: 0 passed, 1 failed, 77 skipped: no checkers at DIR, or readers that cannot run
+(not installed: DIR/install-checkers installs them). With ROWKIN_REQUIRE_CHECKERS set in the
+environment, as CI sets it, readers that cannot run are a failure.
 """
 import argparse
 import os
@@ -176,6 +178,11 @@ def main():
         report = check.stdout.decode("utf-8", "replace")
 
     reasons = []
+    if check.returncode == 2 and not os.environ.get("ROWKIN_REQUIRE_CHECKERS"):
+        print(report)
+        print("SKIPPED: the readers cannot run here (%s installs them)" %
+              os.path.join(a.checkers, "install-checkers"))
+        return SKIPPED
     if check.returncode != 0:
         reasons.append("ged-check-all exited with %d" % check.returncode)
     values = {}

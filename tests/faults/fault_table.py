@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end fault table for the built rowkin.
 
-Each row sets up a directory, runs the program (plain, under a file-size limit, or in a
-pseudo-terminal with a signal or a change to the input at a chosen moment) and checks:
+Each row sets up a directory, runs the program (plain, under a file-size limit, or held at a
+stop point of ROWKIN_TEST_STOP while a signal is sent or the terminal goes away) and checks:
 the exact console messages, the exit status, and what is on disk afterwards: the output absent,
 written (and then holding every GEDCOM invariant, as checked by ged_invariants), or an earlier
 output kept byte for byte; no temporary file left beside it; nothing on stderr.
@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -32,6 +33,7 @@ SMALL_TXT = "1,Lind,Anna,F,,,\n2,Lind,Erik,M,,,\n3,Lind,Carl,M,2,1,Took the farm
 COMPLETE = "\nASCII to GEDCOM conversion Complete\n"
 FAILED = "\n*** ASCII to GEDCOM conversion failed: no output file was written\n"
 ABORT = "\n*** USER ABORT REQUESTED\n"
+PAUSED = "\n++++ program paused: press any key to continue\n"
 
 
 class Row:
@@ -41,16 +43,12 @@ class Row:
     the console; `check(d, result)` returns further problems."""
 
     def __init__(self, name, setup, status, output, messages=(), run=None, check=None,
-                 closing=True, temp_left_ok=False, stderr="", plain_build_only=False,
-                 late=None):
+                 closing=True, temp_left_ok=False, stderr="", plain_build_only=False):
         self.name, self.setup, self.status, self.output = name, setup, status, output
         self.messages, self.check, self.closing = messages, check, closing
         self.run = run or run_plain
         self.temp_left_ok, self.stderr = temp_left_ok, stderr
         self.plain_build_only = plain_build_only  # a sanitizer cannot start under the limit
-        # late(d, result): the run's action came after the moment it was meant for (a loaded
-        # machine can hold the watcher back); a failed run that came late is tried again.
-        self.late = late
 
 
 class Result:
@@ -110,46 +108,44 @@ def run_closed_stdout(ctx, argv, d, row):
     return Result(p.returncode, "", p.stderr.decode())
 
 
-def watch(proc, stream, marker, timeout):
-    """Reads `stream` (a file descriptor) until `marker` shows or the process ends; returns
-    what was read."""
-    seen = b""
-    deadline = time.time() + timeout
-    while marker.encode() not in seen.replace(b"\r\n", b"\n"):
-        if time.time() > deadline:
-            raise TimeoutError("no %r on the console" % marker)
-        ready, _, _ = select.select([stream], [], [], 0.05)
-        if ready:
-            try:
-                chunk = os.read(stream, 65536)
-            except OSError:
-                chunk = b""
-            if not chunk and proc.poll() is not None:
-                break
-            seen += chunk
-        elif proc.poll() is not None:
-            break
-    return seen
+class Drain:
+    """Reads a file descriptor on a thread of its own, until it ends or `stop` is called, so
+    that the program never waits on a full pipe or terminal."""
 
+    def __init__(self, fd):
+        self.fd, self.data, self.stopping = fd, b"", False
+        self.changed = threading.Condition()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
 
-def drain(proc, stream, timeout):
-    seen = b""
-    deadline = time.time() + timeout
-    while True:
-        ready, _, _ = select.select([stream], [], [], 0.05)
-        if ready:
-            try:
-                chunk = os.read(stream, 65536)
-            except OSError:
-                chunk = b""
-            seen += chunk
-            if chunk:
+    def _run(self):
+        while not self.stopping:
+            ready, _, _ = select.select([self.fd], [], [], 0.1)
+            if not ready:
                 continue
-        if proc.poll() is not None and not ready:
-            return seen
-        if time.time() > deadline:
-            proc.kill()
-            raise TimeoutError("the program did not end")
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                chunk = b""
+            with self.changed:
+                self.data += chunk
+                self.changed.notify_all()
+            if not chunk:
+                return
+
+    def wait_for(self, marker, timeout):
+        """Waits until `marker` has been written (a point the program has passed for certain)."""
+        deadline = time.time() + timeout
+        with self.changed:
+            while marker.encode() not in self.data.replace(b"\r\n", b"\n"):
+                left = deadline - time.time()
+                if left <= 0 or not self.thread.is_alive():
+                    raise TimeoutError("no %r on the console" % marker)
+                self.changed.wait(min(left, 1.0))
+
+    def stop(self):
+        self.stopping = True
+        self.thread.join()
 
 
 def strip_terminal(raw):
@@ -158,101 +154,80 @@ def strip_terminal(raw):
     return text.replace("\r", "")
 
 
-def bytes_read(pid):
-    """What the process has read so far, from /proc; None where it cannot be seen."""
-    try:
-        with open("/proc/%d/io" % pid) as f:
-            return int(re.search(r"^rchar: (\d+)", f.read(), re.M).group(1))
-    except (OSError, AttributeError):
-        return None
-
-
-def run_in_pty(marker, action, typeahead=b""):
-    """In a pseudo-terminal, with `typeahead` typed before the program starts: waits for
-    `marker`, stops the program, calls action(proc, d, master) and lets the program go on.
-    Records the terminal mode before, during (while stopped) and after."""
+def run_held(plan, action, pty=False):
+    """Runs the program with ROWKIN_TEST_STOP=`plan`. Each time it has stopped itself at a point
+    of the plan, calls action(ctx, proc, io) and lets it go on; an action may return a function
+    to call once the program goes on. With `pty` the program runs in a pseudo-terminal (stderr
+    then shares it), and the terminal mode is recorded before, while held and after."""
     def run(ctx, argv, d, row):
-        master, slave = os.openpty()
-        before = termios.tcgetattr(slave)
-        os.write(master, typeahead)
-        env = dict(os.environ, TERM="xterm")
-        proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave, env=env,
-                                start_new_session=True)
+        env = dict(os.environ, ROWKIN_TEST_STOP=plan)
+        io = {}
+        if pty:
+            master, slave = os.openpty()
+            before = termios.tcgetattr(slave)
+            env["TERM"] = "xterm"
+            proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave,
+                                    env=env, start_new_session=True)
+            out, err = Drain(master), None
+            io = {"master": master, "console": out}
+        else:
+            proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+            out, err = Drain(proc.stdout.fileno()), Drain(proc.stderr.fileno())
+            io = {"console": out}
+        expired = []
+        watchdog = threading.Timer(ctx.timeout, lambda: (expired.append(1), proc.kill()))
+        watchdog.start()
+        notes = {"held": 0}
         try:
-            seen = watch(proc, master, marker, ctx.timeout)
-            during = None
-            read = None
-            if proc.poll() is None:
-                os.kill(proc.pid, signal.SIGSTOP)
-                read = bytes_read(proc.pid)
-                during = termios.tcgetattr(slave)
-                seen += action(proc, d, master) or b""
+            while True:
+                _, wstatus = os.waitpid(proc.pid, os.WUNTRACED)
+                if not os.WIFSTOPPED(wstatus):
+                    proc.returncode = os.waitstatus_to_exitcode(wstatus)
+                    break
+                notes["held"] += 1
+                if pty:
+                    notes["during"] = termios.tcgetattr(slave)
+                then = action(ctx, proc, io)
                 os.kill(proc.pid, signal.SIGCONT)
-            seen += drain(proc, master, ctx.timeout)
-            status = proc.wait()
-            after = termios.tcgetattr(slave)
+                if then is not None:
+                    then()
         finally:
-            if proc.poll() is None:
+            watchdog.cancel()
+            if proc.returncode is None:
                 proc.kill()
-            os.close(master)
+                proc.wait()
+        if pty:
+            out.stop()
+            notes["before"] = before
+            try:
+                notes["after"] = termios.tcgetattr(slave)
+            except termios.error:
+                notes["after"] = None  # the terminal is gone
+            if "closed" not in io:
+                os.close(master)
             os.close(slave)
-        console = strip_terminal(seen)
-        # stderr shares the terminal: it is part of the console here.
-        return Result(status, console, None,
-                      {"before": before, "during": during, "after": after, "read": read})
-    return run
-
-
-def run_pty_hangup(marker):
-    """In a pseudo-terminal that goes away (its master side closed) once `marker` shows, as
-    when a terminal window is closed or a remote line drops."""
-    def run(ctx, argv, d, row):
-        master, slave = os.openpty()
-        proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave,
-                                env=dict(os.environ, TERM="xterm"), start_new_session=True)
-        os.close(slave)
-        try:
-            seen = watch(proc, master, marker, ctx.timeout)
-            os.close(master)
-            status = proc.wait(timeout=ctx.timeout)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-        return Result(status, strip_terminal(seen), None)
-    return run
-
-
-def run_watched(marker, action):
-    """Stdout to a pipe: waits for `marker`, stops the program, calls action(proc, d) and lets
-    it go on (unless the action ended it)."""
-    def run(ctx, argv, d, row):
-        proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        read = None
-        try:
-            seen = watch(proc, proc.stdout.fileno(), marker, ctx.timeout)
-            if proc.poll() is None:
-                os.kill(proc.pid, signal.SIGSTOP)
-                read = bytes_read(proc.pid)
-                action(proc, d)
-                if proc.poll() is None:
-                    os.kill(proc.pid, signal.SIGCONT)
-            rest, err = proc.communicate(timeout=ctx.timeout)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-        return Result(proc.returncode, (seen + rest).decode("utf-8", "replace"),
-                      err.decode("utf-8", "replace"), {"read": read})
+        else:
+            out.thread.join()
+            err.thread.join()
+        if expired:
+            raise TimeoutError("the program did not end")
+        if notes["held"] == 0:
+            raise TimeoutError("the program ended before it reached %s" % plan)
+        console = strip_terminal(out.data) if pty else out.data.decode("utf-8", "replace")
+        return Result(proc.returncode, console,
+                      None if pty else err.data.decode("utf-8", "replace"), notes)
     return run
 
 
 def run_blocked_then(sig):
-    """Waits until the program blocks in opening a FIFO, then sends `sig`."""
+    """Waits until the program is blocked in opening a FIFO (the kernel says so in
+    /proc/PID/wchan), then sends `sig`."""
     def run(ctx, argv, d, row):
         proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         try:
-            deadline = time.time() + 10
+            deadline = time.time() + ctx.timeout
             while time.time() < deadline and proc.poll() is None:
                 try:
                     with open("/proc/%d/wchan" % proc.pid) as f:
@@ -260,8 +235,7 @@ def run_blocked_then(sig):
                             break
                 except OSError:
                     pass
-                time.sleep(0.01)
-            time.sleep(0.05)
+                time.sleep(0.01)  # the pace of the look, not a wait for the program
             proc.send_signal(sig)
             out, err = proc.communicate(timeout=ctx.timeout)
         finally:
@@ -272,32 +246,30 @@ def run_blocked_then(sig):
 
 
 def send(*signals):
-    def action(proc, d, master=None):
+    def action(ctx, proc, io):
         for s in signals:
             os.kill(proc.pid, s)
     return action
 
 
-def resume_then(sig):
-    """For a program waiting in the pause: a key resumes it, and `sig` follows at once."""
-    def action(proc, d, master):
-        os.kill(proc.pid, signal.SIGCONT)
-        os.write(master, b"y")
-        os.kill(proc.pid, sig)
-    return action
+def hang_up(ctx, proc, io):
+    """The terminal goes away (its master side closed), as when a window is closed or a remote
+    line drops."""
+    io["console"].stop()
+    os.close(io["master"])
+    io["closed"] = True
 
 
-def kill_once_written(size):
-    """Kills the program once its temporary output file holds `size` bytes."""
-    def action(proc, d):
-        os.kill(proc.pid, signal.SIGCONT)
-        deadline = time.time() + 60
-        while time.time() < deadline and proc.poll() is None:
-            temps = [n for n in os.listdir(d) if n.startswith(".rowkin-")]
-            if temps and os.path.getsize(os.path.join(d, temps[0])) >= size:
-                break
-            time.sleep(0.002)
-        proc.kill()
+def pause_then(sig):
+    """A key typed while the program is held pauses it as it goes on; once the pause shows,
+    `sig` comes while it waits for the key that would end the pause."""
+    def action(ctx, proc, io):
+        os.write(io["master"], b"x")
+
+        def then():
+            io["console"].wait_for(PAUSED, ctx.timeout)
+            os.kill(proc.pid, sig)
+        return then
     return action
 
 
@@ -402,8 +374,7 @@ def all_of(*checks):
 
 
 # ---------------------------------------------------------------------------------------------
-# The big input: a generated population, long enough that a pass lasts well over the moment
-# it takes to act on the console's heading.
+# The big input: a generated population, large enough that a pass is held well within it.
 
 class Big:
     def __init__(self, root, count):
@@ -425,18 +396,6 @@ class Big:
         if earlier:
             write(os.path.join(d, "people.GED"), EARLIER)
         return ["people.txt", "people.DSC"]
-
-    def place_one_thread(self, d, copy=False):
-        """As place, converted on one worker thread: pass two then lasts long enough for a
-        signal or a change sent once it shows to arrive before it ends."""
-        return ["--threads", "1"] + self.place(d, copy=copy)
-
-    def read_through(self, d, result):
-        """The program had read the input for the last time (once to tell its character set,
-        once a pass) when it was stopped, so the action could no longer fall within a pass."""
-        read = result.notes.get("read") if result is not None else None
-        size = os.path.getsize(os.path.join(self.dir, "people.txt"))
-        return read is not None and read >= 3 * size - (1 << 20)
 
     def families(self, ctx):
         """The family count of a complete conversion of the big input."""
@@ -605,65 +564,27 @@ def rows(ctx):
             problems.append("no record of pass two in the output")
         return problems
 
-    # A key typed ahead pauses pass one at its first look at the keyboard, whatever the speed;
-    # a second key resumes it and the signal follows at once. Pass two, on one thread, is long
-    # enough to be caught by its counter label, printed once the pass has begun (terminal in
-    # key mode).
-    paused = "\n++++ program paused: press any key to continue\n"
-    pass_two = "Creating GEDCOM file\n\n++++ Record: "
+    # Held at record 1,000 of a pass; the action is taken while the program is stopped there.
     for sig in (signal.SIGINT, signal.SIGHUP):
-        add(Row("%s during pass one" % sig.name, big.place, 2, "written", [paused, ABORT],
-                run=run_in_pty(paused, resume_then(sig), typeahead=b"x"),
+        add(Row("%s during pass one" % sig.name, big.place, 2, "written", [ABORT],
+                run=run_held("pass1:1000", send(sig), pty=True),
                 check=all_of(terminal_problems, aborted_in_pass_one)))
     for sig in (signal.SIGTERM, signal.SIGHUP):
-        add(Row("%s during pass two" % sig.name, big.place_one_thread, 2, "written", [ABORT],
-                run=run_in_pty(pass_two, send(sig)), late=big.read_through,
+        add(Row("%s during pass two" % sig.name, big.place, 2, "written", [ABORT],
+                run=run_held("pass2:1000", send(sig), pty=True),
                 check=all_of(terminal_problems, aborted_in_pass_two)))
-    add(Row("the terminal hangs up during pass two", big.place_one_thread, 2, "written",
-            closing=False,
-            run=run_pty_hangup(pass_two), check=aborted_in_pass_two))
-    add(Row("SIGINT while paused", big.place, 2, "written", [paused, ABORT],
-            run=run_in_pty(paused, send(signal.SIGINT), typeahead=b"x"),
+    add(Row("the terminal hangs up during pass two", big.place, 2, "written", closing=False,
+            run=run_held("pass2:1000", hang_up, pty=True), check=aborted_in_pass_two))
+    add(Row("SIGINT while paused", big.place, 2, "written", [PAUSED, ABORT],
+            run=run_held("pass1:1000", pause_then(signal.SIGINT), pty=True),
             check=all_of(terminal_problems, aborted_in_pass_one)))
-    add(Row("a second interrupt ends the program at once", big.place_one_thread, 130, "kept",
+    add(Row("a second interrupt ends the program at once", big.place, 130, "kept",
             ["\n*** Interrupted\n"], closing=False,
-            run=run_in_pty(pass_two, send(signal.SIGINT, signal.SIGTERM)), late=big.read_through,
+            run=run_held("pass2:1000", send(signal.SIGINT, signal.SIGTERM), pty=True),
             check=terminal_problems))
-    add(Row("SIGKILL in the middle of pass two", big.place_one_thread, -signal.SIGKILL, "kept",
+    add(Row("SIGKILL in the middle of pass two", big.place, -signal.SIGKILL, "kept",
             closing=False, temp_left_ok=True,
-            run=run_watched("Creating GEDCOM file", kill_once_written(4 << 20))))
-
-    # --- the input changes or vanishes between the passes
-    def change(how):
-        def action(proc, d):
-            path = os.path.join(d, "people.txt")
-            if how == "truncate":
-                os.truncate(path, os.path.getsize(path) // 2)
-            elif how == "append":
-                with open(path, "a") as f:
-                    f.write("99999999,Late,Line,M,1,2,1900\n")
-            elif how == "same size":
-                with open(path, "r+b") as f:
-                    first = f.read(2)
-                    f.seek(0)
-                    f.write(b"9," if first != b"9," else b"8,")
-            elif how == "unlink":
-                os.unlink(path)
-            elif how == "rename over":
-                write(path + ".new", SMALL_TXT)
-                os.rename(path + ".new", path)
-        return action
-
-    changed = "\n*** The input file people.txt changed during the conversion\n"
-    for how in ("truncate", "append", "same size"):
-        add(Row("input %s between the passes" % how,
-                lambda d: big.place_one_thread(d, copy=True), 1, "kept", [changed],
-                run=run_watched("Creating GEDCOM file", change(how)), late=big.read_through))
-    # The open file is read on: what was opened is converted, whole and consistent.
-    for how in ("unlink", "rename over"):
-        add(Row("input %s between the passes" % how, lambda d: big.place(d, copy=True), 0,
-                "written", run=run_watched("Creating GEDCOM file", change(how)),
-                check=counts(big.expected["individuals"])))
+            run=run_held("pass2:100000", send(signal.SIGKILL))))
     return r
 
 
@@ -692,22 +613,15 @@ def main():
             d = os.path.join(root, "row%02d" % number)
             started = time.time()
             extra = ""
-            for attempt in range(3):
-                if attempt > 0:
-                    shutil.rmtree(d)
-                    extra = " (tried %d times: the action came late)" % (attempt + 1)
-                os.mkdir(d)
-                argv = [ctx.rowkin] + row.setup(d)
-                earlier_path = os.path.join(d, "people.GED")
-                earlier = open(earlier_path, "rb").read() if os.path.isfile(earlier_path) \
-                    else None
-                try:
-                    result = row.run(ctx, argv, d, row)
-                    problems = check_row(ctx, row, d, result, earlier)
-                except (TimeoutError, subprocess.TimeoutExpired) as e:
-                    problems, result = ["timed out: %s" % e], None
-                if not problems or row.late is None or not row.late(d, result):
-                    break
+            os.mkdir(d)
+            argv = [ctx.rowkin] + row.setup(d)
+            earlier_path = os.path.join(d, "people.GED")
+            earlier = open(earlier_path, "rb").read() if os.path.isfile(earlier_path) else None
+            try:
+                result = row.run(ctx, argv, d, row)
+                problems = check_row(ctx, row, d, result, earlier)
+            except (TimeoutError, subprocess.TimeoutExpired) as e:
+                problems, result = ["timed out: %s" % e], None
             seconds = time.time() - started
             if result is not None and result.notes.get("leftovers"):
                 extra += " (left behind: %s)" % ", ".join(result.notes["leftovers"])

@@ -5,7 +5,7 @@
 
 #include "common/local_date.h"
 #include "console_posix.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "stop_points.h"
 
 int main(int argc, char** argv) {

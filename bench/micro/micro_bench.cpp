@@ -11,7 +11,7 @@
 #include "console.h"
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 
 namespace {
 

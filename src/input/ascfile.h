@@ -13,15 +13,11 @@
 #include "common/file_identity.h"
 #include "common/mystddef.h"
 #include "input/descriptor.h"
+#include "input/input_settings.h"
 #include "input/line_fields.h"
 #include "input/record_reader.h"
 
 class Console;
-
-// How the input is read, from the command line.
-struct InputSettings {
-    bool Csv = false;  // RFC 4180 quoting (see LineReader::NextCsv)
-};
 
 class ASCII_FILE {
 public:

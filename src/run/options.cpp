@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "rowkin.h"
+#include "run/program_identity.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
     if (name == "help") return ParseResult::HELP;
     if (name == "version") return ParseResult::VERSION;
     if (name == "csv") {
-        options->Csv = true;
+        options->Input.Csv = true;
     } else if (name == "quiet") {
         options->Quiet = true;
     } else if (name == "dates") {
-        if (!ParseDateOrder(value, &options->Dates)) {
+        if (!ParseDateOrder(value, &options->Output.Dates)) {
             *message = "invalid argument '" + value +
                        "' for '--dates'\nValid arguments are: 'dmy', 'mdy', 'ymd'.";
             return ParseResult::USAGE_ERROR;
@@ -71,7 +71,7 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
             *message = "empty file name for '--" + std::string(name) + "'";
             return ParseResult::USAGE_ERROR;
         }
-        (name == "output" ? options->Output : options->Report) = value;
+        (name == "output" ? options->Output.Name : options->Report) = value;
     }
     return ParseResult::RUN;
 }
@@ -81,6 +81,69 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
 std::span<const OptionSpec> OptionTable() {
     return kOptions;
 }
+
+namespace {
+
+// One long option, args[*i]; *i moves past a value taken from the next argument.
+ParseResult ParseLongOption(const std::vector<std::string>& args, std::size_t* i, Options* options,
+                            std::string* message) {
+    const std::string& arg = args[*i];
+    std::size_t eq = arg.find('=');
+    std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const OptionSpec* spec = FindLong(name);
+    if (spec == nullptr) {
+        *message = "unrecognized option '" + arg + "'";
+        return ParseResult::USAGE_ERROR;
+    }
+    std::string value;
+    if (spec->Arg == nullptr && eq != std::string::npos) {
+        *message = "option '--" + name + "' doesn't allow an argument";
+        return ParseResult::USAGE_ERROR;
+    }
+    if (spec->Arg != nullptr) {
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (*i + 1 < args.size()) {
+            value = args[++*i];
+        } else {
+            *message = "option '--" + name + "' requires an argument";
+            return ParseResult::USAGE_ERROR;
+        }
+    }
+    return Apply(*spec, value, options, message);
+}
+
+// The short options that args[*i] combines; *i moves past a value taken from the next
+// argument.
+ParseResult ParseShortOptions(const std::vector<std::string>& args, std::size_t* i,
+                              Options* options, std::string* message) {
+    const std::string& arg = args[*i];
+    ParseResult result = ParseResult::RUN;
+    for (std::size_t j = 1; j < arg.size() && result == ParseResult::RUN; ++j) {
+        const OptionSpec* spec = FindShort(arg[j]);
+        if (spec == nullptr) {
+            *message = std::string("invalid option -- '") + arg[j] + "'";
+            return ParseResult::USAGE_ERROR;
+        }
+        std::string value;
+        if (spec->Arg != nullptr) {
+            // The rest of the word is the value, or else the next argument.
+            if (j + 1 < arg.size()) {
+                value = arg.substr(j + 1);
+            } else if (*i + 1 < args.size()) {
+                value = args[++*i];
+            } else {
+                *message = std::string("option requires an argument -- '") + arg[j] + "'";
+                return ParseResult::USAGE_ERROR;
+            }
+            j = arg.size();
+        }
+        result = Apply(*spec, value, options, message);
+    }
+    return result;
+}
+
+}  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
                          std::string* message) {
@@ -95,54 +158,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
             optionsEnded = true;
             continue;
         }
-        ParseResult result = ParseResult::RUN;
-        if (arg[1] == '-') {
-            std::size_t eq = arg.find('=');
-            std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            const OptionSpec* spec = FindLong(name);
-            if (spec == nullptr) {
-                *message = "unrecognized option '" + arg + "'";
-                return ParseResult::USAGE_ERROR;
-            }
-            std::string value;
-            if (spec->Arg == nullptr && eq != std::string::npos) {
-                *message = "option '--" + name + "' doesn't allow an argument";
-                return ParseResult::USAGE_ERROR;
-            }
-            if (spec->Arg != nullptr) {
-                if (eq != std::string::npos) {
-                    value = arg.substr(eq + 1);
-                } else if (i + 1 < args.size()) {
-                    value = args[++i];
-                } else {
-                    *message = "option '--" + name + "' requires an argument";
-                    return ParseResult::USAGE_ERROR;
-                }
-            }
-            result = Apply(*spec, value, options, message);
-        } else {
-            for (std::size_t j = 1; j < arg.size() && result == ParseResult::RUN; ++j) {
-                const OptionSpec* spec = FindShort(arg[j]);
-                if (spec == nullptr) {
-                    *message = std::string("invalid option -- '") + arg[j] + "'";
-                    return ParseResult::USAGE_ERROR;
-                }
-                std::string value;
-                if (spec->Arg != nullptr) {
-                    // The rest of the word is the value, or else the next argument.
-                    if (j + 1 < arg.size()) {
-                        value = arg.substr(j + 1);
-                    } else if (i + 1 < args.size()) {
-                        value = args[++i];
-                    } else {
-                        *message = std::string("option requires an argument -- '") + arg[j] + "'";
-                        return ParseResult::USAGE_ERROR;
-                    }
-                    j = arg.size();
-                }
-                result = Apply(*spec, value, options, message);
-            }
-        }
+        ParseResult result = arg[1] == '-' ? ParseLongOption(args, &i, options, message)
+                                           : ParseShortOptions(args, &i, options, message);
         if (result != ParseResult::RUN) return result;
     }
     return ParseResult::RUN;

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/dates.h"
+#include "gedcom/output_settings.h"
+#include "input/input_settings.h"
 
 struct Options {
     // The arguments that are no options: the input, then the descriptor; more are ignored.
     std::vector<std::string> Files;
-    std::optional<std::string> Output;  // -o: the GEDCOM file, instead of beside the input
     std::optional<std::string> Report;  // --report: the full data-quality report
-    bool Csv = false;                   // --csv: RFC 4180 quoting
-    DateOrder Dates = DateOrder::AS_WRITTEN;
-    bool Quiet = false;  // -q: errors only, no counter, no notes, no key read
-    int Threads = 0;     // --threads: worker threads; 0 for the machine's choice
+    bool Quiet = false;                 // -q: errors only, no counter, no notes, no key read
+    int Threads = 0;                    // --threads: worker threads; 0 for the machine's choice
+    InputSettings Input;                // --csv
+    OutputSettings Output;  // -o (the GEDCOM file, instead of beside the input), --dates
 };
 
 enum class ParseResult {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/utility.h"
-#include "engine/atomic_file.h"
 #include "gedcom/xref.h"
 
 namespace {
@@ -148,8 +147,4 @@ std::string QualityReport::FullText(const std::string& heading) const {
     }
     text += "\n" + TotalsText();
     return text;
-}
-
-bool WriteReportFile(const std::string& path, const std::string& text, std::string* why) {
-    return WriteFileAtomically(path, text, why);
 }

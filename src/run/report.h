@@ -38,7 +38,3 @@ private:
     std::vector<std::string> Texts;
     ReportTotals Totals;
 };
-
-// Writes `text` to `path` through a temporary file beside it, renamed into place once complete.
-// False with the reason in *why when that fails; an earlier file then stays as it was.
-bool WriteReportFile(const std::string& path, const std::string& text, std::string* why);

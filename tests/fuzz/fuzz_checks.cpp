@@ -15,7 +15,7 @@
 #include "gedcom_invariants.h"
 #include "inert_console.h"
 #include "input/ascfile.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "ged_util.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ged_util.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {

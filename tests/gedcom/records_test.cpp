@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "ged_util.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/utility.h"
 #include "gedcom_invariants.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ged_util.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {

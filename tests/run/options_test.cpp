@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {
@@ -11,12 +11,12 @@ namespace {
 std::string Describe(const Options& o) {
     std::string text = "files=";
     for (std::size_t i = 0; i < o.Files.size(); ++i) text += (i ? "," : "") + o.Files[i];
-    text += " out=" + o.Output.value_or("-");
+    text += " out=" + o.Output.Name.value_or("-");
     text += " report=" + o.Report.value_or("-");
-    if (o.Csv) text += " csv";
+    if (o.Input.Csv) text += " csv";
     if (o.Quiet) text += " quiet";
     const char* dates[] = {"", " dmy", " mdy", " ymd"};
-    text += dates[static_cast<int>(o.Dates)];
+    text += dates[static_cast<int>(o.Output.Dates)];
     if (o.Threads != 0) text += " threads=" + std::to_string(o.Threads);
     return text;
 }

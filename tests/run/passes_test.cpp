@@ -22,9 +22,9 @@
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
 #include "input_fixture.h"
-#include "rowkin.h"
 #include "run/linkage_pass.h"
 #include "run/record_pass.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 using namespace std::string_literals;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/utility.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {

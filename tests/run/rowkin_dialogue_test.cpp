@@ -11,7 +11,7 @@
 
 #include "common/utility.h"
 #include "fake_console.h"
-#include "rowkin.h"
+#include "run/rowkin.h"
 #include "test_util.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "rowkin.h"
+#include "run/rowkin.h"
 
 RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, FakeConsole* console,
                 const LocalDate& date) {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "rowkin.h"
+#include "run/rowkin.h"
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");

@@ -1,17 +1,14 @@
 // One whole conversion: banner, file names, the two passes with the record counter, the family
-// records and the closing report.
+// records and the closing report, as named steps (see rowkin.cpp).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "common/local_date.h"
-#include "gedcom/header.h"
+#include "run/program_identity.h"
 
 class Console;
-
-extern const char* const Version;
-extern const ProgramInfo kProgramInfo;
 
 // Exit statuses of a run.
 constexpr int EXIT_COMPLETE = 0;  // the conversion completed

@@ -25,7 +25,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # The fault table: the built program under missing and hostile files, a file-size limit,
 # signals in a pseudo-terminal and an input that changes between the passes.
 set(fault_table_options)
-if(ROWKIN_SANITIZE)
+if(ROWKIN_ASAN)
   set(fault_table_options --sanitized)
 endif()
 add_test(NAME fault_table
@@ -36,7 +36,7 @@ set_tests_properties(fault_table PROPERTIES TIMEOUT 900 LABELS faults)
 
 # Under load: a million people through the sanitizer build once, ten thousand under valgrind's
 # memcheck (which cannot run a sanitized program) in the plain build.
-if(ROWKIN_SANITIZE)
+if(ROWKIN_ASAN)
   add_test(NAME load_asan_1m
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/load/load_run.py
             --rowkin $<TARGET_FILE:rowkin> --checker $<TARGET_FILE:ged_invariants>

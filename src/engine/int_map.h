@@ -52,7 +52,7 @@ private:
         int V;
     };
     static std::size_t Hash(Key key) {
-        std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        std::uint64_t h = static_cast<std::uint64_t>(key) * std::uint64_t{0x9E3779B97F4A7C15};
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
     void Grow() {

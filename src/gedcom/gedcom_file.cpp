@@ -10,8 +10,8 @@
 #include "stop_points.h"
 
 GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
-                         Console* Con)
-    : Con(Con), Settings(settings) {
+                         Console* console)
+    : Con(console), Settings(settings) {
     oFileName = settings.Name ? *settings.Name : WithExtension(AsciiFile.getIfilename(), ".GED");
     struct stat st;
     if (stat(oFileName.c_str(), &st) == 0) {

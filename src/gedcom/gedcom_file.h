@@ -28,12 +28,12 @@ class Console;
 class LineFields;
 class RecordLayout;
 
-class GEDCOM_FILE : private OutputSink {
+class GEDCOM_FILE final : private OutputSink {
 public:
     // Derives the output name (beside the input, or settings.Name) and creates a temporary
-    // file beside it. On failure stores ERROR_FILE_OPEN in *Error, after a message on `Con`.
+    // file beside it. On failure stores ERROR_FILE_OPEN in *Error, after a message on `console`.
     GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
-                Console* Con);
+                Console* console);
     // Discards the temporary file unless Close() has put it in place.
     ~GEDCOM_FILE();
     GEDCOM_FILE(const GEDCOM_FILE&) = delete;

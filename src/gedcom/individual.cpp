@@ -94,7 +94,7 @@ void IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
     const NAME_INDEX& name = Layout.getNameIndex();
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
-    std::string_view parts[5];
+    std::string_view parts[6];  // given name, blank, middle name, " /", surname, "/"
     std::size_t n = 0;
     parts[n++] = line.Text(name.First);
     if (!middle.empty()) {

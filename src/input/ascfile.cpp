@@ -26,9 +26,9 @@ bool NameOrAsk(const char* given, const char* prompt, const char* what, Console*
 
 }  // namespace
 
-ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, Console* Con,
+ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, Console* console,
                        const InputSettings& settings)
-    : Con(Con), Settings(settings) {
+    : Con(console), Settings(settings) {
     *Error = OpenInput(AsciiName);
     if (*Error != SUCCESS) return;
     *Error = OpenDescriptor(DescName);

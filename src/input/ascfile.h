@@ -21,10 +21,10 @@ class Console;
 
 class ASCII_FILE {
 public:
-    // Opens the input and the descriptor (asking on `Con` for a name that is null), reads the
+    // Opens the input and the descriptor (asking on `console` for a name that is null), reads the
     // descriptor and sets up the field table. *Error must hold SUCCESS on entry and receives
     // a failure status: ERROR_FILE_OPEN, ERROR_NO_NAME or ERROR_MEMORY_ALLOCATION.
-    ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, Console* Con,
+    ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, Console* console,
                const InputSettings& settings = {});
     ~ASCII_FILE();
     ASCII_FILE(const ASCII_FILE&) = delete;

@@ -127,7 +127,8 @@ int ASCII_FILE::ReadDescriptorFile() {
         }
         if (length == 0 || line[0] == ';') continue;
         for (auto* z = static_cast<char*>(std::memchr(line, '\0', length)); z != nullptr;
-             z = static_cast<char*>(std::memchr(z + 1, '\0', length - (z + 1 - line)))) {
+             z = static_cast<char*>(
+                 std::memchr(z + 1, '\0', length - static_cast<std::size_t>(z + 1 - line)))) {
             *z = ' ';
         }
         if (std::strchr(line, '=') == nullptr) {

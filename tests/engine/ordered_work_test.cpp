@@ -75,7 +75,7 @@ TEST(OrderedWork, ResultsComeBackInOrder) {
 TEST(OrderedWork, FalseEndsTheTasks) {
     constexpr std::size_t kLast = 37;
     for (int threads : {0, 1, 4}) {
-        for (std::size_t window : {1, 3, 8}) {
+        for (std::size_t window : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
             SCOPED_TRACE("threads " + std::to_string(threads) + ", window " +
                          std::to_string(window));
             std::atomic<std::size_t> furthest{0};

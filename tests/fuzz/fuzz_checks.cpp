@@ -141,7 +141,8 @@ int ModelFieldIndex(std::string_view text) {
 
 std::string Quoted(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c < 0x7F) {
             out.push_back(static_cast<char>(c));
         } else {

@@ -265,7 +265,9 @@ TEST(Linkage, SameFamiliesAsAListWalk) {
     for (int round = 0; round < 150; ++round) {
         int people = 2 + static_cast<int>(random() % 20);
         int count = 1 + static_cast<int>(random() % 40);
-        auto person = [&] { return static_cast<int>(random() % (people + 1)); };
+        auto person = [&] {
+            return static_cast<int>(random() % static_cast<unsigned>(people + 1));
+        };
         std::vector<std::array<int, 4>> lines;
         std::string input;
         for (int i = 0; i < count; ++i) {

@@ -32,7 +32,9 @@ std::string PiecesInput() {
             std::size_t size = plain + r * kCharacters.size();
             std::vector<bool> at(kCharacters.size(), false);
             for (int i = 1; i < kPieces; ++i) {
-                at[(size * i / kPieces - plain) % kCharacters.size()] = true;
+                at[(size * static_cast<std::size_t>(i) / static_cast<std::size_t>(kPieces) -
+                    plain) %
+                   kCharacters.size()] = true;
             }
             if (at[1] && (at[3] || at[4]) && at[6] && at[7] && at[8]) {
                 std::string text(plain, 'a');

@@ -482,7 +482,8 @@ TEST(Passes, ConversionInChunksWritesTheSameFile) {
         ASSERT_NE(expected.Ged.find("@@"), std::string::npos);
         ASSERT_NE(expected.Ged.find("\r\n2 CONC "), std::string::npos);
         for (int threads : {0, 1, 4}) {
-            for (std::size_t size : {1, 2, 7, 64, 333, 1 << 20}) {
+            for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                     std::size_t{64}, std::size_t{333}, std::size_t{1} << 20}) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " +
                              std::to_string(size) + " bytes");
                 // Family records in parts of one family up to all in one part.
@@ -571,7 +572,7 @@ TEST(Passes, SecondPassSeesAChangedInput) {
     };
     for (const Case& c : cases) {
         for (int threads : {0, 3}) {
-            for (std::size_t size : {16, 100, 1 << 20}) {
+            for (std::size_t size : {std::size_t{16}, std::size_t{100}, std::size_t{1} << 20}) {
                 SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads) +
                              ", chunks of " + std::to_string(size) + " bytes");
                 TempDir dir;

@@ -24,6 +24,17 @@ bool NameOrAsk(const char* given, const char* prompt, const char* what, Console*
     return false;
 }
 
+// Opens `name` (see OpenForReading); -1 after a message that names the file as `what`.
+int OpenOrTell(const std::string& name, bool regularOnly, const char* what, Console* Con) {
+    std::string why;
+    int fd = OpenForReading(name, regularOnly, &why);
+    if (fd < 0) {
+        Con->Printf("\n*** Error opening %s file %s\n", what, name.c_str());
+        Con->Printf("    (%s)\n", why.c_str());
+    }
+    return fd;
+}
+
 }  // namespace
 
 ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, Console* console,
@@ -48,13 +59,8 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
                    &iFileName)) {
         return ERROR_NO_NAME;
     }
-    std::string why;
-    iFd = OpenForReading(iFileName, true, &why);
-    if (iFd < 0) {
-        Con->Printf("\n*** Error opening ASCII Input file %s\n", iFileName.c_str());
-        Con->Printf("    (%s)\n", why.c_str());
-        return ERROR_FILE_OPEN;
-    }
+    iFd = OpenOrTell(iFileName, true, "ASCII Input", Con);
+    if (iFd < 0) return ERROR_FILE_OPEN;
     InputId = IdentityOf(iFd);
     struct stat st;
     if (fstat(iFd, &st) == 0) {
@@ -80,13 +86,8 @@ int ASCII_FILE::OpenDescriptor(const char* DescName) {
     }
     if (defaultExt) Con->Printf(".... Description filename defaulted to %s\n", str.c_str());
     dFileName = str;
-    std::string why;
-    dFd = OpenForReading(dFileName, false, &why);
-    if (dFd < 0) {
-        Con->Printf("\n*** Error opening ASCII Record Descriptor file %s\n", dFileName.c_str());
-        Con->Printf("    (%s)\n", why.c_str());
-        return ERROR_FILE_OPEN;
-    }
+    dFd = OpenOrTell(dFileName, false, "ASCII Record Descriptor", Con);
+    if (dFd < 0) return ERROR_FILE_OPEN;
     DescriptorId = IdentityOf(dFd);
     return SUCCESS;
 }

@@ -18,7 +18,10 @@ constexpr std::int64_t kFlushIntervalNs = 50'000'000;  // 50 ms
 constexpr std::int64_t kPollIntervalNs = 5'000'000;    // 5 ms
 constexpr int kEscapeWaitMs = 50;
 
+// Every interrupt since the start; never taken back, so that the second one always ends the
+// program, however far the abort of the first one has gone.
 volatile sig_atomic_t interrupts = 0;
+sig_atomic_t interruptsTaken = 0;   // of those, the ones the program has acted on
 volatile sig_atomic_t resumed = 0;  // the program was stopped and has been continued
 // A byte is written here at every interrupt, so that a wait for a key cannot miss one that
 // comes between its look at the count and the start of the wait.
@@ -37,6 +40,10 @@ std::int64_t NowNs() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
 #endif
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+bool InterruptWaiting() {
+    return interrupts != interruptsTaken;
 }
 
 // The first interrupt asks for a clean abort, which the pass loop carries out; a second one
@@ -62,6 +69,15 @@ void OnContinue(int) {
     resumed = 1;
 }
 
+// Ctrl-\ ends the program as it always does, with a core dump where the system makes one, but
+// not before the terminal is restored and the temporary files are removed.
+void OnQuit(int) {
+    if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
+    EmergencyCleanup();
+    signal(SIGQUIT, SIG_DFL);
+    raise(SIGQUIT);
+}
+
 void InstallHandlers() {
     if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
     struct sigaction cont;
@@ -74,10 +90,14 @@ void InstallHandlers() {
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
+    // One handler at a time: the count is not lost to an interrupt within an interrupt.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
     sa.sa_flags = 0;  // no SA_RESTART: a waiting read returns, and the loop sees the interrupt
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    sa.sa_handler = OnQuit;
+    sigaction(SIGQUIT, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -220,7 +240,7 @@ bool PosixConsole::ReadLine(std::string* line) {
         char c;
         ssize_t n = read(InFd, &c, 1);
         if (n < 0 && errno == EINTR) {
-            if (interrupts > 0) return false;
+            if (InterruptWaiting() || HungUp) return false;
             continue;
         }
         if (n <= 0) {
@@ -256,13 +276,14 @@ void PosixConsole::EndPass() {
 }
 
 bool PosixConsole::TakeInterrupt() {
-    if (interrupts == 0) return false;
-    interrupts = 0;
+    if (HungUp) return true;
+    if (!InterruptWaiting()) return false;
+    interruptsTaken = interrupts;
     return true;
 }
 
 bool PosixConsole::KeyPending() {
-    if (interrupts > 0) return true;
+    if (InterruptWaiting() || HungUp) return true;
     if (!Keyboard) return false;
     if (KeyWaiting) return true;
     if (resumed) {
@@ -286,11 +307,11 @@ bool PosixConsole::KeyPending() {
     if (poll(&p, 1, 0) > 0) {
         // A hang-up or error means no key can come: treated as an interrupt.
         if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0) {
-            interrupts = interrupts + 1;
+            HungUp = true;
         }
         KeyWaiting = true;
     }
-    return KeyWaiting || interrupts > 0;
+    return KeyWaiting || HungUp;
 }
 
 // Back from a stop (Ctrl-Z and fg, or a debugger): whatever changed the terminal meanwhile,

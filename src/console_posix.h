@@ -74,4 +74,5 @@ private:
     std::int64_t LastPollNs = 0;
     bool KeyWaiting = false;
     bool PollNow = false;  // the next question looks at the keyboard at once
+    bool HungUp = false;   // the keyboard is gone: as good as an interrupt
 };

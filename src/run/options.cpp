@@ -209,6 +209,7 @@ std::string HelpText() {
         "  0  the conversion completed\n"
         "  1  it could not start or finish, or the command line is wrong\n"
         "  2  the user aborted it; the partial file is in place\n"
+        "  130  a second interrupt ended it at once\n"
         "\n"
         "See rowkin(1) for the whole story.\n";
     return text;

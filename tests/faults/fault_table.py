@@ -154,6 +154,10 @@ def strip_terminal(raw):
     return text.replace("\r", "")
 
 
+def no_core():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # SIGQUIT need not write one
+
+
 def run_held(plan, action, pty=False):
     """Runs the program with ROWKIN_TEST_STOP=`plan`. Each time it has stopped itself at a point
     of the plan, calls action(ctx, proc, io) and lets it go on; an action may return a function
@@ -167,12 +171,13 @@ def run_held(plan, action, pty=False):
             before = termios.tcgetattr(slave)
             env["TERM"] = "xterm"
             proc = subprocess.Popen(argv, cwd=d, stdin=slave, stdout=slave, stderr=slave,
-                                    env=env, start_new_session=True)
+                                    env=env, start_new_session=True, preexec_fn=no_core)
             out, err = Drain(master), None
             io = {"master": master, "console": out}
         else:
             proc = subprocess.Popen(argv, cwd=d, stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                    preexec_fn=no_core)
             out, err = Drain(proc.stdout.fileno()), Drain(proc.stderr.fileno())
             io = {"console": out}
         expired = []
@@ -186,8 +191,9 @@ def run_held(plan, action, pty=False):
                     proc.returncode = os.waitstatus_to_exitcode(wstatus)
                     break
                 notes["held"] += 1
-                if pty:
-                    notes["during"] = termios.tcgetattr(slave)
+                io["held"] = notes["held"]
+                if pty and "during" not in notes:
+                    notes["during"] = termios.tcgetattr(slave)  # held in the pass
                 then = action(ctx, proc, io)
                 os.kill(proc.pid, signal.SIGCONT)
                 if then is not None:
@@ -249,6 +255,13 @@ def send(*signals):
     def action(ctx, proc, io):
         for s in signals:
             os.kill(proc.pid, s)
+    return action
+
+
+def send_each(*signals):
+    """At the first hold the first signal, at the second the second, and so on."""
+    def action(ctx, proc, io):
+        os.kill(proc.pid, signals[io["held"] - 1])
     return action
 
 
@@ -581,6 +594,16 @@ def rows(ctx):
     add(Row("a second interrupt ends the program at once", big.place, 130, "kept",
             ["\n*** Interrupted\n"], closing=False,
             run=run_held("pass2:1000", send(signal.SIGINT, signal.SIGTERM), pty=True),
+            check=terminal_problems))
+    # The first interrupt is taken and the abort of pass two has put the families and the
+    # trailer in the file when the second comes: it still ends the program at once.
+    add(Row("a second interrupt during the abort of the first", big.place, 130, "kept",
+            ["\n*** Interrupted\n"], closing=False,
+            run=run_held("pass2:1000,before-rename", send_each(signal.SIGINT, signal.SIGTERM),
+                         pty=True),
+            check=terminal_problems))
+    add(Row("SIGQUIT (Ctrl-\\) during pass one", big.place, -signal.SIGQUIT, "kept",
+            closing=False, run=run_held("pass1:1000", send(signal.SIGQUIT), pty=True),
             check=terminal_problems))
     add(Row("SIGKILL in the middle of pass two", big.place, -signal.SIGKILL, "kept",
             closing=False, temp_left_ok=True,

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/local_date.h"
-#include "console_posix.h"
+#include "console/console_posix.h"
 #include "run/rowkin.h"
-#include "stop_points.h"
+#include "common/stop_points.h"
 
 int main(int argc, char** argv) {
     std::string why;

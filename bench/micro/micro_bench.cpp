@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
+#include "console/console.h"
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
 #include "run/rowkin.h"

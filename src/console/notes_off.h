@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console.h"
+#include "console/console.h"
 
 // A console that leaves out the notes (texts beginning with "..."), for a quiet run.
 class NotesOff : public Console {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "common/utility.h"
-#include "console.h"
+#include "console/console.h"
 #include "input/ascfile.h"
-#include "stop_points.h"
+#include "common/stop_points.h"
 
 GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
                          Console* console)

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "common/utility.h"
-#include "console.h"
+#include "console/console.h"
 #include "input/charset.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/utility.h"
-#include "console.h"
+#include "console/console.h"
 #include "input/ascfile.h"
 #include "input/line_reader.h"
 

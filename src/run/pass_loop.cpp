@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "console/console.h"
 #include "run/status_messages.h"
-#include "stop_points.h"
+#include "common/stop_points.h"
 
 // The counter's text, as "%5.5d" prints it: at least five digits, zero-filled. It is rewritten
 // every ten lines, so it is made without printf.

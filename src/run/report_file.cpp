@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "common/mystddef.h"
-#include "console.h"
+#include "console/console.h"
 #include "engine/atomic_file.h"
 #include "input/ascfile.h"
 

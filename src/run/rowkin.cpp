@@ -8,7 +8,7 @@
 
 #include "common/mystddef.h"
 #include "common/utility.h"
-#include "console.h"
+#include "console/console.h"
 #include "console/notes_off.h"
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
@@ -21,7 +21,7 @@
 #include "run/report.h"
 #include "run/report_file.h"
 #include "run/status_messages.h"
-#include "stop_points.h"
+#include "common/stop_points.h"
 
 namespace {
 

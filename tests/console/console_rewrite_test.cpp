@@ -1,4 +1,4 @@
-#include "console_posix.h"
+#include "console/console_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

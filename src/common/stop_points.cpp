@@ -1,11 +1,11 @@
-#include "stop_points.h"
+#include "common/stop_points.h"
 
 #include <signal.h>
 
 #include <charconv>
 #include <cstdlib>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace stop_points_detail {
 bool Armed = false;

@@ -1,4 +1,4 @@
-#include "console_posix.h"
+#include "console/console_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "engine/atomic_file.h"
+#include "engine/posix_io.h"
 
 namespace {
 
@@ -123,16 +124,8 @@ PosixConsole::~PosixConsole() {
 }
 
 void PosixConsole::WriteOut(const char* data, std::size_t size) {
-    while (size > 0 && !OutputGone) {
-        ssize_t n = write(OutFd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            OutputGone = true;  // a closed pipe or a vanished terminal: stay quiet from now on
-            break;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    // A closed pipe or a vanished terminal: stay quiet from now on.
+    if (!OutputGone && WriteAll(OutFd, data, size) != 0) OutputGone = true;
 }
 
 void PosixConsole::Flush() {
@@ -144,15 +137,7 @@ void PosixConsole::Flush() {
 
 void PosixConsole::PrintError(std::string_view text) {
     Flush();
-    std::size_t left = text.size();
-    const char* p = text.data();
-    while (left > 0) {
-        ssize_t n = write(2, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    WriteAll(2, text.data(), text.size());
 }
 
 void PosixConsole::FlushIfDue() {

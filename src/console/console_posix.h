@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "console.h"
+#include "console/console.h"
 
 // A monotonic clock in nanoseconds. The console asks it when text is due to be shown and when
 // the keyboard is due to be looked at; tests hand in one they move themselves.

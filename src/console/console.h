@@ -27,10 +27,12 @@ public:
     // leaves out in-place rewrites instead of printing them as new text.
     virtual bool CanMoveCursor() = 0;
     virtual void MoveCursor(int column, int row) = 0;
-    // False while text printed now would wait unshown, to be shown with what follows it. A
-    // counter that changes faster than the screen is refreshed can leave out the rewrites
-    // that would never be seen; a console that shows everything at once is always true.
-    virtual bool ShownAtOnce() { return true; }
+    // Takes the turn of one in-place rewrite that the caller is about to make: false while
+    // text printed now would wait unshown, to be shown with what follows it. A counter that
+    // changes faster than the screen is refreshed can leave out the rewrites that would never
+    // be seen. Each call counts (a terminal reads its clock only every few turns), so it is
+    // asked once per rewrite; a console that shows everything at once is always true.
+    virtual bool TakeRewriteTurn() { return true; }
 
     // Pass mode: keys are read one at a time without echo while a pass runs.
     virtual void BeginPass() {}

@@ -213,7 +213,7 @@ void PosixConsole::Print(std::string_view text) {
 
 // What is printed waits in Out until the next flush is due. Asked at every counter mark, it
 // reads the clock at every eighth question only: a rewrite is put off by some dozens of lines.
-bool PosixConsole::ShownAtOnce() {
+bool PosixConsole::TakeRewriteTurn() {
     if ((++ShowChecks & 7) != 0) return false;
     return Now() - LastFlushNs >= kFlushIntervalNs;
 }

@@ -29,7 +29,7 @@ public:
     int CursorRow() override { return Row; }
     bool CanMoveCursor() override { return Smart; }
     void MoveCursor(int column, int row) override;
-    bool ShownAtOnce() override;
+    bool TakeRewriteTurn() override;
     void BeginPass() override;
     void EndPass() override;
     bool KeyPending() override;

@@ -18,7 +18,7 @@ public:
     int CursorRow() override { return Inner->CursorRow(); }
     bool CanMoveCursor() override { return Inner->CanMoveCursor(); }
     void MoveCursor(int column, int row) override { Inner->MoveCursor(column, row); }
-    bool ShownAtOnce() override { return Inner->ShownAtOnce(); }
+    bool TakeRewriteTurn() override { return Inner->TakeRewriteTurn(); }
     void BeginPass() override { Inner->BeginPass(); }
     void EndPass() override { Inner->EndPass(); }
     bool KeyPending() override { return Inner->KeyPending(); }

@@ -39,7 +39,7 @@ void PassLoop::RewriteCounter(int number) {
 // as soon as it would be, or before anything else is printed.
 void PassLoop::CounterReached() {
     if (!Rewrites) return;
-    if (Con->ShownAtOnce()) {
+    if (Con->TakeRewriteTurn()) {
         RewriteCounter(RecordNumber);
     } else {
         Owed = RecordNumber;

@@ -162,7 +162,7 @@ TEST(PosixConsoleTest, AKeyPollWithNothingWaitingPutsOffNoShowing) {
     clock.Now += 60 * kMs;  // past the interval between two showings
     for (int i = 0; i < 1000; ++i) EXPECT_FALSE(console.KeyPending());
     bool shown = false;
-    for (int i = 0; i < 8 && !shown; ++i) shown = console.ShownAtOnce();
+    for (int i = 0; i < 8 && !shown; ++i) shown = console.TakeRewriteTurn();
     EXPECT_TRUE(shown);
     console.EndPass();
 }

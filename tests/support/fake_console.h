@@ -24,7 +24,7 @@ public:
     void MoveCursor(int column, int row) override;
     // True at every `ShowEvery`-th call (never when it is 0), as for a terminal refreshed now
     // and then.
-    bool ShownAtOnce() override { return ShowEvery > 0 && ++ShowChecks % ShowEvery == 0; }
+    bool TakeRewriteTurn() override { return ShowEvery > 0 && ++ShowChecks % ShowEvery == 0; }
     void BeginPass() override { ++PassesBegun; }
     void EndPass() override { ++PassesEnded; }
     bool KeyPending() override;

@@ -130,7 +130,7 @@ void GEDCOM_FILE::PrepareRecords(const RecordLayout& layout) {
     Tally.Written.Reserve(Finished->PersonCount());
     if (RecordsFor == &layout) return;
     RecordsFor = &layout;
-    Records.emplace(layout, *Finished, Settings.Dates);
+    Records.emplace(layout, *Finished, Settings);
 }
 
 void GEDCOM_FILE::CreateIndividualRecord(ASCII_FILE* AsciiFile) {

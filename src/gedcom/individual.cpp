@@ -48,8 +48,8 @@ void WriteFamilyLinks(const FamilyGraph& graph, int pid, GedcomWriter* out) {
 }
 
 IndividualRecords::IndividualRecords(const RecordLayout& layout, const FamilyGraph& graph,
-                                     DateOrder dates)
-    : Layout(layout), Graph(graph), Dates(dates) {
+                                     const OutputSettings& settings)
+    : Layout(layout), Graph(graph), Settings(settings) {
     for (int i = 0, n = layout.getEventCount(); i < n; ++i) {
         EventLines.emplace_back(1, layout.getEventSlot(i).Label);
     }
@@ -136,7 +136,7 @@ void IndividualRecords::WriteEvent(int slotIndex, const LineFields& line, int re
 void IndividualRecords::WriteDate(int record, int RefN, std::string_view label,
                                   std::string_view date, bool plain, GedcomWriter* out,
                                   FindingLog* log) const {
-    switch (ConvertDate(date, Dates, &out->DateOut)) {
+    switch (ConvertDate(date, Settings.Dates, &out->DateOut)) {
         case DateForm::CONVERTED:
             out->WriteLine(kDate, out->DateOut, false);
             return;

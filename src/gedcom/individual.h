@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "gedcom/dates.h"
 #include "gedcom/findings.h"
 #include "gedcom/line_writer.h"
+#include "gedcom/output_settings.h"
 
 class FamilyGraph;
 class LineFields;
@@ -15,9 +15,10 @@ class RecordLayout;
 
 class IndividualRecords {
 public:
-    // Records of lines split by `layout`, for the people of the finished `graph`, with dates
-    // written in `dates` order. Both must stay in place while records are made.
-    IndividualRecords(const RecordLayout& layout, const FamilyGraph& graph, DateOrder dates);
+    // Records of lines split by `layout`, for the people of the finished `graph`, written as
+    // `settings` say. All three must stay in place while records are made.
+    IndividualRecords(const RecordLayout& layout, const FamilyGraph& graph,
+                      const OutputSettings& settings);
 
     // Puts the individual record of `line`, record number `record`, into `out` and its
     // findings into `log`; returns the person it is for (-1 when the line gives none: no
@@ -34,7 +35,7 @@ private:
 
     const RecordLayout& Layout;
     const FamilyGraph& Graph;
-    DateOrder Dates;
+    const OutputSettings& Settings;
     std::vector<LineHead> EventLines;   // "1 BIRT" per event slot
     std::vector<LineHead> GedcomHeads;  // "1 NOTE " per pass-through slot
 };

@@ -9,6 +9,19 @@
 #include "input/ascfile.h"
 #include "input/line_reader.h"
 
+const char* DescriptorHelpText() {
+    return "Record descriptor: one KEYWORD=value per line, ';' begins a comment line.\n"
+           "  DEL=c                 the field delimiter (one character: , ; a tab or a blank)\n"
+           "  REFN=n                field number (from 1) of the person's reference number\n"
+           "  NAME=n,n,n,ORDER      the name fields; ORDER is FML (the default), FLM or LFM\n"
+           "  SEX=n, OCCU=n         the sex (M, F or U) and the occupation\n"
+           "  FATHER=n, MOTHER=n    the reference numbers of the parents\n"
+           "  EVENT=TAG,d,p,...     an event such as BIRT: its date field, then its place fields\n"
+           "  SUBMTR=first,...      the submitter's name and address (read, not written)\n"
+           "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
+           "  END                   the end of the descriptor\n";
+}
+
 const KeyWord KeyWords[] = {
     {"DEL", 1, Keyword_Del},       {"REFN", 2, Keyword_RefN},     {"NAME", 3, Keyword_Name},
     {"FATHER", 4, Keyword_Father}, {"MOTHER", 5, Keyword_Mother}, {"EVENT", 6, Keyword_Event},

@@ -92,6 +92,9 @@ private:
     std::vector<GEDCOM> Inx_GEDCOM;
 };
 
+// What --help says about the descriptor: a line per keyword.
+const char* DescriptorHelpText();
+
 // The descriptor keywords and their handlers. Each handler takes the value text of its line
 // and returns TRUE only to stop reading the descriptor.
 using KeywordHandler = BOOL (*)(ASCII_FILE* AsciiFile, char* pStr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "input/descriptor.h"
 #include "run/program_identity.h"
 
 namespace {
@@ -193,17 +194,9 @@ std::string HelpText() {
     }
     text +=
         "  --                    end of the options: what follows are file names\n"
-        "\n"
-        "Record descriptor: one KEYWORD=value per line, ';' begins a comment line.\n"
-        "  DEL=c                 the field delimiter (one character: , ; a tab or a blank)\n"
-        "  REFN=n                field number (from 1) of the person's reference number\n"
-        "  NAME=n,n,n,ORDER      the name fields; ORDER is FML (the default), FLM or LFM\n"
-        "  SEX=n, OCCU=n         the sex (M, F or U) and the occupation\n"
-        "  FATHER=n, MOTHER=n    the reference numbers of the parents\n"
-        "  EVENT=TAG,d,p,...     an event such as BIRT: its date field, then its place fields\n"
-        "  SUBMTR=first,...      the submitter's name and address (read, not written)\n"
-        "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
-        "  END                   the end of the descriptor\n"
+        "\n";
+    text += DescriptorHelpText();
+    text +=
         "\n"
         "Exit status:\n"
         "  0  the conversion completed\n"

@@ -6,7 +6,7 @@
 #include "common/local_date.h"
 #include "console/console_posix.h"
 #include "run/rowkin.h"
-#include "common/stop_points.h"
+#include "run/stop_points.h"
 
 int main(int argc, char** argv) {
     std::string why;

@@ -7,7 +7,6 @@
 #include "common/utility.h"
 #include "console/console.h"
 #include "input/ascfile.h"
-#include "common/stop_points.h"
 
 GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
                          Console* console)
@@ -75,7 +74,7 @@ void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::siz
     }
 }
 
-int GEDCOM_FILE::Close() {
+int GEDCOM_FILE::Close(const std::function<void()>& beforeRename) {
     if (Closed) return Failed ? ERROR_FILE_WRITE : SUCCESS;
     if (Output.Fd() < 0) {
         Closed = true;
@@ -91,7 +90,7 @@ int GEDCOM_FILE::Close() {
     const char* step = nullptr;
     if (Failed) {
         Output.Discard();
-    } else if (int err = Output.Commit(&step, [] { ReachStopPoint(StopPoint::BEFORE_RENAME); })) {
+    } else if (int err = Output.Commit(&step, beforeRename)) {
         Fail(step, err);
     }
     Closed = true;

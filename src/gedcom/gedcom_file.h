@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -85,8 +86,9 @@ public:
     }
 
     // Writes the trailer and puts the file in place of the output name. SUCCESS, or
-    // ERROR_FILE_WRITE after a message when anything could not be written.
-    int Close();
+    // ERROR_FILE_WRITE after a message when anything could not be written. `beforeRename`,
+    // when given, is called once the file is complete, before it is put in place.
+    int Close(const std::function<void()>& beforeRename = nullptr);
     // Removes the temporary file: the run failed and an earlier output stays as it was.
     void Discard();
 

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "run/status_messages.h"
-#include "common/stop_points.h"
+#include "run/stop_points.h"
 
 // The counter's text, as "%5.5d" prints it: at least five digits, zero-filled. It is rewritten
 // every ten lines, so it is made without printf.

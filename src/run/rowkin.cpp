@@ -21,7 +21,7 @@
 #include "run/report.h"
 #include "run/report_file.h"
 #include "run/status_messages.h"
-#include "common/stop_points.h"
+#include "run/stop_points.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ Outcome Conversion::CloseOutput(int status) {
     if (Gedcom == nullptr) return outcome;
     if (outcome == Outcome::FAILED) {
         Gedcom->Discard();
-    } else if (Gedcom->Close() != SUCCESS) {
+    } else if (Gedcom->Close([] { ReachStopPoint(StopPoint::BEFORE_RENAME); }) != SUCCESS) {
         outcome = Outcome::FAILED;
     } else {
         ReportTotals totals{Gedcom->getIndividualRecords(),

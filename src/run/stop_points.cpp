@@ -1,4 +1,4 @@
-#include "common/stop_points.h"
+#include "run/stop_points.h"
 
 #include <signal.h>
 

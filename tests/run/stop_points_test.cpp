@@ -1,7 +1,7 @@
 // The points where a test holds a run, and what the run does when its files change under it at
 // those points: the input between the passes or during the second one, the output's place just
 // before the finished file is put there.
-#include "common/stop_points.h"
+#include "run/stop_points.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -36,7 +36,8 @@ public:
                    ? std::string_view()
                    : std::string_view(text, FieldLengths[static_cast<std::size_t>(index)]);
     }
-    // True when no byte of the line is '@' or below 0x20 (false can also mean unchecked).
+    // True when the whole line is plain text (see common/plain_text.h), so that every field
+    // can go onto a GEDCOM line as it stands; false can also mean that it was not checked.
     bool IsPlain() const;
 
 private:

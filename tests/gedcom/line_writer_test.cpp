@@ -2,7 +2,13 @@
 // '@' escape, control characters, texts of any length and the character set of the header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "ged_util.h"
+#include "gedcom/line_writer.h"
 #include "run/rowkin.h"
 #include "test_util.h"
 
@@ -188,5 +194,50 @@ TEST(GedcomLines, CharacterSet) {
         RunResult r = Convert(dir, c.input, "DEL=,\nREFN=1\nNAME=2,3,LFM\nEND\n");
         EXPECT_EQ(r.ged.substr(0, ExpectedHeader(dir / "people.GED", c.charset).size()),
                   ExpectedHeader(dir / "people.GED", c.charset));
+    }
+}
+
+// The writer's own forms of a line (a head made once, a value in parts, a value known to be
+// plain) give the very lines of WriteLine(level, tag, value), whichever path they take: the
+// fast path for a plain value that fits, the careful one for everything else.
+TEST(GedcomLines, HeadsAndPartsGiveTheLinesOfWriteLine) {
+    struct Case {
+        const char* what;
+        int level;
+        std::string tag;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"a short name", 1, "NAME", {"Carl", " ", "Johan", " /", "Lind", "/"}},
+        {"no parts at all", 2, "PLAC", {}},
+        {"empty parts", 1, "NAME", {"", "//"}},
+        {"one character short of the limit", 1, "NOTE", {Repeat("x", 200), Repeat("y", 45)}},
+        {"exactly at the limit", 1, "NOTE", {Repeat("x", 200), Repeat("y", 46)}},
+        {"one character past it", 1, "NOTE", {Repeat("x", 200), Repeat("y", 47)}},
+        {"a long place", 2, "PLAC", {Repeat("Holm", 50), ", ", Repeat("Dale", 50)}},
+        {"'@' in a part", 1, "NAME", {"a@b", " /", "@@", "/"}},
+        {"control characters", 1, "OCCU", {"we\x01ver", "\tand\r", "\nmore"}},
+        {"a tag with a control character", 1, "_X\x02Y", {"value"}},
+        {"level ten", 10, "NOTE", {Repeat("z", 300)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string joined;
+        for (const std::string& part : c.parts) joined += part;
+        GedcomWriter expected;
+        expected.WriteLine(c.level, c.tag, joined);
+        std::string want(expected.Data(), expected.Size());
+
+        std::vector<std::string_view> views(c.parts.begin(), c.parts.end());
+        bool plain = std::none_of(joined.begin(), joined.end(), [](char ch) {
+            return ch == '@' || static_cast<unsigned char>(ch) < 0x20;
+        });
+        LineHead head(c.level, c.tag);
+        GedcomWriter parts, value, unknown;
+        parts.WriteParts(head, views, plain);
+        value.WriteLine(head, joined, plain);
+        unknown.WriteLine(head, joined, false);
+        EXPECT_EQ(std::string(parts.Data(), parts.Size()), want);
+        EXPECT_EQ(std::string(value.Data(), value.Size()), want);
+        EXPECT_EQ(std::string(unknown.Data(), unknown.Size()), want);
     }
 }

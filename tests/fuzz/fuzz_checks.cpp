@@ -240,6 +240,80 @@ std::string ExpectedPeople(std::string_view input, const std::string& ged) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The fields of `line` as the plain model splits it: at every delimiter (none for NUL).
+std::vector<std::string> ModelTokens(const std::string& line, char delimiter) {
+    std::vector<std::string> tokens;
+    if (delimiter == '\0') {
+        tokens.push_back(line);
+        return tokens;
+    }
+    for (std::size_t start = 0;;) {
+        std::size_t d = line.find(delimiter, start);
+        tokens.push_back(line.substr(start, d - start));
+        if (d == std::string::npos) return tokens;
+        start = d + 1;
+    }
+}
+
+// The current line of `ascii`, a SUCCESS, against the model's `count` fields of `line`.
+std::string CheckSplitFields(const ASCII_FILE& ascii, const std::string& line, char delimiter,
+                             int count) {
+    std::vector<std::string> tokens = ModelTokens(line, delimiter);
+    for (int i = 0; i < count; ++i) {
+        std::optional<std::string> want;
+        if (static_cast<std::size_t>(i) < tokens.size()) {
+            want = ModelField(tokens[static_cast<std::size_t>(i)]);
+        }
+        std::string label, value;
+        ascii.getGedcom(i, &label, &value);
+        if (value != want.value_or("")) {
+            return "field " + std::to_string(i + 1) + " is " + Quoted(value) + ", expected " +
+                   Quoted(want.value_or(""));
+        }
+    }
+    const char* refn = ascii.getRefN();
+    std::optional<std::string> first = ModelField(tokens[0]);
+    if ((refn == nullptr) != !first.has_value() || (refn != nullptr && *first != refn)) {
+        return "getRefN disagrees with field 1";
+    }
+    return std::string();
+}
+
+// One pass over `lines`: every status, record number and field as the model has them.
+std::string CheckSplitPass(ASCII_FILE& ascii, const std::vector<std::string>& lines, char delimiter,
+                           int count, int pass) {
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        const std::string& line = lines[r];
+        std::string where = "pass " + std::to_string(pass) + ", line " + std::to_string(r + 1) +
+                            " " + Quoted(line) + ": ";
+        int expected = SUCCESS;
+        if (line.empty()) {
+            expected = ERROR_EOL;
+        } else if (count > 1 && (delimiter == '\0' || line.find(delimiter) == std::string::npos)) {
+            expected = ERROR_NO_FIELDS;
+        }
+        int status = ascii.ReadAndParseRecord();
+        if (status != expected) {
+            return where + "status " + std::to_string(status) + ", expected " +
+                   std::to_string(expected);
+        }
+        if (ascii.getRecordNumber() != static_cast<int>(r + 1)) {
+            return where + "record number " + std::to_string(ascii.getRecordNumber());
+        }
+        if (status != SUCCESS) continue;
+        std::string problem = CheckSplitFields(ascii, line, delimiter, count);
+        if (!problem.empty()) return where + problem;
+    }
+    if (ascii.ReadAndParseRecord() != ERROR_EOF) {
+        return "pass " + std::to_string(pass) + ": no end after the last line";
+    }
+    return std::string();
+}
+
+}  // namespace
+
 std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return std::string();
     char c = static_cast<char>(data[0]);
@@ -262,89 +336,34 @@ std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
     // A line end or '=' leaves the DEL value empty, which gives NUL; a NUL in a descriptor line
     // reads as a blank.
     char delimiter = c == '\n' || c == '\r' || c == '=' ? '\0' : c == '\0' ? ' ' : c;
-    if (ascii.getLayout().getDelimeter() != delimiter) {
-        return "delimiter " + std::to_string(ascii.getLayout().getDelimeter()) + ", expected " +
+    const RecordLayout& layout = ascii.getLayout();
+    if (layout.getDelimeter() != delimiter) {
+        return "delimiter " + std::to_string(layout.getDelimeter()) + ", expected " +
                std::to_string(delimiter);
     }
-    if (ascii.getLayout().getMaxIndex() != count - 1)
-        return "MaxIndex " + std::to_string(ascii.getLayout().getMaxIndex());
+    if (layout.getMaxIndex() != count - 1)
+        return "MaxIndex " + std::to_string(layout.getMaxIndex());
 
     std::vector<std::string> lines = ModelLines(content);
     for (int pass = 1; pass <= 2; ++pass) {
         if (pass == 2 && ascii.ResetInput() != SUCCESS) return "ResetInput failed";
-        for (std::size_t r = 0; r < lines.size(); ++r) {
-            const std::string& line = lines[r];
-            std::string where = "pass " + std::to_string(pass) + ", line " + std::to_string(r + 1) +
-                                " " + Quoted(line) + ": ";
-            int expected = SUCCESS;
-            if (line.empty()) {
-                expected = ERROR_EOL;
-            } else if (count > 1 &&
-                       (delimiter == '\0' || line.find(delimiter) == std::string::npos)) {
-                expected = ERROR_NO_FIELDS;
-            }
-            int status = ascii.ReadAndParseRecord();
-            if (status != expected) {
-                return where + "status " + std::to_string(status) + ", expected " +
-                       std::to_string(expected);
-            }
-            if (ascii.getRecordNumber() != static_cast<int>(r + 1)) {
-                return where + "record number " + std::to_string(ascii.getRecordNumber());
-            }
-            if (status != SUCCESS) continue;
-            std::vector<std::string> tokens;
-            if (delimiter == '\0') {
-                tokens.push_back(line);
-            } else {
-                std::size_t start = 0;
-                for (;;) {
-                    std::size_t d = line.find(delimiter, start);
-                    tokens.push_back(line.substr(start, d - start));
-                    if (d == std::string::npos) break;
-                    start = d + 1;
-                }
-            }
-            for (int i = 0; i < count; ++i) {
-                std::optional<std::string> want;
-                if (static_cast<std::size_t>(i) < tokens.size()) {
-                    want = ModelField(tokens[static_cast<std::size_t>(i)]);
-                }
-                std::string label, value;
-                ascii.getGedcom(i, &label, &value);
-                if (value != want.value_or("")) {
-                    return where + "field " + std::to_string(i + 1) + " is " + Quoted(value) +
-                           ", expected " + Quoted(want.value_or(""));
-                }
-            }
-            const char* refn = ascii.getRefN();
-            std::optional<std::string> first = ModelField(tokens[0]);
-            if ((refn == nullptr) != !first.has_value() || (refn != nullptr && *first != refn)) {
-                return where + "getRefN disagrees with field 1";
-            }
-        }
-        if (ascii.ReadAndParseRecord() != ERROR_EOF) {
-            return "pass " + std::to_string(pass) + ": no end after the last line";
-        }
+        std::string problem = CheckSplitPass(ascii, lines, delimiter, count, pass);
+        if (!problem.empty()) return problem;
     }
     return std::string();
 }
 
-std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
-    std::string_view descriptor(reinterpret_cast<const char*>(data), size);
-    std::string in = InScratch("desc.txt"), desc = InScratch("desc.DSC");
-    WriteBytes(in,
-               "1,Lind,Erik,Johan,M,,,4 FEB 1820,Holmby,Dalen,Sweden,Farmer,9 NOV 1889,Holmby,"
-               "Lutheran,Mail a@b\n"
-               "5,\"Lind\",Carl,,m,1,2,3 MAR 1845,,Dalen,,,,,,\"\"\n"
-               "\n"
-               "no delimiter here\n"
-               "-7;x,\r\n"
-               "12");
-    WriteBytes(desc, descriptor);
+namespace {
 
-    // The model: the last value of each single-field keyword and of DEL before END.
-    char delimiter = static_cast<char>(0xFF);
-    int refn = -1, sex = -1, father = -1, mother = -1, occupation = -1;
+// What the plain model of the descriptor format says of DEL and the single-field keywords:
+// the last value of each before END.
+struct SingleFields {
+    char Delimiter = static_cast<char>(0xFF);
+    int RefN = -1, Sex = -1, Father = -1, Mother = -1, Occupation = -1;
+};
+
+SingleFields ModelSingleFields(std::string_view descriptor) {
+    SingleFields model;
     for (std::string line : ModelLines(descriptor)) {
         if (line.empty() || line[0] == ';') continue;
         for (char& ch : line) {
@@ -359,48 +378,51 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
         std::string value = line.substr(eq + 1);
         value = value.substr(0, value.find('='));
         if (keyword == "END") break;
-        if (keyword == "DEL") delimiter = value.empty() ? '\0' : value[0];
-        if (keyword == "REFN") refn = ModelFieldIndex(value);
-        if (keyword == "SEX") sex = ModelFieldIndex(value);
-        if (keyword == "FATHER") father = ModelFieldIndex(value);
-        if (keyword == "MOTHER") mother = ModelFieldIndex(value);
-        if (keyword == "OCCU") occupation = ModelFieldIndex(value);
+        if (keyword == "DEL") model.Delimiter = value.empty() ? '\0' : value[0];
+        if (keyword == "REFN") model.RefN = ModelFieldIndex(value);
+        if (keyword == "SEX") model.Sex = ModelFieldIndex(value);
+        if (keyword == "FATHER") model.Father = ModelFieldIndex(value);
+        if (keyword == "MOTHER") model.Mother = ModelFieldIndex(value);
+        if (keyword == "OCCU") model.Occupation = ModelFieldIndex(value);
     }
+    return model;
+}
 
-    InertConsole con;
-    int error = SUCCESS;
-    ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
-    if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
+std::string CheckSingleFields(const RecordLayout& layout, const SingleFields& model) {
     struct {
         const char* what;
         int got, want;
     } singles[] = {
-        {"DEL", ascii.getLayout().getDelimeter(), delimiter},
-        {"REFN", ascii.getLayout().getRefnInx(), refn},
-        {"SEX", ascii.getLayout().getSexInx(), sex},
-        {"FATHER", ascii.getLayout().getFatherInx(), father},
-        {"MOTHER", ascii.getLayout().getMotherInx(), mother},
-        {"OCCU", ascii.getLayout().getOccupationInx(), occupation},
+        {"DEL", layout.getDelimeter(), model.Delimiter},
+        {"REFN", layout.getRefnInx(), model.RefN},
+        {"SEX", layout.getSexInx(), model.Sex},
+        {"FATHER", layout.getFatherInx(), model.Father},
+        {"MOTHER", layout.getMotherInx(), model.Mother},
+        {"OCCU", layout.getOccupationInx(), model.Occupation},
     };
-    for (const auto& s : singles) {
-        if (s.got != s.want) {
-            return std::string(s.what) + " gives " + std::to_string(s.got) + ", expected " +
-                   std::to_string(s.want);
+    for (const auto& single : singles) {
+        if (single.got != single.want) {
+            return std::string(single.what) + " gives " + std::to_string(single.got) +
+                   ", expected " + std::to_string(single.want);
         }
     }
+    return std::string();
+}
 
-    int max = ascii.getLayout().getMaxIndex();
+// Every stored index inside the field table, every stored tag one the writer can put on a line.
+std::string CheckLayoutTable(const RecordLayout& layout) {
+    int max = layout.getMaxIndex();
     // Field numbers reach 65535 (index 65534), pass-through numbers index 65535.
     if (max < -1 || max > 65535) return "MaxIndex " + std::to_string(max);
     auto inTable = [max](int index) { return index >= -1 && index <= max; };
-    const NAME_INDEX& name = ascii.getLayout().getNameIndex();
-    for (int index : {ascii.getLayout().getRefnInx(), ascii.getLayout().getSexInx(),
-                      ascii.getLayout().getFatherInx(), ascii.getLayout().getMotherInx(),
-                      ascii.getLayout().getOccupationInx(), name.First, name.Middle, name.Last}) {
+    const NAME_INDEX& name = layout.getNameIndex();
+    for (int index :
+         {layout.getRefnInx(), layout.getSexInx(), layout.getFatherInx(), layout.getMotherInx(),
+          layout.getOccupationInx(), name.First, name.Middle, name.Last}) {
         if (!inTable(index)) return "index " + std::to_string(index) + " outside the table";
     }
-    for (int i = 0; i < ascii.getLayout().getEventCount(); ++i) {
-        const Event& event = ascii.getLayout().getEventSlot(i);
+    for (int i = 0; i < layout.getEventCount(); ++i) {
+        const Event& event = layout.getEventSlot(i);
         std::string problem = TagProblem(event.Label);
         if (!problem.empty()) return "EVENT slot " + std::to_string(i) + " holds " + problem;
         if (!inTable(event.Date)) return "EVENT date index outside the table";
@@ -408,14 +430,18 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
             if (!inTable(place)) return "EVENT place index outside the table";
         }
     }
-    for (int i = 0; i < ascii.getLayout().getGedcomCount(); ++i) {
-        const GEDCOM& slot = ascii.getLayout().getGedcomSlot(i);
+    for (int i = 0; i < layout.getGedcomCount(); ++i) {
+        const GEDCOM& slot = layout.getGedcomSlot(i);
         std::string problem = TagProblem(slot.Label);
         if (!problem.empty()) return "pass-through slot " + std::to_string(i) + " holds " + problem;
         if (slot.Inx < 0 || slot.Inx > max) return "pass-through index outside the table";
     }
+    return std::string();
+}
 
-    // Every accessor on every line, in both passes.
+// Every accessor on every line, in both passes; a line that is no record leaves no field.
+std::string CheckAccessors(ASCII_FILE& ascii) {
+    const RecordLayout& layout = ascii.getLayout();
     for (int pass = 1; pass <= 2; ++pass) {
         if (pass == 2 && ascii.ResetInput() != SUCCESS) return "ResetInput failed";
         int status;
@@ -430,11 +456,11 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
                 if (text != nullptr) seen += std::strlen(text);
             }
             std::string label, date, place;
-            for (int i = 0; i < ascii.getLayout().getEventCount(); ++i) {
+            for (int i = 0; i < layout.getEventCount(); ++i) {
                 ascii.getEvent(i, &label, &date, &place);
                 seen += date.size() + place.size();
             }
-            for (int i = 0; i < ascii.getLayout().getGedcomCount(); ++i) {
+            for (int i = 0; i < layout.getGedcomCount(); ++i) {
                 ascii.getGedcom(i, &label, &date);
                 seen += date.size();
             }
@@ -442,6 +468,31 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
         }
     }
     return std::string();
+}
+
+}  // namespace
+
+std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
+    std::string_view descriptor(reinterpret_cast<const char*>(data), size);
+    std::string in = InScratch("desc.txt"), desc = InScratch("desc.DSC");
+    WriteBytes(in,
+               "1,Lind,Erik,Johan,M,,,4 FEB 1820,Holmby,Dalen,Sweden,Farmer,9 NOV 1889,Holmby,"
+               "Lutheran,Mail a@b\n"
+               "5,\"Lind\",Carl,,m,1,2,3 MAR 1845,,Dalen,,,,,,\"\"\n"
+               "\n"
+               "no delimiter here\n"
+               "-7;x,\r\n"
+               "12");
+    WriteBytes(desc, descriptor);
+
+    InertConsole con;
+    int error = SUCCESS;
+    ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
+    std::string problem = CheckSingleFields(ascii.getLayout(), ModelSingleFields(descriptor));
+    if (problem.empty()) problem = CheckLayoutTable(ascii.getLayout());
+    if (problem.empty()) problem = CheckAccessors(ascii);
+    return problem;
 }
 
 std::string CheckConversion(const std::uint8_t* data, std::size_t size) {

@@ -17,7 +17,8 @@ endforeach()
 target_compile_options(ged_invariants PRIVATE -O2)
 
 # The fuzz targets' checks, for the corpus replay in the test binary.
-target_sources(rowkin_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_checks.cpp)
+target_sources(rowkin_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_checks.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_support.cpp)
 target_include_directories(rowkin_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -84,6 +84,7 @@ struct TermGuard {
 
 // The counter's rewrites are coalesced: a rewrite at the place of one not yet sent replaces its
 // text and keeps its cursor move; a rewrite elsewhere gets a move of its own.
+// Long for its table of cases, one row per case.
 TEST(PosixConsoleTest, CoalescesRewritesAtOnePlace) {
     struct Case {
         const char* name;

@@ -26,6 +26,7 @@ int CountRecords(const std::string& ged, const std::string& prefix) {
 
 }  // namespace
 
+// Long for its table of cases, one row per case.
 TEST(Linkage, FamiliesFromLines) {
     struct Case {
         const char* what;
@@ -183,6 +184,8 @@ struct ModelFamily {
     std::vector<int> children;
 };
 
+// Long because it is the whole model: the linkage rules as a plain walk over a list, written
+// apart from the program's indexes so that the two can be held against each other.
 std::vector<std::string> ListWalk(const std::vector<std::array<int, 4>>& lines) {
     std::vector<ModelFamily> families;
     std::vector<int> seen;

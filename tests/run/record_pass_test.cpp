@@ -217,6 +217,7 @@ TEST(Passes, ThreadsOptionGivesTheSameRun) {
 
 // A change to the input between the passes ends the second pass with ERROR_INPUT_CHANGED,
 // also when the size and the time of the file stay what they were and only the lines moved.
+// Long for its table of changes, each tried on the per-line and the chunked second pass.
 TEST(Passes, SecondPassSeesAChangedInput) {
     std::string text;
     for (int n = 1; n <= 40; ++n) text += Good(n, n % 2 == 0 ? "F" : "M") + ",x\n";

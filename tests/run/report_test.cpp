@@ -20,6 +20,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Long for its table of cases, one row per case.
 TEST(QualityReport, EachKindIsCountedWithItsFirstRecords) {
     struct Case {
         const char* name;

@@ -94,6 +94,7 @@ TEST_F(HeldRun, HoldsAtEachPointNamedInTheOrderOfTheRun) {
 // The input is changed, removed or replaced while the run is held. A change of the open file is
 // found and fails the run, with the earlier output kept; a file removed or replaced by another
 // name leaves the open one, which is converted whole.
+// Long for its table of changes, one row per way the input can change while the run is held.
 TEST_F(HeldRun, InputChangedWhileHeld) {
     const std::string earlier = "0 HEAD\r\n1 NOTE an earlier conversion\r\n0 TRLR\r\n";
     const std::string changed =

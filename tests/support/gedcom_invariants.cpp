@@ -206,6 +206,8 @@ void Checker::Run(std::string_view text) {
     Links();
 }
 
+// Long because it reads a line the way a reader does, left to right (level, pointer, tag,
+// value, link), each step needing what the ones before found.
 void Checker::Line(std::uint32_t number, std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
@@ -346,6 +348,7 @@ const Record* Checker::Find(std::string_view id) const {
     return it == ById.end() ? nullptr : &Records[it->second];
 }
 
+// Long because it is one sweep over the records that checks every link in both directions.
 void Checker::Links() {
     ById.reserve(Records.size());
     for (std::size_t i = 0; i < Records.size(); ++i) {

@@ -113,9 +113,11 @@ std::optional<std::string> ModelField(std::string token) {
     return token;
 }
 
-// atoi without overflow: the field index a descriptor number gives (number - 1), -1 for none,
-// for a number outside 0..65535 too.
-int ModelFieldIndex(std::string_view text) {
+namespace {
+
+// atoi without overflow: leading white space, a sign, digits up to the first other character;
+// the magnitude stops growing once it passes `cap`.
+long long ModelAtoi(std::string_view text, long long cap) {
     std::size_t i = 0;
     while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) != nullptr && text[i] != '\0') {
         ++i;
@@ -124,9 +126,17 @@ int ModelFieldIndex(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value < 1'000'000) value = value * 10 + (text[i] - '0');
+        if (value <= cap) value = value * 10 + (text[i] - '0');
     }
-    if (negative) value = -value;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+// The field index a descriptor number gives (number - 1), -1 for none, for a number outside
+// 0..65535 too.
+int ModelFieldIndex(std::string_view text) {
+    long long value = ModelAtoi(text, 999'999);
     if (value < 0 || value > 65535) return -1;
     return static_cast<int>(value) - 1;
 }
@@ -166,17 +176,7 @@ std::string TagProblem(const std::string& tag) {
 // A reference number as the converter reads it: atoi without overflow, 0 for none and for a
 // value outside the 32-bit range.
 long long ModelReference(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) != nullptr && text[i] != '\0') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value <= (1LL << 32)) value = value * 10 + (text[i] - '0');
-    }
-    if (negative) value = -value;
+    long long value = ModelAtoi(text, 1LL << 32);
     return value > 2147483647LL || value < -2147483648LL ? 0 : value;
 }
 

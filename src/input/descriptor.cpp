@@ -174,36 +174,33 @@ BOOL Keyword_Del(ASCII_FILE* AsciiFile, char* pStr) {
     return FALSE;
 }
 
-static void SingleField(ASCII_FILE* AsciiFile, char* pStr, const char* what,
+// The handler of a keyword that maps one field: its index set through `setter`; reading goes on.
+static BOOL SingleField(ASCII_FILE* AsciiFile, char* pStr, const char* what,
                         void (RecordLayout::*setter)(int)) {
     int index = AsciiFile->FieldIndex(pStr, what);
     (AsciiFile->getLayout().*setter)(index);
     AsciiFile->getLayout().RaiseMaxIndex(index);
+    return FALSE;
 }
 
 BOOL Keyword_RefN(ASCII_FILE* AsciiFile, char* pStr) {
-    SingleField(AsciiFile, pStr, "REFN", &RecordLayout::setRefnInx);
-    return FALSE;
+    return SingleField(AsciiFile, pStr, "REFN", &RecordLayout::setRefnInx);
 }
 
 BOOL Keyword_Father(ASCII_FILE* AsciiFile, char* pStr) {
-    SingleField(AsciiFile, pStr, "FATHER", &RecordLayout::setFatherInx);
-    return FALSE;
+    return SingleField(AsciiFile, pStr, "FATHER", &RecordLayout::setFatherInx);
 }
 
 BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr) {
-    SingleField(AsciiFile, pStr, "MOTHER", &RecordLayout::setMotherInx);
-    return FALSE;
+    return SingleField(AsciiFile, pStr, "MOTHER", &RecordLayout::setMotherInx);
 }
 
 BOOL Keyword_Sex(ASCII_FILE* AsciiFile, char* pStr) {
-    SingleField(AsciiFile, pStr, "SEX", &RecordLayout::setSexInx);
-    return FALSE;
+    return SingleField(AsciiFile, pStr, "SEX", &RecordLayout::setSexInx);
 }
 
 BOOL Keyword_Occu(ASCII_FILE* AsciiFile, char* pStr) {
-    SingleField(AsciiFile, pStr, "OCCU", &RecordLayout::setOccupationInx);
-    return FALSE;
+    return SingleField(AsciiFile, pStr, "OCCU", &RecordLayout::setOccupationInx);
 }
 
 BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr) {

@@ -204,15 +204,17 @@ def run_held(plan, action, pty=False):
                 proc.kill()
                 proc.wait()
         if pty:
-            out.stop()
             notes["before"] = before
             try:
                 notes["after"] = termios.tcgetattr(slave)
             except termios.error:
                 notes["after"] = None  # the terminal is gone
+            # With the last slave side closed, the master gives all that is still on its way
+            # and then the end (EIO): what the program wrote last is read for certain.
+            os.close(slave)
+            out.thread.join()
             if "closed" not in io:
                 os.close(master)
-            os.close(slave)
         else:
             out.thread.join()
             err.thread.join()

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <new>
 
 #include "engine/atomic_file.h"
 #include "engine/posix_io.h"
@@ -79,7 +81,33 @@ void OnQuit(int) {
     raise(SIGQUIT);
 }
 
+// The last resort, should an exception escape on any thread (the run catches running out of
+// memory where it happens, and helper threads hand it back): the terminal restored and the
+// temporary files removed as for a second interrupt; out of memory ends as the run would end
+// it, with its message and status 1.
+void OnTerminate() {
+    if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
+    EmergencyCleanup();
+    bool memory = false;
+    if (std::exception_ptr failure = std::current_exception()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+            memory = true;
+        } catch (...) {
+        }
+    }
+    if (!memory) std::abort();
+    static const char kMessage[] =
+        "\n\n*** ERROR: Memory Allocation Failure\n\n"
+        "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
+    ssize_t ignored = write(1, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    _exit(1);
+}
+
 void InstallHandlers() {
+    std::set_terminate(OnTerminate);
     if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
     struct sigaction cont;
     std::memset(&cont, 0, sizeof cont);

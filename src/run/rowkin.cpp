@@ -25,7 +25,21 @@
 
 namespace {
 
+constexpr const char* kNoOutput =
+    "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
+
 enum class Outcome { COMPLETED, ABORTED, FAILED };
+
+// The memory message, as far as there is memory left to show it; with `failed` the closing
+// line of a run that wrote no output follows.
+void TellOutOfMemory(Console* con, bool failed) {
+    try {
+        con->Print("\n\n" + StatusMessage(ERROR_MEMORY_ALLOCATION) + "\n\n");
+        if (failed) con->Print(kNoOutput);
+        con->Flush();
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 // One conversion, as the steps it goes through. Each step returns SUCCESS to go on; the run
 // stops at the first that does not. Whatever the steps reached, the family records follow
@@ -86,7 +100,14 @@ int Conversion::Run() {
     }
     Ascii.reset();
     Outcome outcome = CloseOutput(status);
-    bool reportWritten = Conclude(outcome);
+    bool reportWritten = false;
+    try {
+        reportWritten = Conclude(outcome);
+    } catch (const std::bad_alloc&) {
+        // The GEDCOM file, if any, is in place already: only the closing lines are lost.
+        TellOutOfMemory(Con, outcome == Outcome::FAILED);
+        return EXIT_FAILED;
+    }
     if (!reportWritten) return EXIT_FAILED;
     if (outcome == Outcome::COMPLETED) return EXIT_COMPLETE;
     return outcome == Outcome::ABORTED ? EXIT_ABORTED : EXIT_FAILED;
@@ -175,13 +196,25 @@ Outcome Conversion::CloseOutput(int status) {
     if (Gedcom == nullptr) return outcome;
     if (outcome == Outcome::FAILED) {
         Gedcom->Discard();
-    } else if (Gedcom->Close([] { ReachStopPoint(StopPoint::BEFORE_RENAME); }) != SUCCESS) {
-        outcome = Outcome::FAILED;
-    } else {
+        Gedcom.reset();
+        return outcome;
+    }
+    try {
+        // Made before the file is put in place: memory that runs out here still fails the run
+        // with no output written.
         ReportTotals totals{Gedcom->getIndividualRecords(),
                             static_cast<int>(Gedcom->Families().size()),
                             Gedcom->getMinimalRecords()};
         Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals);
+        if (Gedcom->Close([] { ReachStopPoint(StopPoint::BEFORE_RENAME); }) != SUCCESS) {
+            outcome = Outcome::FAILED;
+            Report.reset();
+        }
+    } catch (const std::bad_alloc&) {
+        Con->Print("\n\n" + StatusMessage(ERROR_MEMORY_ALLOCATION) + "\n\n");
+        Gedcom->Discard();
+        outcome = Outcome::FAILED;
+        Report.reset();
     }
     Gedcom.reset();
     return outcome;
@@ -196,7 +229,7 @@ bool Conversion::Conclude(Outcome outcome) {
     if (outcome != Outcome::FAILED) {
         if (!Quiet) Con->Print("\nASCII to GEDCOM conversion Complete\n");
     } else {
-        Con->Print("\n*** ASCII to GEDCOM conversion failed: no output file was written\n");
+        Con->Print(kNoOutput);
     }
     Con->Flush();
     return reportWritten;
@@ -230,7 +263,10 @@ bool Conversion::WriteReport(bool aborted) {
 
 }  // namespace
 
-int RunConversion(const std::vector<std::string>& args, Console* Con, const LocalDate& Today) {
+namespace {
+
+int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
+                         const LocalDate& Today) {
     Options options;
     std::string message;
     switch (ParseOptions(args, &options, &message)) {
@@ -252,4 +288,17 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
     NotesOff quietConsole(Con);
     Conversion conversion(options, options.Quiet ? &quietConsole : Con, Today);
     return conversion.Run();
+}
+
+}  // namespace
+
+int RunConversion(const std::vector<std::string>& args, Console* Con, const LocalDate& Today) {
+    try {
+        return RunConversionOrThrow(args, Con, Today);
+    } catch (const std::bad_alloc&) {
+        // Before the conversion began, or from a step that could not tell it itself: no file
+        // of the run stands where the output goes.
+        TellOutOfMemory(Con, true);
+        return EXIT_FAILED;
+    }
 }

@@ -32,6 +32,7 @@ int wakeFds[2] = {-1, -1};
 volatile sig_atomic_t restoreTerminal = 0;
 struct termios savedTerminal;
 int terminalFd = -1;
+int textFd = 1;  // where the last resort's message goes
 
 // The coarse clock is enough for intervals of 5 and 50 ms and costs a fraction of the exact
 // one, which matters as the counter is rewritten every ten lines.
@@ -101,7 +102,7 @@ void OnTerminate() {
     static const char kMessage[] =
         "\n\n*** ERROR: Memory Allocation Failure\n\n"
         "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
-    ssize_t ignored = write(1, kMessage, sizeof kMessage - 1);
+    ssize_t ignored = write(textFd, kMessage, sizeof kMessage - 1);
     (void)ignored;
     _exit(1);
 }
@@ -132,10 +133,19 @@ void InstallHandlers() {
 
 }  // namespace
 
+namespace {
+
+bool TakesCursorMoves(int fd) {
+    const char* term = std::getenv("TERM");
+    return isatty(fd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
+}  // namespace
+
 PosixConsole::PosixConsole(int inFd, int outFd, ConsoleClock clock)
     : InFd(inFd), OutFd(outFd), Clock(std::move(clock)) {
-    const char* term = std::getenv("TERM");
-    Smart = isatty(outFd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+    Smart = TakesCursorMoves(outFd);
+    textFd = outFd;
     Keyboard = isatty(inFd);
     if (Keyboard && tcgetattr(inFd, &Saved) != 0) Keyboard = false;
     InstallHandlers();
@@ -161,6 +171,13 @@ void PosixConsole::Flush() {
     Out.clear();
     OverwritePending = false;
     LastFlushNs = Now();
+}
+
+void PosixConsole::TextToStandardError() {
+    Flush();
+    OutFd = 2;
+    textFd = 2;
+    Smart = TakesCursorMoves(OutFd);
 }
 
 void PosixConsole::PrintError(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "run/rowkin.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "common/utility.h"
 #include "console/console.h"
 #include "console/notes_off.h"
+#include "engine/atomic_file.h"
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
 #include "input/charset.h"
@@ -77,6 +79,7 @@ private:
     int RecordNumber = 0;       // records of the last pass that ran
     std::string ReportHeading;
     std::optional<QualityReport> Report;
+    std::unique_ptr<AtomicFile> ReportOut;  // the --report file, created before the passes
 };
 
 int Conversion::Run() {
@@ -150,9 +153,19 @@ int Conversion::WriteHeader() {
     return SUCCESS;
 }
 
+// The report's name is checked, and its temporary file made, before the conversion begins: a
+// report that cannot be written fails the run before any output is.
 int Conversion::CheckReportName() {
     if (!Opts.Report) return SUCCESS;
-    return ::CheckReportName(*Opts.Report, *Ascii, Gedcom->getOutputName(), Con);
+    int status = ::CheckReportName(*Opts.Report, *Ascii, Gedcom->getOutputName(), Con);
+    if (status != SUCCESS) return status;
+    ReportOut = std::make_unique<AtomicFile>();
+    if (int err = ReportOut->Create(*Opts.Report)) {
+        Con->Printf("\n*** Error opening Report file %s\n    (%s)\n", Opts.Report->c_str(),
+                    std::strerror(err));
+        return ERROR_FILE_OPEN;
+    }
+    return SUCCESS;
 }
 
 int Conversion::LinkFamilies() {
@@ -206,9 +219,19 @@ Outcome Conversion::CloseOutput(int status) {
                             static_cast<int>(Gedcom->Families().size()),
                             Gedcom->getMinimalRecords()};
         Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals);
-        if (Gedcom->Close([] { ReachStopPoint(StopPoint::BEFORE_RENAME); }) != SUCCESS) {
+        // An interrupt is honoured until the file is in place: one that came since the pass
+        // loop last looked (during the family records or the final write) aborts the run, whose
+        // file, complete, is put in place as an aborted one is.
+        bool interrupted = false;
+        auto beforeRename = [&] {
+            ReachStopPoint(StopPoint::BEFORE_RENAME);
+            interrupted = Con->InterruptPending();
+        };
+        if (Gedcom->Close(beforeRename) != SUCCESS) {
             outcome = Outcome::FAILED;
             Report.reset();
+        } else if (interrupted) {
+            outcome = Outcome::ABORTED;
         }
     } catch (const std::bad_alloc&) {
         Con->Print("\n\n" + StatusMessage(ERROR_MEMORY_ALLOCATION) + "\n\n");
@@ -244,7 +267,7 @@ bool Conversion::WriteReport(bool aborted) {
             ReportHeading += "The conversion was aborted: the report covers what was read.\n";
         std::string why;
         ReachStopPoint(StopPoint::REPORT, 0, Con);
-        written = WriteReportFile(*Opts.Report, Report->FullText(ReportHeading), &why);
+        written = WriteReportFile(ReportOut.get(), Report->FullText(ReportHeading), &why);
         if (!written) {
             Con->Printf("\n*** Error writing Report file %s\n    (%s)\n", Opts.Report->c_str(),
                         why.c_str());
@@ -285,6 +308,7 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
         case ParseResult::RUN:
             break;
     }
+    if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
     NotesOff quietConsole(Con);
     Conversion conversion(options, options.Quiet ? &quietConsole : Con, Today);
     return conversion.Run();

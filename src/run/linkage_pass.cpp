@@ -100,11 +100,12 @@ int LinkagePass::Next() {
         Gedcom->WarmAhead();
         const Chunk& first = Consumer.Current->Extent;
         if (Consumer.Chunks.size() == 1 && !first.Last && first.End > first.Begin) {
-            // The tables that grow by a line are sized once, for as many lines as the first
-            // chunk promises.
-            Gedcom->ReserveFor(EstimateRecordCount(Ascii->getInputSize(),
-                                                   static_cast<std::uint64_t>(first.Records),
-                                                   first.End - first.Begin));
+            // The tables that grow by a line are sized once, for as many people as the first
+            // chunk promises: its lines that give a person, not its blank or broken ones.
+            std::uint64_t people = 0;
+            for (const Record& rec : Consumer.Current->Records) people += rec.Status == SUCCESS;
+            Gedcom->ReserveFor(
+                EstimateRecordCount(Ascii->getInputSize(), people, first.End - first.Begin));
         }
     }
     ++Consumer.RecordNumber;

@@ -129,6 +129,19 @@ def run_fifo_reader(name):
     return run
 
 
+def run_address_limit(megabytes):
+    """Under RLIMIT_AS of `megabytes`, on one thread (helper threads' stacks would take most of a
+    small limit): room for what the input needs, not for what a wrong estimate would reserve."""
+    def run(ctx, argv, d, row):
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+        p = subprocess.run(argv[:1] + ["--threads=1"] + argv[1:], cwd=d,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=ctx.timeout,
+                           preexec_fn=limit)
+        return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+    return run
+
+
 def run_closed_stdout(ctx, argv, d, row):
     r, w = os.pipe()
     os.close(r)  # nobody reads: every console write fails with EPIPE
@@ -546,6 +559,22 @@ def rows(ctx):
              "\nTotal Records Processed: 3\n"],
             check=all_of(counts(2), contains("0 @I001@ INDI\r\n1 NAME Anna /Lind/\r\n",
                                              "0 @I003@ INDI\r\n1 NAME Carl /Lind/\r\n"))))
+
+    # --- the memory planning only reserves (finding 5 of issue 14): blank lines that fill the
+    # first chunk promise no people, and a reservation that cannot be had is left out
+    def blank_then_big(d):
+        args = big.place(d, copy=True, earlier=False)
+        path = os.path.join(d, "people.txt")
+        data = open(path, "rb").read()
+        write(path, b"\n" * 300000 + data)
+        return args
+    add(Row("300,000 blank lines, then 400,000 people, within 200 MB", blank_then_big, 0,
+            "written", ["\n\n*** Unexpected End of Line encountered on record 300000\n"],
+            run=run_address_limit(200), plain_build_only=True,
+            check=counts(big.expected["individuals"])))
+    add(Row("8,000,000 blank lines within 200 MB", lambda d: people(d, "\n" * 8000000), 0,
+            "written", ["\n\n*** Unexpected End of Line encountered on record 8000000\n"],
+            run=run_address_limit(200), plain_build_only=True, check=counts(0, 0)))
 
     # --- reference numbers
     add(Row("a repeated reference number", lambda d: people(d, "1,A,a,F,,,\n1,B,b,M,,,\n"), 0,

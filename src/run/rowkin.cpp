@@ -11,6 +11,7 @@
 #include "common/utility.h"
 #include "console/console.h"
 #include "console/notes_off.h"
+#include "console/visible_text.h"
 #include "engine/atomic_file.h"
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
@@ -149,7 +150,8 @@ int Conversion::WriteHeader() {
     Gedcom->WriteHeader(kProgramInfo, HeaderFacts{Today, utf8, name});
     ReportHeading =
         StringPrintf("Kinloom data-quality report, %s\nInput: %s\nDescriptor: %s\nOutput: %s\n",
-                     Version, Ascii->getIfilename(), Ascii->getDfilename(), name.c_str());
+                     Version, VisibleText(Ascii->getIfilename()).c_str(),
+                     VisibleText(Ascii->getDfilename()).c_str(), VisibleText(name).c_str());
     return SUCCESS;
 }
 

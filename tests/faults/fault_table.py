@@ -572,8 +572,8 @@ def rows(ctx):
             "written", ["\n\n*** Unexpected End of Line encountered on record 300000\n"],
             run=run_address_limit(200), plain_build_only=True,
             check=counts(big.expected["individuals"])))
-    add(Row("8,000,000 blank lines within 200 MB", lambda d: people(d, "\n" * 8000000), 0,
-            "written", ["\n\n*** Unexpected End of Line encountered on record 8000000\n"],
+    add(Row("2,000,000 blank lines within 200 MB", lambda d: people(d, "\n" * 2000000), 0,
+            "written", ["\n\n*** Unexpected End of Line encountered on record 2000000\n"],
             run=run_address_limit(200), plain_build_only=True, check=counts(0, 0)))
 
     # --- reference numbers

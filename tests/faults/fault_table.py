@@ -18,6 +18,7 @@ import resource
 import select
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -667,6 +668,20 @@ def rows(ctx):
             lambda d: ["--report=people.report"] +
             node(d, "chr", os.makedev(1, 3), "people.report")[:2], 0, "written",
             check=still("chr", "people.report")))
+    def socket_output(d):
+        args = people(d, earlier=False)
+        sock = socket.socket(socket.AF_UNIX)
+        sock.bind(os.path.join(d, "people.GED"))
+        sock.close()  # the socket file stays
+        return args
+
+    def still_socket(d, res):
+        mode = os.stat(os.path.join(d, "people.GED")).st_mode
+        return [] if stat.S_ISSOCK(mode) else ["people.GED is no longer a socket"]
+    add(Row("the output is a socket: it cannot be opened, and stays", socket_output, 1,
+            "exists",
+            ["\n*** Error opening Output file people.GED\n    (No such device or address)\n"],
+            check=still_socket))
     add(Row("-o - writes the GEDCOM file to standard output",
             lambda d: ["-o", "-"] + people(d, earlier=False), 0, "written",
             ["Creating family Linkages\n"], run=run_to_stdout,

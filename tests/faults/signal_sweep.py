@@ -17,6 +17,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fault_table as ft  # noqa: E402  (the held runs and the checks of the fault table)
@@ -38,11 +39,20 @@ def points(big, records, parts, count=100):
 def one(ctx, big, d, plan, signals):
     args = big.place(d)
     argv = [ctx.rowkin] + args
-    run = ft.run_held(plan, ft.send(*signals))
+    resumed = []
+
+    def action(ctx, proc, io):
+        for s in signals:
+            os.kill(proc.pid, s)
+        return lambda: resumed.append(time.monotonic())  # called once SIGCONT is sent
+    run = ft.run_held(plan, action)
     try:
         result = run(ctx, argv, d, None)
     except (TimeoutError, OSError) as e:
         return ["%s" % e]
+    if len(signals) == 2 and resumed:
+        # From the moment the program may go on to the moment its end has been seen.
+        ctx.latencies.append(time.monotonic() - resumed[0])
     problems = []
     out = os.path.join(d, "people.GED")
     data = open(out, "rb").read() if os.path.exists(out) else None
@@ -81,6 +91,7 @@ def main():
     ctx = parser.parse_args()
     ctx.rowkin = os.path.abspath(ctx.rowkin)
     ctx.checker = os.path.abspath(ctx.checker)
+    ctx.latencies = []
     root = tempfile.mkdtemp(prefix="rowkin-signals-")
     totals = {}
     try:
@@ -109,6 +120,10 @@ def main():
                       flush=True)
     finally:
         shutil.rmtree(root)
+    if ctx.latencies:
+        lat = sorted(ctx.latencies)
+        print("two signals: the end seen %.1f ms after the program went on (median), %.1f ms "
+              "at most" % (1000 * lat[len(lat) // 2], 1000 * lat[-1]))
     failed = sum(len(plan) - held for held in totals.values())
     return 1 if failed else 0
 

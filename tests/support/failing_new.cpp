@@ -25,22 +25,6 @@ std::atomic<bool> failed{false};
 std::atomic<bool> onlyOthers{false};
 std::thread::id asker;
 
-bool ShouldFail() {
-    if (onlyOthers.load(std::memory_order_relaxed) && std::this_thread::get_id() == asker) {
-        return false;
-    }
-    counted.fetch_add(1, std::memory_order_relaxed);
-    std::int64_t left = countdown.load(std::memory_order_relaxed);
-    while (left >= 0) {
-        if (countdown.compare_exchange_weak(left, left - 1)) {
-            if (left != 0) return false;
-            failed = true;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool FailingNewAvailable() {
@@ -67,6 +51,22 @@ std::int64_t AllocationsCounted() {
 #if ROWKIN_FAILING_NEW
 
 namespace {
+
+bool ShouldFail() {
+    if (onlyOthers.load(std::memory_order_relaxed) && std::this_thread::get_id() == asker) {
+        return false;
+    }
+    counted.fetch_add(1, std::memory_order_relaxed);
+    std::int64_t left = countdown.load(std::memory_order_relaxed);
+    while (left >= 0) {
+        if (countdown.compare_exchange_weak(left, left - 1)) {
+            if (left != 0) return false;
+            failed = true;
+            return true;
+        }
+    }
+    return false;
+}
 
 void* Allocate(std::size_t size, std::size_t align) {
     if (ShouldFail()) throw std::bad_alloc();

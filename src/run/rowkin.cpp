@@ -125,6 +125,8 @@ int Conversion::OpenInput() {
     Ascii = std::make_unique<ASCII_FILE>(files.size() >= 1 ? files[0].c_str() : nullptr,
                                          files.size() >= 2 ? files[1].c_str() : nullptr, &error,
                                          Con, Opts.Input);
+    // Told, as everywhere, where the run catches it.
+    if (error == ERROR_MEMORY_ALLOCATION) throw std::bad_alloc();
     if (error != SUCCESS) return error;
     if (Ascii->getLayout().getRefnInx() < 0) {
         Con->Printf(

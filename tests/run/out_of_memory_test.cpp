@@ -4,6 +4,7 @@
 // left; or, where the failure costs nothing but speed, it completes. Never std::terminate.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -100,9 +101,13 @@ TEST_F(OutOfMemory, AnywhereInTheRun) {
     ASSERT_EQ(RunConversion({input, descriptor, "--threads=4"}, &console, kTestDate), 0);
     std::int64_t total = AllocationsCounted();
     ASSERT_GT(total, 100);
+    // A hundred points spread over the run; ROWKIN_TEST_EVERY_ALLOCATION=1 (by hand, some ten
+    // seconds) fails every allocation in turn, and some past the last.
+    bool every = std::getenv("ROWKIN_TEST_EVERY_ALLOCATION") != nullptr;
+    std::int64_t runs = every ? total + 20 : 100;
     int failedRuns = 0;
-    for (std::int64_t i = 0; i < 100; ++i) {
-        std::int64_t n = total * i / 100;
+    for (std::int64_t i = 0; i < runs; ++i) {
+        std::int64_t n = every ? i : total * i / 100;
         SCOPED_TRACE(n);
         failedRuns += RunFailing(n, false) == 1;
     }

@@ -120,8 +120,7 @@ LineReader::Result LineReader::Next(char** line, std::size_t* length) {
 LineReader::Result LineReader::SkipLine(std::uint64_t most) {
     std::uint64_t skipped = 0;
     for (;;) {
-        auto look = static_cast<std::size_t>(
-            std::min<std::uint64_t>(End - Start, most - skipped));
+        auto look = static_cast<std::size_t>(std::min<std::uint64_t>(End - Start, most - skipped));
         Scanned += look;
         const char* from = Buf.data() + Start;
         if (look > 0) {

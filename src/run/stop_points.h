@@ -40,8 +40,8 @@ struct StopPlan {
     int FamilyPart = 0;  // 0: not held in the family records
 
     bool Any() const {
-        return PassOneRecord > 0 || PassTwoRecord > 0 || BetweenPasses || BeforeRename ||
-               Report || FamilyPart > 0;
+        return PassOneRecord > 0 || PassTwoRecord > 0 || BetweenPasses || BeforeRename || Report ||
+               FamilyPart > 0;
     }
 };
 

@@ -11,8 +11,8 @@
 namespace {
 
 TEST(LinkageReserve, AnEstimateBeyondMemoryIsLeftOut) {
-    for (std::size_t lines : {std::numeric_limits<std::size_t>::max() / 16,
-                              std::size_t{1} << 40, std::size_t{0}}) {
+    for (std::size_t lines :
+         {std::numeric_limits<std::size_t>::max() / 16, std::size_t{1} << 40, std::size_t{0}}) {
         SCOPED_TRACE(lines);
         std::vector<Finding> findings;
         FamilyLinkage linkage(&findings);

@@ -24,8 +24,10 @@ const std::string kMemory = "\n\n*** ERROR: Memory Allocation Failure\n\n";
 std::string People() {
     std::string text;
     for (int k = 1; text.size() < (std::size_t{5} << 20); ++k) {
-        text += StringPrintf("%d,S\xC3\xB6" "derlund %d,Hel\xC3\xA8ne,%s,%d,%d\n", k, k,
-                             k % 2 ? "F" : "M", k > 2 ? k / 2 : 0, k > 3 ? k / 2 + 1 : 0);
+        text += StringPrintf(
+            "%d,S\xC3\xB6"
+            "derlund %d,Hel\xC3\xA8ne,%s,%d,%d\n",
+            k, k, k % 2 ? "F" : "M", k > 2 ? k / 2 : 0, k > 3 ? k / 2 + 1 : 0);
     }
     return text;
 }

@@ -19,11 +19,10 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-GENERATOR = os.path.join(HERE, "..", "load", "gen_people.py")
-EARLIER = b"0 HEAD\r\n1 NOTE an earlier good conversion\r\n0 TRLR\r\n"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fault_table import EARLIER, FAILED, GENERATOR  # noqa: E402  (shared with the fault table)
+
 MEMORY = "\n\n*** ERROR: Memory Allocation Failure\n\n"
-FAILED = "\n*** ASCII to GEDCOM conversion failed: no output file was written\n"
 LOADER = "error while loading shared libraries"
 
 

@@ -49,6 +49,10 @@ public:
 
     // Shows everything printed so far.
     virtual void Flush() {}
+
+    // From now on the text goes to standard error, as standard output carries the GEDCOM file
+    // (`-o -`).
+    virtual void TextToStandardError() {}
 };
 
 constexpr int KEY_ESC = 27;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <new>
 
 #include "engine/atomic_file.h"
 #include "engine/posix_io.h"
@@ -30,6 +32,7 @@ int wakeFds[2] = {-1, -1};
 volatile sig_atomic_t restoreTerminal = 0;
 struct termios savedTerminal;
 int terminalFd = -1;
+int textFd = 1;  // where the last resort's message goes
 
 // The coarse clock is enough for intervals of 5 and 50 ms and costs a fraction of the exact
 // one, which matters as the counter is rewritten every ten lines.
@@ -79,7 +82,33 @@ void OnQuit(int) {
     raise(SIGQUIT);
 }
 
+// The last resort, should an exception escape on any thread (the run catches running out of
+// memory where it happens, and helper threads hand it back): the terminal restored and the
+// temporary files removed as for a second interrupt; out of memory ends as the run would end
+// it, with its message and status 1.
+void OnTerminate() {
+    if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
+    EmergencyCleanup();
+    bool memory = false;
+    if (std::exception_ptr failure = std::current_exception()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+            memory = true;
+        } catch (...) {
+        }
+    }
+    if (!memory) std::abort();
+    static const char kMessage[] =
+        "\n\n*** ERROR: Memory Allocation Failure\n\n"
+        "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
+    ssize_t ignored = write(textFd, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    _exit(1);
+}
+
 void InstallHandlers() {
+    std::set_terminate(OnTerminate);
     if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
     struct sigaction cont;
     std::memset(&cont, 0, sizeof cont);
@@ -104,10 +133,19 @@ void InstallHandlers() {
 
 }  // namespace
 
+namespace {
+
+bool TakesCursorMoves(int fd) {
+    const char* term = std::getenv("TERM");
+    return isatty(fd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
+}  // namespace
+
 PosixConsole::PosixConsole(int inFd, int outFd, ConsoleClock clock)
     : InFd(inFd), OutFd(outFd), Clock(std::move(clock)) {
-    const char* term = std::getenv("TERM");
-    Smart = isatty(outFd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+    Smart = TakesCursorMoves(outFd);
+    textFd = outFd;
     Keyboard = isatty(inFd);
     if (Keyboard && tcgetattr(inFd, &Saved) != 0) Keyboard = false;
     InstallHandlers();
@@ -133,6 +171,13 @@ void PosixConsole::Flush() {
     Out.clear();
     OverwritePending = false;
     LastFlushNs = Now();
+}
+
+void PosixConsole::TextToStandardError() {
+    Flush();
+    OutFd = 2;
+    textFd = 2;
+    Smart = TakesCursorMoves(OutFd);
 }
 
 void PosixConsole::PrintError(std::string_view text) {

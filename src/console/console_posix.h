@@ -37,6 +37,7 @@ public:
     bool InterruptPending() override { return TakeInterrupt(); }
     void PrintError(std::string_view text) override;
     void Flush() override;
+    void TextToStandardError() override;
 
 private:
     void Advance(std::string_view text);

@@ -1,7 +1,10 @@
 // A file that appears whole or not at all: written under a temporary name beside its place and
 // renamed into it once complete, so that no half-written file ever stands where an earlier one
 // did. While it is open its temporary name is registered for emergency clean-up, which removes
-// it should a signal end the program at once.
+// it should a signal end the program at once. An earlier regular file it replaces hands on its
+// mode and, where the process may set them, its owner and group. A path that names something
+// other than a regular file or a directory (a device, a FIFO, a socket) is opened and written
+// directly instead: it cannot be replaced, and no temporary file is made for it.
 #pragma once
 
 #include <functional>
@@ -15,11 +18,18 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file beside `path`. 0, or the errno of the failure.
+    // Creates the temporary file beside `path`, or opens `path` itself when it names a
+    // device, a FIFO or a socket (a FIFO's open waits for a reader; an interrupt ends the wait
+    // with EINTR). 0, or the errno of the failure.
     int Create(const std::string& path);
+    // Writes to the open descriptor `fd` (standard output) directly; it is not closed.
+    void UseDescriptor(int fd);
+    // True when the file is written directly, with no temporary file and no rename.
+    bool Direct() const { return IsDirect; }
     // The descriptor to write to, -1 before Create or after Commit / Discard.
     int Fd() const { return Descriptor; }
-    // Gives the file the permissions a new file gets, closes it and renames it into place.
+    // Gives the file the permissions of the file it replaces (a new file those a new file
+    // gets under the umask), closes it and renames it into place; a direct file is closed.
     // 0, or the errno of the step that failed, named in *step ("writing", "closing" or
     // "renaming the finished"); the temporary file is then removed. `beforeRename`, when
     // given, is called once the file is closed and complete.
@@ -31,7 +41,17 @@ private:
     std::string Path;
     std::string TempName;
     int Descriptor = -1;
+    bool IsDirect = false;
+    bool OwnsDescriptor = true;  // false for standard output, which stays open
+    bool Replaces = false;       // a regular file stands at Path: its mode and owner are kept
+    unsigned EarlierMode = 0;
+    unsigned EarlierOwner = 0;
+    unsigned EarlierGroup = 0;
 };
+
+// Writes `text` to the created `file` and commits it. False with the reason in *why when that
+// fails; the file is then discarded.
+bool CommitWithText(AtomicFile* file, const std::string& text, std::string* why);
 
 // Writes `text` to `path` as an AtomicFile. False with the reason in *why when that fails.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* why);

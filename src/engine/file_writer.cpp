@@ -1,5 +1,7 @@
 #include "engine/file_writer.h"
 
+#include <new>
+
 #include "engine/posix_io.h"
 #include "engine/threads.h"
 
@@ -66,7 +68,11 @@ void FileWriter::Work() {
         lock.lock();
         if (FirstError == 0) FirstError = error;
         Busy = false;
-        Spare.push_back(std::move(next.Data));
+        try {
+            Spare.push_back(std::move(next.Data));
+        } catch (const std::bad_alloc&) {
+            // No room to keep it for another turn: the buffer is freed, a new one made later.
+        }
         Wake.notify_all();
     }
 }

@@ -27,6 +27,8 @@ public:
     // Tasks from 0 to at most `tasks` - 1.
     OrderedWork(int threads, std::size_t window, std::size_t tasks, Task task)
         : Run(std::move(task)), Slots(window < 1 ? 1 : window), Limit(tasks) {
+        // Room for every worker first: a thread once started must be kept, to be joined.
+        Threads.reserve(static_cast<std::size_t>(threads > 0 ? threads : 0));
         for (int i = 0; i < threads; ++i) {
             std::thread worker;
             // Fewer workers, or none: the consumer does the rest.

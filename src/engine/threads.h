@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -27,7 +28,8 @@ private:
 };
 
 // Runs `body` on a new thread, put into *thread, that receives no signals. False when the
-// system could start no thread: the caller then does the work itself.
+// system could start no thread, or had no memory for one: the caller then does the work
+// itself. The body must let no exception out (an escaped one ends the program).
 template <typename Body>
 bool StartHelperThread(std::thread* thread, Body&& body) {
     try {
@@ -35,6 +37,8 @@ bool StartHelperThread(std::thread* thread, Body&& body) {
         *thread = std::thread(std::forward<Body>(body));
         return true;
     } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }

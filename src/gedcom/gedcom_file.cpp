@@ -13,7 +13,8 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
     : Con(console), Settings(settings) {
     oFileName = settings.Name ? *settings.Name : WithExtension(AsciiFile.getIfilename(), ".GED");
     struct stat st;
-    if (stat(oFileName.c_str(), &st) == 0) {
+    bool toStandardOutput = settings.Name && *settings.Name == kStandardOutput;
+    if (toStandardOutput ? fstat(1, &st) == 0 : stat(oFileName.c_str(), &st) == 0) {
         if (const char* which = AsciiFile.WhichInputFile(st)) {
             Con->Printf("\n*** Output file %s is the %s file; it is not overwritten\n",
                         oFileName.c_str(), which);
@@ -27,7 +28,9 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
             return;
         }
     }
-    if (int err = Output.Create(oFileName)) {
+    if (toStandardOutput) {
+        Output.UseDescriptor(1);
+    } else if (int err = Output.Create(oFileName)) {
         Con->Printf("\n*** Error opening Output file %s\n    (%s)\n", oFileName.c_str(),
                     std::strerror(err));
         *Error = ERROR_FILE_OPEN;

@@ -1,6 +1,8 @@
 #include "gedcom/linkage.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 
 namespace {
@@ -130,12 +132,19 @@ void FamilyLinkage::AddChild(int family, int pid) {
 void FamilyLinkage::ReserveFor(std::size_t lines) {
     // The tables that grow by a line or a family are sized for the whole input at once:
     // growing them step by step would copy them, and touch twice the memory.
+    // The count is an estimate, and only ever reserves: when the memory for it cannot be had
+    // (an estimate far above the truth, or a tight limit), the tables grow as the lines come,
+    // and only memory the input really needs can fail the run.
     lines += lines / 8;
-    G.People.reserve(lines);
-    G.FamilyList.reserve(lines / 2);
-    G.ParentPids.reserve(lines / 2);
-    NextPending.reserve(lines / 2);
-    G.PersonIndex.Reserve(lines);
+    try {
+        G.People.reserve(lines);
+        G.FamilyList.reserve(lines / 2);
+        G.ParentPids.reserve(lines / 2);
+        NextPending.reserve(lines / 2);
+        G.PersonIndex.Reserve(lines);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
     if (Warmer == nullptr) Warmer = std::make_unique<PageWarmer>();
     WarmAhead();
 }

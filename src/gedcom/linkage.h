@@ -71,9 +71,10 @@ public:
 
     // Takes the person of record `record` into the family list.
     void LinkPerson(int record, const LinkInput& line);
-    // Sizes the tables that grow by a line for about `lines` lines, and starts mapping their
-    // memory ahead on a thread of its own; WarmAhead, now and then in the pass, tells that
-    // thread how far they have grown.
+    // Sizes the tables that grow by a line for about `lines` lines, as far as memory allows
+    // (an estimate only reserves: the tables grow past it, and a reservation that cannot be
+    // had is left out), and starts mapping their memory ahead on a thread of its own; WarmAhead,
+    // now and then in the pass, tells that thread how far they have grown.
     void ReserveFor(std::size_t lines);
     void WarmAhead();
     // The family list as linked so far.

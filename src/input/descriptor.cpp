@@ -6,6 +6,7 @@
 
 #include "common/utility.h"
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "input/ascfile.h"
 #include "input/line_reader.h"
 
@@ -34,7 +35,9 @@ void ASCII_FILE::DescriptorNote(const char* format, ...) {
     va_start(args, format);
     std::string text = StringVPrintf(format, args);
     va_end(args);
-    Con->Printf(".... %s line %d: %s\n", dFileName.c_str(), DescriptorLine, text.c_str());
+    // The note quotes the descriptor's text: its control characters are shown, not sent.
+    Con->Printf(".... %s line %d: %s\n", VisibleText(dFileName).c_str(), DescriptorLine,
+                VisibleText(text).c_str());
 }
 
 int ASCII_FILE::FieldIndex(const char* number, const char* what) {

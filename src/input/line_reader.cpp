@@ -66,6 +66,7 @@ LineReader::Result LineReader::Next(char** line, std::size_t* length) {
         std::size_t lineEnd = 0;
         bool found = false;
         if (End > Start + scanned) {
+            Scanned += End - Start - scanned;
             auto* nl = static_cast<char*>(
                 std::memchr(base + Start + scanned, '\n', End - Start - scanned));
             if (nl != nullptr) {
@@ -111,6 +112,34 @@ LineReader::Result LineReader::Next(char** line, std::size_t* length) {
             scanned = 0;
         } else {
             scanned = End - Start;
+        }
+        if (!Fill()) return READ_ERROR;
+    }
+}
+
+LineReader::Result LineReader::SkipLine(std::uint64_t most) {
+    std::uint64_t skipped = 0;
+    for (;;) {
+        auto look = static_cast<std::size_t>(std::min<std::uint64_t>(End - Start, most - skipped));
+        Scanned += look;
+        const char* from = Buf.data() + Start;
+        if (look > 0) {
+            if (const void* nl = std::memchr(from, '\n', look)) {
+                auto through = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
+                Start += through;
+                Consumed += through;
+                AtFirstLine = false;
+                return LINE;
+            }
+        }
+        Start += look;
+        Consumed += look;
+        skipped += look;
+        if (skipped > 0) AtFirstLine = false;
+        if (skipped >= most) return TOO_LONG;
+        if (Start == End) {
+            if (AtEof) return skipped > 0 ? LINE : END;
+            Start = End = 0;  // every byte held is looked at: the buffer is free again
         }
         if (!Fill()) return READ_ERROR;
     }

@@ -24,6 +24,13 @@ public:
     // `expect`, when not 0, is about how many bytes will be wanted: reads ask for little more.
     void Attach(int fd, std::uint64_t offset = 0, std::uint64_t expect = 0);
     Result Next(char** line, std::size_t* length);
+    // Passes over the rest of the line the reader stands in, looking at no more than `most`
+    // bytes: LINE once its line end is consumed (or the file ends after some of it), TOO_LONG
+    // when `most` bytes are consumed and no line end is among them, END or READ_ERROR. Each
+    // byte is looked at once, so skipping costs time linear in what is skipped.
+    Result SkipLine(std::uint64_t most);
+    // Bytes searched for a line end so far, over every Attach: the reader's work, for tests.
+    std::uint64_t BytesScanned() const { return Scanned; }
     // The next record of a CSV file (RFC 4180), handed out like a line: a line end inside a
     // quoted field belongs to the record, and a quote opens a field only at the field's start.
     // A quoted field that is still open at the end of the file, or a record of several lines
@@ -67,5 +74,6 @@ private:
     bool AtFirstLine = true;
     std::uint64_t Consumed = 0;
     std::uint64_t Lines = 0;
+    std::uint64_t Scanned = 0;
     int LastErrno = 0;
 };

@@ -9,10 +9,8 @@ void RecordReader::Configure(const RecordLayout& layout, bool csv) {
     Current.Configure(delimiter, layout.getMaxIndex());
 }
 
-int RecordReader::SkipLine() {
-    char* line = nullptr;
-    std::size_t length = 0;
-    switch (Reader.Next(&line, &length)) {
+int RecordReader::SkipLine(std::uint64_t most) {
+    switch (Reader.SkipLine(most)) {
         case LineReader::READ_ERROR:
             return ERROR_FILE_READ;
         case LineReader::END:

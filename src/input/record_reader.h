@@ -20,9 +20,12 @@ public:
     void Attach(int fd, std::uint64_t offset = 0, std::uint64_t expect = 0) {
         Reader.Attach(fd, offset, expect);
     }
-    // Passes over the rest of the line the reader stands in: SUCCESS, ERROR_EOF or
-    // ERROR_FILE_READ.
-    int SkipLine();
+    // Passes over the rest of the line the reader stands in, looking at `most` bytes at most
+    // (see LineReader::SkipLine): SUCCESS (also when `most` bytes held no line end), ERROR_EOF
+    // or ERROR_FILE_READ.
+    int SkipLine(std::uint64_t most = UINT64_MAX);
+    // Bytes the line reader searched for line ends (LineReader::BytesScanned).
+    std::uint64_t BytesScanned() const { return Reader.BytesScanned(); }
     // Reads the next record and splits it. For a record: SUCCESS, ERROR_EOL (an empty line),
     // ERROR_NO_FIELDS (no delimiter in a multi-field layout) or ERROR_LINE_TOO_LONG; when no
     // record is left: ERROR_EOF, or ERROR_FILE_READ. The fields of the record before are gone

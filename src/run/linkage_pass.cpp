@@ -43,9 +43,12 @@ bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
     } else {
         // A line that begins before the chunk belongs to the chunk before: the reader starts at
         // the byte before and passes over the rest of that line (only its line feed, when the
-        // line ended there).
+        // line ended there). A line that runs past the chunk leaves it without a line of its
+        // own, and is looked at no further: else every chunk inside a long line would search
+        // the rest of it, and skipping it would cost time quadratic in its length.
         reader.Attach(Ascii->getInputFd(), begin - 1, size + 1);
-        out.EndStatus = reader.SkipLine();
+        out.EndStatus =
+            reader.SkipLine(last ? std::numeric_limits<std::uint64_t>::max() : size + 1);
     }
     out.Extent.Begin = reader.Position();
     while (out.EndStatus == SUCCESS && reader.Position() < limit && AddRecord(reader, out)) {
@@ -96,15 +99,23 @@ int LinkagePass::Next() {
             Consumer.Ended = ERROR_EOF;
             return Consumer.Ended;
         }
-        Consumer.Chunks.push_back(Consumer.Current->Extent);
+        Chunk& extent = Consumer.Current->Extent;
+        if (!Consumer.Chunks.empty() && extent.Records == 0 &&
+            extent.Begin < Consumer.Chunks.back().End) {
+            // A chunk inside a long line that the chunk before holds: it holds nothing, at the
+            // end of that line.
+            extent.Begin = extent.End = Consumer.Chunks.back().End;
+        }
+        Consumer.Chunks.push_back(extent);
         Gedcom->WarmAhead();
         const Chunk& first = Consumer.Current->Extent;
         if (Consumer.Chunks.size() == 1 && !first.Last && first.End > first.Begin) {
-            // The tables that grow by a line are sized once, for as many lines as the first
-            // chunk promises.
-            Gedcom->ReserveFor(EstimateRecordCount(Ascii->getInputSize(),
-                                                   static_cast<std::uint64_t>(first.Records),
-                                                   first.End - first.Begin));
+            // The tables that grow by a line are sized once, for as many people as the first
+            // chunk promises: its lines that give a person, not its blank or broken ones.
+            std::uint64_t people = 0;
+            for (const Record& rec : Consumer.Current->Records) people += rec.Status == SUCCESS;
+            Gedcom->ReserveFor(
+                EstimateRecordCount(Ascii->getInputSize(), people, first.End - first.Begin));
         }
     }
     ++Consumer.RecordNumber;
@@ -114,6 +125,12 @@ int LinkagePass::Next() {
 void LinkagePass::Take() {
     Gedcom->LinkPerson(Consumer.RecordNumber,
                        Consumer.Current->Records[Consumer.Position - 1].Link);
+}
+
+std::uint64_t LinkagePass::BytesScanned() const {
+    std::uint64_t total = 0;
+    for (const Worker& w : Workers) total += w.Reader.BytesScanned();
+    return total;
 }
 
 int LinkagePass::UnclosedQuoteLine() const {

@@ -20,6 +20,8 @@ public:
     int UnclosedQuoteLine() const override;
     // The chunks read so far; all of the input's once Next() has given ERROR_EOF.
     const std::vector<Chunk>& Chunks() const { return Consumer.Chunks; }
+    // Bytes the workers' readers searched for line ends: the pass's work, for tests.
+    std::uint64_t BytesScanned() const;
 
     struct Record {
         LinkInput Link;

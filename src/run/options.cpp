@@ -9,7 +9,9 @@
 namespace {
 
 const OptionSpec kOptions[] = {
-    {'o', "output", "FILE", "write the GEDCOM file to FILE instead of beside INPUT"},
+    {'o', "output", "FILE",
+     "write the GEDCOM file to FILE instead of beside INPUT;\n"
+     "FILE - is standard output (the text then goes to stderr)"},
     {0, "csv", nullptr,
      "read INPUT as CSV (RFC 4180): a quoted field may hold the\n"
      "delimiter and line breaks, and \"\" in it stands for one quote"},

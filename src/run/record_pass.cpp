@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/stop_points.h"
+
 RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk> chunks,
                        const PassSettings& settings)
     : Ascii(ascii), Gedcom(gedcom), Chunks(std::move(chunks)) {
@@ -123,6 +125,7 @@ void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
     int threads = WorkersFor(settings.Threads, parts);
     if (threads < 1) {
         gedcom->CreateFamilyRecords();
+        ReachStopPoint(StopPoint::FAMILY_RECORDS, 1);
         return;
     }
     OrderedWork<GedcomWriter> work(threads, WindowFor(threads), parts,
@@ -134,5 +137,9 @@ void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
                                    });
     // The workers make the family records meanwhile: they only read the family list.
     gedcom->CreateMinimalRecords();
-    while (GedcomWriter* part = work.Next()) gedcom->WriteText(part, part->Size());
+    int written = 0;
+    while (GedcomWriter* part = work.Next()) {
+        gedcom->WriteText(part, part->Size());
+        ReachStopPoint(StopPoint::FAMILY_RECORDS, ++written);
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/utility.h"
+#include "console/visible_text.h"
 #include "gedcom/xref.h"
 
 namespace {
@@ -121,7 +122,8 @@ std::string QualityReport::Detail(const Finding& f) const {
             const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
                                    ? Texts[static_cast<std::size_t>(f.Other)].c_str()
                                    : "";
-            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN, text);
+            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN,
+                                VisibleText(text).c_str());
         }
         case FindingKind::MINIMAL_RECORD:
             if (f.Other == 1) {

@@ -48,6 +48,6 @@ int CheckReportName(const std::string& report, const ASCII_FILE& ascii, const st
     return SUCCESS;
 }
 
-bool WriteReportFile(const std::string& path, const std::string& text, std::string* why) {
-    return WriteFileAtomically(path, text, why);
+bool WriteReportFile(AtomicFile* file, const std::string& text, std::string* why) {
+    return CommitWithText(file, text, why);
 }

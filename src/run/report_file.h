@@ -4,6 +4,7 @@
 #include <string>
 
 class ASCII_FILE;
+class AtomicFile;
 class Console;
 
 // The report may not replace the input, the descriptor or the GEDCOM file `output`, nor stand
@@ -11,6 +12,7 @@ class Console;
 int CheckReportName(const std::string& report, const ASCII_FILE& ascii, const std::string& output,
                     Console* Con);
 
-// Writes `text` to `path` through a temporary file beside it, renamed into place once complete.
-// False with the reason in *why when that fails; an earlier file then stays as it was.
-bool WriteReportFile(const std::string& path, const std::string& text, std::string* why);
+// Writes `text` to `file`, created (its temporary file beside the report's place) before the
+// conversion began, and puts it in place. False with the reason in *why when that fails; an
+// earlier file then stays as it was.
+bool WriteReportFile(AtomicFile* file, const std::string& text, std::string* why);

@@ -1,5 +1,6 @@
 #include "run/rowkin.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "common/utility.h"
 #include "console/console.h"
 #include "console/notes_off.h"
+#include "console/visible_text.h"
+#include "engine/atomic_file.h"
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
 #include "input/charset.h"
@@ -25,7 +28,21 @@
 
 namespace {
 
+constexpr const char* kNoOutput =
+    "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
+
 enum class Outcome { COMPLETED, ABORTED, FAILED };
+
+// The memory message, as far as there is memory left to show it; with `failed` the closing
+// line of a run that wrote no output follows.
+void TellOutOfMemory(Console* con, bool failed) {
+    try {
+        con->Print("\n\n" + StatusMessage(ERROR_MEMORY_ALLOCATION) + "\n\n");
+        if (failed) con->Print(kNoOutput);
+        con->Flush();
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 // One conversion, as the steps it goes through. Each step returns SUCCESS to go on; the run
 // stops at the first that does not. Whatever the steps reached, the family records follow
@@ -63,6 +80,7 @@ private:
     int RecordNumber = 0;       // records of the last pass that ran
     std::string ReportHeading;
     std::optional<QualityReport> Report;
+    std::unique_ptr<AtomicFile> ReportOut;  // the --report file, created before the passes
 };
 
 int Conversion::Run() {
@@ -86,7 +104,14 @@ int Conversion::Run() {
     }
     Ascii.reset();
     Outcome outcome = CloseOutput(status);
-    bool reportWritten = Conclude(outcome);
+    bool reportWritten = false;
+    try {
+        reportWritten = Conclude(outcome);
+    } catch (const std::bad_alloc&) {
+        // The GEDCOM file, if any, is in place already: only the closing lines are lost.
+        TellOutOfMemory(Con, outcome == Outcome::FAILED);
+        return EXIT_FAILED;
+    }
     if (!reportWritten) return EXIT_FAILED;
     if (outcome == Outcome::COMPLETED) return EXIT_COMPLETE;
     return outcome == Outcome::ABORTED ? EXIT_ABORTED : EXIT_FAILED;
@@ -100,6 +125,8 @@ int Conversion::OpenInput() {
     Ascii = std::make_unique<ASCII_FILE>(files.size() >= 1 ? files[0].c_str() : nullptr,
                                          files.size() >= 2 ? files[1].c_str() : nullptr, &error,
                                          Con, Opts.Input);
+    // Told, as everywhere, where the run catches it.
+    if (error == ERROR_MEMORY_ALLOCATION) throw std::bad_alloc();
     if (error != SUCCESS) return error;
     if (Ascii->getLayout().getRefnInx() < 0) {
         Con->Printf(
@@ -125,13 +152,24 @@ int Conversion::WriteHeader() {
     Gedcom->WriteHeader(kProgramInfo, HeaderFacts{Today, utf8, name});
     ReportHeading =
         StringPrintf("Kinloom data-quality report, %s\nInput: %s\nDescriptor: %s\nOutput: %s\n",
-                     Version, Ascii->getIfilename(), Ascii->getDfilename(), name.c_str());
+                     Version, VisibleText(Ascii->getIfilename()).c_str(),
+                     VisibleText(Ascii->getDfilename()).c_str(), VisibleText(name).c_str());
     return SUCCESS;
 }
 
+// The report's name is checked, and its temporary file made, before the conversion begins: a
+// report that cannot be written fails the run before any output is.
 int Conversion::CheckReportName() {
     if (!Opts.Report) return SUCCESS;
-    return ::CheckReportName(*Opts.Report, *Ascii, Gedcom->getOutputName(), Con);
+    int status = ::CheckReportName(*Opts.Report, *Ascii, Gedcom->getOutputName(), Con);
+    if (status != SUCCESS) return status;
+    ReportOut = std::make_unique<AtomicFile>();
+    if (int err = ReportOut->Create(*Opts.Report)) {
+        Con->Printf("\n*** Error opening Report file %s\n    (%s)\n", Opts.Report->c_str(),
+                    std::strerror(err));
+        return ERROR_FILE_OPEN;
+    }
+    return SUCCESS;
 }
 
 int Conversion::LinkFamilies() {
@@ -175,13 +213,35 @@ Outcome Conversion::CloseOutput(int status) {
     if (Gedcom == nullptr) return outcome;
     if (outcome == Outcome::FAILED) {
         Gedcom->Discard();
-    } else if (Gedcom->Close([] { ReachStopPoint(StopPoint::BEFORE_RENAME); }) != SUCCESS) {
-        outcome = Outcome::FAILED;
-    } else {
+        Gedcom.reset();
+        return outcome;
+    }
+    try {
+        // Made before the file is put in place: memory that runs out here still fails the run
+        // with no output written.
         ReportTotals totals{Gedcom->getIndividualRecords(),
                             static_cast<int>(Gedcom->Families().size()),
                             Gedcom->getMinimalRecords()};
         Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals);
+        // An interrupt is honoured until the file is in place: one that came since the pass
+        // loop last looked (during the family records or the final write) aborts the run, whose
+        // file, complete, is put in place as an aborted one is.
+        bool interrupted = false;
+        auto beforeRename = [&] {
+            ReachStopPoint(StopPoint::BEFORE_RENAME);
+            interrupted = Con->InterruptPending();
+        };
+        if (Gedcom->Close(beforeRename) != SUCCESS) {
+            outcome = Outcome::FAILED;
+            Report.reset();
+        } else if (interrupted) {
+            outcome = Outcome::ABORTED;
+        }
+    } catch (const std::bad_alloc&) {
+        Con->Print("\n\n" + StatusMessage(ERROR_MEMORY_ALLOCATION) + "\n\n");
+        Gedcom->Discard();
+        outcome = Outcome::FAILED;
+        Report.reset();
     }
     Gedcom.reset();
     return outcome;
@@ -196,7 +256,7 @@ bool Conversion::Conclude(Outcome outcome) {
     if (outcome != Outcome::FAILED) {
         if (!Quiet) Con->Print("\nASCII to GEDCOM conversion Complete\n");
     } else {
-        Con->Print("\n*** ASCII to GEDCOM conversion failed: no output file was written\n");
+        Con->Print(kNoOutput);
     }
     Con->Flush();
     return reportWritten;
@@ -211,7 +271,7 @@ bool Conversion::WriteReport(bool aborted) {
             ReportHeading += "The conversion was aborted: the report covers what was read.\n";
         std::string why;
         ReachStopPoint(StopPoint::REPORT, 0, Con);
-        written = WriteReportFile(*Opts.Report, Report->FullText(ReportHeading), &why);
+        written = WriteReportFile(ReportOut.get(), Report->FullText(ReportHeading), &why);
         if (!written) {
             Con->Printf("\n*** Error writing Report file %s\n    (%s)\n", Opts.Report->c_str(),
                         why.c_str());
@@ -230,7 +290,10 @@ bool Conversion::WriteReport(bool aborted) {
 
 }  // namespace
 
-int RunConversion(const std::vector<std::string>& args, Console* Con, const LocalDate& Today) {
+namespace {
+
+int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
+                         const LocalDate& Today) {
     Options options;
     std::string message;
     switch (ParseOptions(args, &options, &message)) {
@@ -249,7 +312,21 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
         case ParseResult::RUN:
             break;
     }
+    if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
     NotesOff quietConsole(Con);
     Conversion conversion(options, options.Quiet ? &quietConsole : Con, Today);
     return conversion.Run();
+}
+
+}  // namespace
+
+int RunConversion(const std::vector<std::string>& args, Console* Con, const LocalDate& Today) {
+    try {
+        return RunConversionOrThrow(args, Con, Today);
+    } catch (const std::bad_alloc&) {
+        // Before the conversion began, or from a step that could not tell it itself: no file
+        // of the run stands where the output goes.
+        TellOutOfMemory(Con, true);
+        return EXIT_FAILED;
+    }
 }

@@ -52,6 +52,8 @@ bool ParseStopPlan(std::string_view text, StopPlan* result, std::string* why) {
             ok = ParseRecord(item.substr(6), &parsed.PassOneRecord);
         } else if (item.substr(0, 6) == "pass2:") {
             ok = ParseRecord(item.substr(6), &parsed.PassTwoRecord);
+        } else if (item.substr(0, 9) == "families:") {
+            ok = ParseRecord(item.substr(9), &parsed.FamilyPart);
         } else {
             ok = false;
         }
@@ -88,6 +90,9 @@ void stop_points_detail::Reach(StopPoint point, int record, Console* con) {
             break;
         case StopPoint::BETWEEN_PASSES:
             if (plan.BetweenPasses) Hold("between-passes", con);
+            break;
+        case StopPoint::FAMILY_RECORDS:
+            if (record == plan.FamilyPart) Hold("families", con);
             break;
         case StopPoint::BEFORE_RENAME:
             if (plan.BeforeRename) Hold("before-rename", con);

@@ -6,6 +6,8 @@
 //   pass1:N          after record N of the first pass, before the keyboard is looked at
 //   pass2:N          the same in the second pass
 //   between-passes   after the first pass, before the input is rewound
+//   families:N       after part N of the family records (4,096 families each, the minimal
+//                    records before them) is handed to the file
 //   before-rename    the finished output file written and closed, before it is put in place
 //   report           before the report file is written
 //
@@ -20,7 +22,14 @@
 
 class Console;
 
-enum class StopPoint { PASS_ONE_RECORD, PASS_TWO_RECORD, BETWEEN_PASSES, BEFORE_RENAME, REPORT };
+enum class StopPoint {
+    PASS_ONE_RECORD,
+    PASS_TWO_RECORD,
+    BETWEEN_PASSES,
+    FAMILY_RECORDS,
+    BEFORE_RENAME,
+    REPORT
+};
 
 struct StopPlan {
     int PassOneRecord = 0;  // 0: not held in the pass
@@ -28,9 +37,11 @@ struct StopPlan {
     bool BetweenPasses = false;
     bool BeforeRename = false;
     bool Report = false;
+    int FamilyPart = 0;  // 0: not held in the family records
 
     bool Any() const {
-        return PassOneRecord > 0 || PassTwoRecord > 0 || BetweenPasses || BeforeRename || Report;
+        return PassOneRecord > 0 || PassTwoRecord > 0 || BetweenPasses || BeforeRename || Report ||
+               FamilyPart > 0;
     }
 };
 
@@ -52,7 +63,8 @@ extern bool Armed;  // some point is named: the checks below are worth making
 void Reach(StopPoint point, int record, Console* con);
 }  // namespace stop_points_detail
 
-// Called by the run at each point; `record` counts the records of a pass. What `con` holds is
+// Called by the run at each point; `record` counts the records of a pass, or the parts of the
+// family records. What `con` holds is
 // shown before the program is held. Costs one test of a flag when no plan is installed.
 inline void ReachStopPoint(StopPoint point, int record = 0, Console* con = nullptr) {
     if (stop_points_detail::Armed) stop_points_detail::Reach(point, record, con);

@@ -18,6 +18,8 @@ import resource
 import select
 import shutil
 import signal
+import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -49,6 +51,10 @@ class Row:
         self.run = run or run_plain
         self.temp_left_ok, self.stderr = temp_left_ok, stderr
         self.plain_build_only = plain_build_only  # a sanitizer cannot start under the limit
+
+
+class Skip(Exception):
+    """Raised by a row's setup that cannot be made here (a device node needs root)."""
 
 
 class Result:
@@ -95,6 +101,46 @@ def run_memory_limit(ctx, argv, d, row):
     p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
                        timeout=ctx.timeout, preexec_fn=limit)
     return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+
+
+def run_to_stdout(ctx, argv, d, row):
+    """`-o -`: what comes on standard output is the GEDCOM file, kept as people.GED for the
+    checks; the console's text comes on standard error."""
+    p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=ctx.timeout)
+    write(os.path.join(d, "people.GED"), p.stdout)
+    return Result(p.returncode, p.stderr.decode("utf-8", "replace"), None)
+
+
+def run_fifo_reader(name):
+    """A reader on the FIFO `name` (the program's output) while the program runs; what it
+    read is kept as received.GED."""
+    def run(ctx, argv, d, row):
+        received = []
+
+        def read():
+            with open(os.path.join(d, name), "rb") as f:
+                received.append(f.read())
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        result = run_plain(ctx, argv, d, row)
+        reader.join(ctx.timeout)
+        write(os.path.join(d, "received.GED"), received[0] if received else b"")
+        return result
+    return run
+
+
+def run_address_limit(megabytes):
+    """Under RLIMIT_AS of `megabytes`, on one thread (helper threads' stacks would take most of a
+    small limit): room for what the input needs, not for what a wrong estimate would reserve."""
+    def run(ctx, argv, d, row):
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+        p = subprocess.run(argv[:1] + ["--threads=1"] + argv[1:], cwd=d,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=ctx.timeout,
+                           preexec_fn=limit)
+        return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+    return run
 
 
 def run_closed_stdout(ctx, argv, d, row):
@@ -311,6 +357,14 @@ def terminal_problems(d, result):
     return problems
 
 
+def terminal_restored(d, result):
+    """For a program held outside the passes, where the terminal is in its own mode anyway."""
+    notes = result.notes
+    if notes["after"] != notes["before"]:
+        return ["terminal not restored: %r -> %r" % (notes["before"], notes["after"])]
+    return []
+
+
 def check_row(ctx, row, d, result, earlier):
     problems = []
     if result.status != row.status:
@@ -509,6 +563,22 @@ def rows(ctx):
             check=all_of(counts(2), contains("0 @I001@ INDI\r\n1 NAME Anna /Lind/\r\n",
                                              "0 @I003@ INDI\r\n1 NAME Carl /Lind/\r\n"))))
 
+    # --- the memory planning only reserves (finding 5 of issue 14): blank lines that fill the
+    # first chunk promise no people, and a reservation that cannot be had is left out
+    def blank_then_big(d):
+        args = big.place(d, copy=True, earlier=False)
+        path = os.path.join(d, "people.txt")
+        data = open(path, "rb").read()
+        write(path, b"\n" * 300000 + data)
+        return args
+    add(Row("300,000 blank lines, then 400,000 people, within 200 MB", blank_then_big, 0,
+            "written", ["\n\n*** Unexpected End of Line encountered on record 300000\n"],
+            run=run_address_limit(200), plain_build_only=True,
+            check=counts(big.expected["individuals"])))
+    add(Row("2,000,000 blank lines within 200 MB", lambda d: people(d, "\n" * 2000000), 0,
+            "written", ["\n\n*** Unexpected End of Line encountered on record 2000000\n"],
+            run=run_address_limit(200), plain_build_only=True, check=counts(0, 0)))
+
     # --- reference numbers
     add(Row("a repeated reference number", lambda d: people(d, "1,A,a,F,,,\n1,B,b,M,,,\n"), 0,
             "written", [".... Reference number of an earlier record, record skipped: 1 "
@@ -555,6 +625,101 @@ def rows(ctx):
             else ["the input was changed"]))
     add(Row("the console is a closed pipe", people, 0, "written", run=run_closed_stdout,
             closing=False, check=counts(3)))
+
+    # --- targets that are not regular files are written in place (finding 1 of issue 14);
+    # a replaced file keeps its mode, owner and group (finding 2)
+    def node(d, kind, dev=None, name="people.GED"):
+        path = os.path.join(d, name)
+        try:
+            if kind == "fifo":
+                os.mkfifo(path)
+            else:
+                os.mknod(path, stat.S_IFCHR | 0o666, dev)
+        except PermissionError:
+            raise Skip("no device node can be made here")
+        return people(d, earlier=False)
+
+    def still(kind, name="people.GED"):
+        def check(d, res):
+            mode = os.stat(os.path.join(d, name)).st_mode
+            ok = stat.S_ISFIFO(mode) if kind == "fifo" else stat.S_ISCHR(mode)
+            problems = [] if ok else ["%s is no longer a %s" % (name, kind)]
+            extra = sorted(set(os.listdir(d)) - {"people.txt", "people.DSC", "people.GED",
+                                                  "received.GED", name})
+            return problems + (["files made: %s" % extra] if extra else [])
+        return check
+
+    def received(d, res):
+        summary, violations = ged_summary(ctx, os.path.join(d, "received.GED"))
+        if violations:
+            return ["what the reader got breaks the invariants: %s" % "; ".join(violations)]
+        return [] if summary == (3, 1) else ["the reader got %r" % (summary,)]
+    add(Row("the output is a FIFO with a reader", lambda d: node(d, "fifo"), 0, "exists",
+            run=run_fifo_reader("people.GED"), check=all_of(still("fifo"), received)))
+    add(Row("the output is a FIFO without a reader, interrupted",
+            lambda d: node(d, "fifo"), 1, "exists",
+            ["\n*** Error opening Output file people.GED\n    (Interrupted system call)\n"],
+            run=run_blocked_then(signal.SIGINT), check=still("fifo")))
+    add(Row("the output is a null device", lambda d: node(d, "chr", os.makedev(1, 3)), 0,
+            "exists", check=still("chr")))
+    add(Row("the output is a full device", lambda d: node(d, "chr", os.makedev(1, 7)), 1,
+            "exists",
+            ["\n*** Error writing Output file people.GED\n    (No space left on device)\n"],
+            check=still("chr")))
+    add(Row("the report is a null device",
+            lambda d: ["--report=people.report"] +
+            node(d, "chr", os.makedev(1, 3), "people.report")[:2], 0, "written",
+            check=still("chr", "people.report")))
+    def socket_output(d):
+        args = people(d, earlier=False)
+        sock = socket.socket(socket.AF_UNIX)
+        sock.bind(os.path.join(d, "people.GED"))
+        sock.close()  # the socket file stays
+        return args
+
+    def still_socket(d, res):
+        mode = os.stat(os.path.join(d, "people.GED")).st_mode
+        return [] if stat.S_ISSOCK(mode) else ["people.GED is no longer a socket"]
+    add(Row("the output is a socket: it cannot be opened, and stays", socket_output, 1,
+            "exists",
+            ["\n*** Error opening Output file people.GED\n    (No such device or address)\n"],
+            check=still_socket))
+    add(Row("-o - writes the GEDCOM file to standard output",
+            lambda d: ["-o", "-"] + people(d, earlier=False), 0, "written",
+            ["Creating family Linkages\n"], run=run_to_stdout,
+            check=all_of(counts(3, 1), lambda d, res: ["a file named -"]
+                         if os.path.exists(os.path.join(d, "-")) else [])))
+
+    def earlier_with(mode, group=None, name="people.GED"):
+        def setup(d):
+            args = people(d)
+            path = os.path.join(d, name)
+            write(path, EARLIER)
+            os.chmod(path, mode)
+            if group is not None:
+                os.chown(path, -1, group)
+            return args if name == "people.GED" else ["--report=" + name] + args
+        return setup
+
+    def kept_mode(mode, group=None, name="people.GED"):
+        def check(d, res):
+            st = os.stat(os.path.join(d, name))
+            problems = []
+            if stat.S_IMODE(st.st_mode) != mode:
+                problems.append("mode %o, expected %o" % (stat.S_IMODE(st.st_mode), mode))
+            if group is not None and st.st_gid != group:
+                problems.append("group %d, expected %d" % (st.st_gid, group))
+            return problems
+        return check
+    other_group = 4 if os.getuid() == 0 else None  # root may give a file to any group
+    add(Row("replacing a 0640 file keeps its mode and group",
+            earlier_with(0o640, other_group), 0, "written",
+            check=kept_mode(0o640, other_group)))
+    add(Row("replacing a 0444 file keeps 0444", earlier_with(0o444), 0, "written",
+            check=kept_mode(0o444)))
+    add(Row("the report replacing a 0600 file keeps 0600",
+            earlier_with(0o600, None, "people.report"), 0, "written",
+            check=kept_mode(0o600, None, "people.report")))
     add(Row("a prompt meets the end of the console input", lambda d: [], 1, "absent",
             ["\n*** No input file name: the console input has ended\n"]))
 
@@ -607,6 +772,60 @@ def rows(ctx):
     add(Row("SIGQUIT (Ctrl-\\) during pass one", big.place, -signal.SIGQUIT, "kept",
             closing=False, run=run_held("pass1:1000", send(signal.SIGQUIT), pty=True),
             check=terminal_problems))
+
+    # --- interrupts late in the run: honoured until the file is in place (finding 11 of
+    # issue 14); a first one aborts, the file complete, a second ends the program at once
+    def complete(d, res):
+        individuals, families = res.notes["summary"]
+        problems = []
+        if families != big.families(ctx):
+            problems.append("%d families, expected %d" % (families, big.families(ctx)))
+        if individuals != big.expected["individuals"]:
+            problems.append("%d individuals, expected %d" %
+                            (individuals, big.expected["individuals"]))
+        return problems
+    add(Row("SIGINT during the family records", big.place, 2, "written", [ABORT],
+            run=run_held("families:1", send(signal.SIGINT), pty=True),
+            check=all_of(terminal_restored, complete)))
+    add(Row("SIGTERM before the rename", big.place, 2, "written", [ABORT],
+            run=run_held("before-rename", send(signal.SIGTERM)), check=complete))
+    add(Row("SIGHUP before the rename, quiet", lambda d: ["-q"] + big.place(d), 2, "written",
+            [ABORT], closing=False, run=run_held("before-rename", send(signal.SIGHUP)),
+            check=complete))
+    add(Row("a second interrupt during the family records", big.place, 130, "kept",
+            ["\n*** Interrupted\n"], closing=False,
+            run=run_held("families:1", send(signal.SIGINT, signal.SIGTERM), pty=True),
+            check=terminal_restored))
+    add(Row("interrupts in the family records and before the rename", big.place, 130, "kept",
+            ["\n*** Interrupted\n"], closing=False,
+            run=run_held("families:1,before-rename", send_each(signal.SIGINT, signal.SIGHUP),
+                         pty=True),
+            check=terminal_restored))
+
+    # --- the report: created before the conversion (finding 10), its temporary file removed
+    # by a second interrupt (finding 7); once the GEDCOM file is in place, 130 leaves it there
+    def with_report(d):
+        write(os.path.join(d, "people.report"), "an earlier report\n")
+        return ["--report=people.report"] + big.place(d)
+
+    def report_kept(d, res):
+        text = open(os.path.join(d, "people.report")).read()
+        return [] if text == "an earlier report\n" else ["the earlier report was changed"]
+    add(Row("a report that cannot be created fails the run before it begins",
+            lambda d: ["--report=no-such-dir/people.report"] + people(d), 1, "kept",
+            ["\n*** Error opening Report file no-such-dir/people.report\n"
+             "    (No such file or directory)\n"],
+            check=lambda d, res: ["the conversion began"]
+            if "Creating family Linkages" in res.console else []))
+    add(Row("two interrupts while the report is written", with_report, 130, "written",
+            ["\n*** Interrupted\n"], closing=False,
+            run=run_held("report", send(signal.SIGINT, signal.SIGTERM), pty=True),
+            check=all_of(terminal_restored, complete, report_kept)))
+    add(Row("an interrupt in pass two, the second at the report", with_report, 130, "written",
+            ["\n*** Interrupted\n"], closing=False,
+            run=run_held("pass2:1000,report", send_each(signal.SIGINT, signal.SIGTERM),
+                         pty=True),
+            check=all_of(terminal_problems, aborted_in_pass_two, report_kept)))
     add(Row("SIGKILL in the middle of pass two", big.place, -signal.SIGKILL, "kept",
             closing=False, temp_left_ok=True,
             run=run_held("pass2:100000", send(signal.SIGKILL))))
@@ -639,7 +858,12 @@ def main():
             started = time.time()
             extra = ""
             os.mkdir(d)
-            argv = [ctx.rowkin] + row.setup(d)
+            try:
+                argv = [ctx.rowkin] + row.setup(d)
+            except Skip as e:
+                print("skip %-50s (%s)" % (row.name, e))
+                shutil.rmtree(d)
+                continue
             earlier_path = os.path.join(d, "people.GED")
             earlier = open(earlier_path, "rb").read() if os.path.isfile(earlier_path) else None
             try:

@@ -1,6 +1,8 @@
 #include "run/report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 
@@ -155,16 +157,44 @@ TEST(QualityReport, ReportFileListsEveryFinding) {
                   "Totals: 5 individual records (1 minimal), 3 family records\n");
 }
 
-TEST(QualityReport, AnUnwritableReportFailsTheRun) {
+// The report's temporary file is made before the conversion begins: a report that cannot be
+// created fails the run before any output is written (finding 10 of issue 14).
+TEST(QualityReport, AReportThatCannotBeCreatedFailsTheRunBeforeItBegins) {
     TempDir dir;
     std::string reportName = dir / "no such dir/report.txt";
     RunResult r = Convert(dir, "1,Ann,F\n", kDescriptor, {"--report", reportName});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.transcript.find("\n*** Error writing Report file " + reportName +
+    EXPECT_NE(r.transcript.find("\n*** Error opening Report file " + reportName +
                                 "\n    (No such file or directory)\n"),
               std::string::npos)
         << r.transcript;
+    EXPECT_EQ(r.transcript.find("Creating family Linkages"), std::string::npos);
+    EXPECT_NE(r.transcript.find("conversion failed: no output file was written"),
+              std::string::npos);
+    EXPECT_EQ(r.ged, "");
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"people.DSC", "people.txt"}));
+}
+
+// A report that can be created but not written (a full device) fails the run after the
+// GEDCOM file is in place, as the README says.
+TEST(QualityReport, AReportThatCannotBeWrittenFailsTheRunAfterTheOutput) {
+    TempDir dir;
+    std::string reportName = dir / "full";
+    if (mknod(reportName.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "no device node can be made here";
+    }
+    RunResult r = Convert(dir, "1,Ann,F\n", kDescriptor, {"--report", reportName});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.transcript.find("\n*** Error writing Report file " + reportName +
+                                "\n    (No space left on device)\n"),
+              std::string::npos)
+        << r.transcript;
     EXPECT_NE(r.ged.find("0 TRLR\r\n"), std::string::npos);  // the GEDCOM file is complete
+    struct stat st;
+    ASSERT_EQ(stat(reportName.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));  // the device is still a device
+    EXPECT_EQ(ListDir(dir.path()),
+              (std::vector<std::string>{"full", "people.DSC", "people.GED", "people.txt"}));
 }
 
 TEST(QualityReport, AbortedRunReportsWhatWasRead) {

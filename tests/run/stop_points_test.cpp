@@ -34,6 +34,8 @@ TEST(StopPlan, ReadsEveryPointAndRefusesTheRest) {
         {"pass3:5", false, {}},
         {"between-passes,", true, {0, 0, true, false, false}},
         {"Report", false, {}},
+        {"families:3,before-rename", true, {0, 0, false, true, false, 3}},
+        {"families:0", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -51,6 +53,7 @@ TEST(StopPlan, ReadsEveryPointAndRefusesTheRest) {
         EXPECT_EQ(plan.BetweenPasses, c.want.BetweenPasses);
         EXPECT_EQ(plan.BeforeRename, c.want.BeforeRename);
         EXPECT_EQ(plan.Report, c.want.Report);
+        EXPECT_EQ(plan.FamilyPart, c.want.FamilyPart);
     }
 }
 
@@ -84,10 +87,11 @@ std::string People(int count) {
 // console shows what was printed before each of them.
 TEST_F(HeldRun, HoldsAtEachPointNamedInTheOrderOfTheRun) {
     std::vector<std::string> screens;
-    Hold("report,before-rename,pass2:3,between-passes,pass1:2", [&](std::string_view) {});
+    Hold("report,before-rename,pass2:3,between-passes,pass1:2,families:1",
+         [&](std::string_view) {});
     RunResult run = Convert(dir, People(5), kLayout, {"--report=" + dir / "people.report"});
     ASSERT_EQ(run.status, 0) << run.screen;
-    EXPECT_EQ(reached, (std::vector<std::string>{"pass1", "between-passes", "pass2",
+    EXPECT_EQ(reached, (std::vector<std::string>{"pass1", "between-passes", "pass2", "families",
                                                  "before-rename", "report"}));
 }
 

@@ -147,6 +147,24 @@ void GedcomWriter::WritePointerLine(const LineHead& head, char letter, int numbe
     EndLine(PutLineEnd(PutXref(p, letter, number)));
 }
 
+void GedcomWriter::WriteXrefLine(int level, std::string_view xref, std::string_view tag) {
+    char* p = Room(kLevelRoom + 1 + xref.size() + 1 + tag.size() + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = Put(p, xref);
+    *p++ = ' ';
+    EndLine(PutLineEnd(PutTag(p, tag)));
+}
+
+void GedcomWriter::WritePointerLine(int level, std::string_view tag, std::string_view xref) {
+    char* p = Room(kLevelRoom + 1 + tag.size() + 1 + xref.size() + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = PutTag(p, tag);
+    *p++ = ' ';
+    EndLine(PutLineEnd(Put(p, xref)));
+}
+
 void GedcomWriter::WriteLine(int level, std::string_view tag, std::string_view value) {
     std::size_t head = LevelLength(level) + 1 + tag.size() + 1;
     bool fits = FitsOnOneLine(head, value.size());

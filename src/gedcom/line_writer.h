@@ -65,6 +65,9 @@ public:
     // "1 FAMS @F001@".
     void WritePointerLine(int level, std::string_view tag, char letter, int number);
     void WritePointerLine(const LineHead& head, char letter, int number);
+    // The same with an identifier given whole ("@U1@"): "0 @U1@ SUBM", "1 SUBM @U1@".
+    void WriteXrefLine(int level, std::string_view xref, std::string_view tag);
+    void WritePointerLine(int level, std::string_view tag, std::string_view xref);
 
     // The text held, and its size.
     const char* Data() const { return OutBuf.data(); }

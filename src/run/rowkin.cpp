@@ -122,7 +122,8 @@ int Conversion::OpenOutput() {
 int Conversion::WriteHeader() {
     const std::string& name = Gedcom->getOutputName();
     bool utf8 = Ascii->InputIsUtf8(Settings.Threads) && IsUtf8Text(name);
-    Gedcom->WriteHeader(kProgramInfo, HeaderFacts{Today, utf8, name});
+    Gedcom->WriteHeader(kProgramInfo,
+                        HeaderFacts{Today, utf8, name, &Ascii->getLayout().getSubmitter()});
     ReportHeading =
         StringPrintf("Kinloom data-quality report, %s\nInput: %s\nDescriptor: %s\nOutput: %s\n",
                      Version, Ascii->getIfilename(), Ascii->getDfilename(), name.c_str());

@@ -47,5 +47,5 @@ struct RunResult {
 RunResult Convert(const TempDir& dir, const std::string& input, const std::string& descriptor,
                   const std::vector<std::string>& extraArgs = {});
 
-// The records of a GEDCOM text between the header and the trailer.
+// The records of a GEDCOM text between the header (with its submitter record) and the trailer.
 std::string Body(const std::string& ged);

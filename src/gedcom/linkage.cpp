@@ -67,7 +67,16 @@ void FamilyLinkage::PushPending(int family) {
     tail = family;
 }
 
-// Takes `family`, the first of its parent's waiting list, out of that list.
+// The first family of `head`'s waiting list that has no child yet (the one its parent's own
+// line made), or -1.
+int FamilyLinkage::FirstChildless(int head) const {
+    for (int family = head; family >= 0; family = NextPending[static_cast<std::size_t>(family)]) {
+        if (G.FamilyList[static_cast<std::size_t>(family)].getChildCount() == 0) return family;
+    }
+    return -1;
+}
+
+// Takes `family` out of its parent's waiting list.
 void FamilyLinkage::PopPending(int family) {
     const FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
     bool byFather = f.getFather() != 0;
@@ -75,8 +84,11 @@ void FamilyLinkage::PopPending(int family) {
     Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
     int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
     int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
-    head = NextPending[static_cast<std::size_t>(family)];
-    if (head < 0) tail = -1;
+    int before = -1;
+    for (int at = head; at != family; at = NextPending[static_cast<std::size_t>(at)]) before = at;
+    int after = NextPending[static_cast<std::size_t>(family)];
+    (before < 0 ? head : NextPending[static_cast<std::size_t>(before)]) = after;
+    if (tail == family) tail = before;
     NextPending[static_cast<std::size_t>(family)] = -1;
 }
 
@@ -207,10 +219,12 @@ int FamilyLinkage::FamilyOfCouple(int Mother, int Father) {
     int fatherPid = PersonFor(Father);
     int family = FindCouple(Mother, Father, fatherPid);
     if (family >= 0) return family;
-    // The first family, in list order, that waits for exactly this missing parent.
+    // The first family, in list order, that waits for exactly this missing parent and has no
+    // child yet: one with children whose lines named one parent only would give them a parent
+    // their lines do not name.
     int motherPid = PersonFor(Mother);
-    int byFather = G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
-    int byMother = G.People[static_cast<std::size_t>(motherPid)].NoFatherHead;
+    int byFather = FirstChildless(G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead);
+    int byMother = FirstChildless(G.People[static_cast<std::size_t>(motherPid)].NoFatherHead);
     int pick = byFather >= 0 && (byMother < 0 || byFather < byMother) ? byFather : byMother;
     if (pick < 0) return NewFamily(Mother, Father, motherPid, fatherPid);
     PopPending(pick);

@@ -92,6 +92,7 @@ private:
     void AddChild(int family, int pid);
     void PushPending(int family);
     void PopPending(int family);
+    int FirstChildless(int head) const;
     // The family with exactly these parents (both not 0), or -1; and a new such family.
     int FindCouple(int Mother, int Father, int fatherPid) const;
     void AddCouple(int Mother, int Father, int fatherPid, int family);

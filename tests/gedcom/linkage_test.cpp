@@ -55,15 +55,15 @@ TEST(Linkage, FamiliesFromLines) {
          {"1: H11 W12 C13", "2: W12 C14"}},
         {"father-only lines share a family", "14,F,11,\n15,M,11,\n", {"1: H11 C14 C15"}},
         {"mother-only lines share a family", "14,F,,12\n15,M,,12\n", {"1: W12 C14 C15"}},
-        {"a one-parent family takes the other parent",
+        {"a one-parent family with a child keeps its one parent",
          "14,F,11,\n13,M,11,12\n",
-         {"1: H11 W12 C14 C13"}},
-        {"the first waiting family in list order: the father's",
+         {"1: H11 C14", "2: H11 W12 C13"}},
+        {"children of one parent each keep their family",
          "21,,11,\n22,,,12\n13,,11,12\n",
-         {"1: H11 W12 C21 C13", "2: W12 C22"}},
-        {"the first waiting family in list order: the mother's",
-         "22,,,12\n21,,11,\n13,,11,12\n",
-         {"1: H11 W12 C22 C13", "2: H11 C21"}},
+         {"1: H11 C21", "2: W12 C22", "3: H11 W12 C13"}},
+        {"a parent's own family is completed, not one with children",
+         "21,,11,\n12,F,,\n13,,11,12\n",
+         {"1: H11 C21", "2: H11 W12 C13"}},
         {"spouses each found in another family",
          "13,,11,12\n23,,21,22\n31,,11,22\n",
          {"1: H11 W12 C13", "2: H21 W22 C23", "3: H11 W22 C31"}},
@@ -218,8 +218,8 @@ std::vector<std::string> ListWalk(const std::vector<std::array<int, 4>>& lines) 
             family = first([&](auto& f) { return f.mother == mother && f.father == father; });
             if (family == nullptr) {
                 family = first([&](auto& f) {
-                    return (f.father == father && f.mother == 0) ||
-                           (f.mother == mother && f.father == 0);
+                    return f.children.empty() && ((f.father == father && f.mother == 0) ||
+                                                  (f.mother == mother && f.father == 0));
                 });
                 if (family != nullptr) {
                     (family->mother == 0 ? family->mother : family->father) =

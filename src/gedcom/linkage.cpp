@@ -245,23 +245,22 @@ void FamilyLinkage::EachParent(Visit visit) const {
     }
 }
 
-void FamilyLinkage::DropPlaceholderFamilies(std::vector<Finding>* lone) {
-    // A person without parents enters as a parent alone; when a later line then puts that
-    // person beside a spouse in another family, the lone family holds nothing any more (one
-    // parent, no child) and would show as an empty marriage. Such families are dropped and the
-    // rest renumbered in their order, before any number is written.
+void FamilyLinkage::DropPlaceholderFamilies() {
+    // Some families state no relationship: a line without parents and sex makes one with no
+    // parent and its person as the child, and a person without parents enters as a parent
+    // alone, which stays a family with one parent and no child unless a later line adds a
+    // child or a spouse. Readers would take either for a real family; they are dropped, with
+    // the links to them, and the rest renumbered in their order, before any number is written.
     auto families = [&](int pid) -> int& {  // the person's families as a parent
         return G.SpouseStart[static_cast<std::size_t>(pid) + 2];
     };
-    EachParent([&](int pid, int) { ++families(pid); });
     BigVector<int> newIndex;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < G.FamilyList.size(); ++i) {
         const FAMILY& f = G.FamilyList[i];
-        bool isLone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
-        int parent = f.getFather() != 0 ? G.ParentPids[i].Father : G.ParentPids[i].Mother;
-        if (isLone && families(parent) > 1) {
-            --families(parent);
+        bool noParent = f.getFather() == 0 && f.getMother() == 0;
+        bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
+        if (noParent || lone) {
             if (newIndex.empty()) {
                 // The first family dropped: the ones before keep their numbers.
                 newIndex.assign(G.FamilyList.size(), -1);
@@ -274,28 +273,23 @@ void FamilyLinkage::DropPlaceholderFamilies(std::vector<Finding>* lone) {
             G.FamilyList[kept] = std::move(G.FamilyList[i]);
             G.ParentPids[kept] = G.ParentPids[i];
         }
-        FAMILY& moved = G.FamilyList[kept];
-        moved.setID(static_cast<int>(kept) + 1);
-        if (isLone) {
-            const Person& p = G.People[static_cast<std::size_t>(parent)];
-            int number = moved.getFather() != 0 ? moved.getFather() : moved.getMother();
-            lone->push_back(
-                Finding{FindingKind::LONE_PARENT, p.FirstRecord, number, moved.getID()});
-        }
+        G.FamilyList[kept].setID(static_cast<int>(kept) + 1);
         ++kept;
     }
-    if (kept == G.FamilyList.size()) return;
-    G.FamilyList.resize(kept);
-    G.ParentPids.resize(kept);
-    NextFamilyID = static_cast<int>(kept) + 1;
-    for (Person& p : G.People) {
-        if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+    if (kept != G.FamilyList.size()) {
+        G.FamilyList.resize(kept);
+        G.ParentPids.resize(kept);
+        NextFamilyID = static_cast<int>(kept) + 1;
+        for (Person& p : G.People) {
+            if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+        }
     }
+    EachParent([&](int pid, int) { ++families(pid); });
 }
 
 // Findings that need the whole family list: parents whose own sex text says otherwise, in the
-// order of the people, and then families left with one parent and no child.
-void FamilyLinkage::CheckParents(const std::vector<Finding>& lone) {
+// order of the people.
+void FamilyLinkage::CheckParents() {
     std::sort(SexAndRole.begin(), SexAndRole.end());
     SexAndRole.erase(std::unique(SexAndRole.begin(), SexAndRole.end()), SexAndRole.end());
     for (int pid : SexAndRole) {
@@ -304,7 +298,6 @@ void FamilyLinkage::CheckParents(const std::vector<Finding>& lone) {
         Findings->push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
     }
     SexAndRole = std::vector<int>();
-    Findings->insert(Findings->end(), lone.begin(), lone.end());
 }
 
 FamilyGraph FamilyLinkage::Finish() {
@@ -317,9 +310,8 @@ FamilyGraph FamilyLinkage::Finish() {
     // where its families begin, and as they are filled in it moves on to where they end,
     // which is where the next person's begin. No second table of places is needed.
     G.SpouseStart.assign(n + 2, 0);
-    std::vector<Finding> lone;
-    DropPlaceholderFamilies(&lone);
-    CheckParents(lone);
+    DropPlaceholderFamilies();
+    CheckParents();
     for (std::size_t i = 1; i <= n + 1; ++i) G.SpouseStart[i] += G.SpouseStart[i - 1];
     G.SpouseFamilies.assign(static_cast<std::size_t>(G.SpouseStart[n + 1]), 0);
     EachParent([&](int pid, int family) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/utility.h"
-#include "gedcom/xref.h"
 
 namespace {
 
@@ -21,8 +20,6 @@ const char* Title(FindingKind kind) {
             return "Named as a mother, sex text says male";
         case FindingKind::CHILD_OF_SEVERAL:
             return "Child in more than one family, kept in the first";
-        case FindingKind::LONE_PARENT:
-            return "Family with one parent and no child";
         case FindingKind::IMPOSSIBLE_DATE:
             return "Not a real date, kept as written";
         case FindingKind::MINIMAL_RECORD:
@@ -114,9 +111,6 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::MALE_MOTHER:
         case FindingKind::CHILD_OF_SEVERAL:
             return StringPrintf("record %d: number %d", f.Record, f.RefN);
-        case FindingKind::LONE_PARENT:
-            return StringPrintf("record %d: number %d, family %s", f.Record, f.RefN,
-                                Xref('F', f.Other).c_str());
         case FindingKind::IMPOSSIBLE_DATE: {
             const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
                                    ? Texts[static_cast<std::size_t>(f.Other)].c_str()

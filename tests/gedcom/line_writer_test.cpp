@@ -135,10 +135,10 @@ TEST(GedcomLines, LongTextsAreNotCut) {
     EXPECT_EQ(r.status, EXIT_COMPLETE);
     CheckLineForm(r.ged, true);
     std::vector<std::string> whole = Unfolded(Record(r.ged, "@I001@"));
-    EXPECT_EQ(whole, (std::vector<std::string>{
-                         "0 @I001@ INDI", "1 NAME " + given + " /" + surname + "/", "1 SEX U",
-                         "1 OCCU " + occupation, "1 " + tag, "2 DATE " + date, "2 PLAC " + place,
-                         "1 NOTE " + note, "1 FAMC @F001@"}));
+    EXPECT_EQ(whole,
+              (std::vector<std::string>{"0 @I001@ INDI", "1 NAME " + given + " /" + surname + "/",
+                                        "1 SEX U", "1 OCCU " + occupation, "1 " + tag,
+                                        "2 DATE " + date, "2 PLAC " + place, "1 NOTE " + note}));
 }
 
 // Every '@' of a value is doubled; the pointers keep their single '@'.
@@ -162,7 +162,7 @@ TEST(GedcomLines, ControlCharactersBecomeBlanks) {
     RunResult r = Convert(dir, std::string(input, sizeof input - 1), layout);
     EXPECT_EQ(Record(r.ged, "@I013@"),
               "0 @I013@ INDI\r\n1 NAME A\tB /Li nd/\r\n1 SEX U\r\n1 BIRT\r\n2 DATE 18 50\r\n"
-              "2 PLAC Ho lm\r\n1 NOTE n u l l .\x7f\r\n1 FAMC @F001@\r\n");
+              "2 PLAC Ho lm\r\n1 NOTE n u l l .\x7f\r\n");
     CheckLineForm(r.ged, false);
 }
 

@@ -16,7 +16,8 @@ const char* const kLindLayout =
 }  // namespace
 
 // Three generations: a person who is a child in one family and a parent in another, a person
-// without sex text or parents, two parents without lines of their own.
+// without sex text or parents (in no family as a child), two parents without lines of their
+// own.
 TEST(GedcomRecords, ThreeGenerationsGolden) {
     TempDir dir;
     RunResult r = Convert(dir,
@@ -33,7 +34,7 @@ TEST(GedcomRecords, ThreeGenerationsGolden) {
                          "1 BIRT\r\n"
                          "2 DATE 1850\r\n"
                          "2 PLAC Holm\r\n"
-                         "1 FAMS @F003@\r\n"
+                         "1 FAMS @F002@\r\n"
                          "1 FAMC @F001@\r\n"
                          "0 @I014@ INDI\r\n"
                          "1 NAME Ida /Lind/\r\n"
@@ -44,15 +45,14 @@ TEST(GedcomRecords, ThreeGenerationsGolden) {
                          "0 @I020@ INDI\r\n"
                          "1 NAME Eva /Berg/\r\n"
                          "1 SEX U\r\n"
-                         "1 FAMS @F003@\r\n"
-                         "1 FAMC @F002@\r\n"
+                         "1 FAMS @F002@\r\n"
                          "0 @I021@ INDI\r\n"
                          "1 NAME Per /Lind/\r\n"
                          "1 SEX M\r\n"
                          "1 BIRT\r\n"
                          "2 DATE 1875\r\n"
                          "2 PLAC Holm\r\n"
-                         "1 FAMC @F003@\r\n"
+                         "1 FAMC @F002@\r\n"
                          "0 @I011@ INDI\r\n"
                          "1 SEX M\r\n"
                          "1 FAMS @F001@\r\n"
@@ -65,8 +65,6 @@ TEST(GedcomRecords, ThreeGenerationsGolden) {
                          "1 CHIL @I013@\r\n"
                          "1 CHIL @I014@\r\n"
                          "0 @F002@ FAM\r\n"
-                         "1 CHIL @I020@\r\n"
-                         "0 @F003@ FAM\r\n"
                          "1 HUSB @I013@\r\n"
                          "1 WIFE @I020@\r\n"
                          "1 CHIL @I021@\r\n"
@@ -155,29 +153,37 @@ TEST(GedcomRecords, IndividualRecordLines) {
 }
 
 // The first character of the sex text decides the SEX line and, for a person without parents,
-// the role in the family it starts; a text without sex gives U.
+// the role in the family that person's line starts: a line naming the person as father
+// completes that family (which keeps its place before a later couple's) only when the person
+// entered as a father. A text without sex gives U and no family.
 TEST(GedcomRecords, SexLineAndRole) {
     struct Case {
         const char* sex;
         const char* line;
-        const char* family;  // of the parentless person 11
+        bool father;  // the parentless person 11 entered as a father
     } cases[] = {
-        {"M", "1 SEX M", "1: H11"},    {"m", "1 SEX M", "1: H11"},
-        {"male", "1 SEX M", "1: H11"}, {"F", "1 SEX F", "1: W11"},
-        {"f", "1 SEX F", "1: W11"},    {"Female", "1 SEX F", "1: W11"},
-        {"U", "1 SEX U", "1: W11"},    {"u", "1 SEX U", "1: W11"},
-        {"X", "1 SEX X", "1: W11"},    {"\xC3\x85sa", "1 SEX \xC3\x85", "1: W11"},
-        {"", "1 SEX U", "1: C11"},
+        {"M", "1 SEX M", true},    {"m", "1 SEX M", true},
+        {"male", "1 SEX M", true}, {"F", "1 SEX F", false},
+        {"f", "1 SEX F", false},   {"Female", "1 SEX F", false},
+        {"U", "1 SEX U", false},   {"u", "1 SEX U", false},
+        {"X", "1 SEX X", false},   {"\xC3\x85sa", "1 SEX \xC3\x85", false},
+        {"", "1 SEX U", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sex);
         TempDir dir;
-        RunResult r = Convert(dir, std::string("11,Lind,Ann,") + c.sex + ",,\n", kLindLayout);
+        RunResult r = Convert(
+            dir,
+            std::string("11,Lind,Ann,") + c.sex + ",,\n21,Berg,Ola,M,1,2\n13,Lind,Carl,M,11,12\n",
+            kLindLayout);
         EXPECT_EQ(r.status, EXIT_COMPLETE);
         std::vector<std::string> lines = GedLines(Record(r.ged, "@I011@"));
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[2], c.line);
-        EXPECT_EQ(FamilySummary(r.ged), std::vector<std::string>{c.family});
+        std::vector<std::string> families =
+            c.father ? std::vector<std::string>{"1: H11 W12 C13", "2: H1 W2 C21"}
+                     : std::vector<std::string>{"1: H1 W2 C21", "2: H11 W12 C13"};
+        EXPECT_EQ(FamilySummary(r.ged), families);
         EXPECT_EQ(LinkProblems(r.ged), std::vector<std::string>{});
     }
 }
@@ -195,23 +201,28 @@ TEST(GedcomRecords, PersonIdentifiers) {
               "0 @F001@ FAM\r\n1 HUSB @I-005@\r\n1 WIFE @I12345@\r\n1 CHIL @I042@\r\n");
 }
 
-// A thousand people without parents or sex text give a thousand families, one child each.
+// A thousand people, each with a father of their own, give a thousand families.
 TEST(GedcomRecords, FamilyIdentifiers) {
     std::string input;
-    for (int n = 1; n <= 1000; ++n) input += std::to_string(n) + ",Lind,Carl\n";
+    for (int n = 1; n <= 1000; ++n) {
+        input += std::to_string(n) + ",Lind,Carl,M," + std::to_string(10000 + n) + "\n";
+    }
     TempDir dir;
     RunResult r = Convert(dir, input, kLindLayout);
     struct Case {
         const char* family;
         const char* person;
-    } cases[] = {
-        {"@F001@", "@I001@"}, {"@F010@", "@I010@"}, {"@F100@", "@I100@"}, {"@F1000@", "@I1000@"}};
+        const char* father;
+    } cases[] = {{"@F001@", "@I001@", "@I10001@"},
+                 {"@F010@", "@I010@", "@I10010@"},
+                 {"@F100@", "@I100@", "@I10100@"},
+                 {"@F1000@", "@I1000@", "@I11000@"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
-        EXPECT_EQ(Record(r.ged, c.family),
-                  std::string("0 ") + c.family + " FAM\r\n1 CHIL " + c.person + "\r\n");
+        EXPECT_EQ(Record(r.ged, c.family), std::string("0 ") + c.family + " FAM\r\n1 HUSB " +
+                                               c.father + "\r\n1 CHIL " + c.person + "\r\n");
         EXPECT_EQ(Record(r.ged, c.person), std::string("0 ") + c.person +
-                                               " INDI\r\n1 NAME Carl /Lind/\r\n1 SEX U\r\n" +
+                                               " INDI\r\n1 NAME Carl /Lind/\r\n1 SEX M\r\n" +
                                                "1 FAMC " + c.family + "\r\n");
     }
 }

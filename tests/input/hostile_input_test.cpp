@@ -22,9 +22,7 @@ std::string Violations(const std::string& ged) {
 // A tag goes onto the line as it stands, so one that would change how the line splits, or one
 // of the links between people and families, is refused with a note instead of being written.
 TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
-    const std::string kBody =
-        "0 @I001@ INDI\r\n1 NAME //\r\n1 SEX U\r\n1 FAMC @F001@\r\n0 @F001@ FAM\r\n"
-        "1 CHIL @I001@\r\n";
+    const std::string kBody = "0 @I001@ INDI\r\n1 NAME //\r\n1 SEX U\r\n";
     struct Case {
         std::string line;  // descriptor line 3
         std::string note;  // after ".... <descriptor> line 3: "

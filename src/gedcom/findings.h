@@ -14,6 +14,7 @@ enum class FindingKind : std::uint8_t {
     FEMALE_FATHER,       // RefN, whose line is Record, is named as a father; its sex says female
     MALE_MOTHER,         // RefN, whose line is Record, is named as a mother; its sex says male
     CHILD_OF_SEVERAL,    // Record would make RefN a child of a second family; it stays in one
+    SLASH_IN_NAME,       // Record (RefN) has a '/' in a name part, written as a blank
     IMPOSSIBLE_DATE,     // Record (RefN) holds a date that no calendar has; Other indexes the
                          // finding texts ("BIRT 31/02/1850")
     MINIMAL_RECORD,      // RefN gets a minimal record: with Other 0 it has no line and is a

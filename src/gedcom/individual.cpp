@@ -1,5 +1,8 @@
 #include "gedcom/individual.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/utility.h"
 #include "gedcom/linkage.h"
 #include "input/descriptor.h"
@@ -71,7 +74,9 @@ int IndividualRecords::Format(const LineFields& line, int record, GedcomWriter* 
     // The fields are taken as views of the current line, without copies; a line without '@'
     // and control characters goes out without a look at each of its values.
     const bool plain = line.IsPlain();
-    WriteName(line, plain, out);
+    if (WriteName(line, plain, out)) {
+        log->List.push_back(Finding{FindingKind::SLASH_IN_NAME, record, RefN, 0});
+    }
     out->WriteLine(kSex, SexValue(line.FieldAt(Layout.getSexInx())), plain);
     std::string_view occupation = line.Text(Layout.getOccupationInx());
     if (!occupation.empty()) out->WriteLine(kOccupation, occupation, plain);
@@ -89,14 +94,26 @@ int IndividualRecords::Format(const LineFields& line, int record, GedcomWriter* 
     return pid;
 }
 
-// Given name, middle name, " /surname/" ("//" without a surname).
-void IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWriter* out) const {
+// Given name, middle name, " /surname/" ("//" without a surname). A '/' inside a part would
+// end the surname early in every reader: it is written as a blank, and reported.
+bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWriter* out) const {
     const NAME_INDEX& name = Layout.getNameIndex();
+    std::string_view first = line.Text(name.First);
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
+    std::string mended[3];
+    bool slash = false;
+    for (auto [part, copy] : {std::pair{&first, &mended[0]}, std::pair{&middle, &mended[1]},
+                              std::pair{&last, &mended[2]}}) {
+        if (part->find('/') == std::string_view::npos) continue;
+        copy->assign(*part);
+        std::replace(copy->begin(), copy->end(), '/', ' ');
+        *part = *copy;
+        slash = true;
+    }
     std::string_view parts[6];  // given name, blank, middle name, " /", surname, "/"
     std::size_t n = 0;
-    parts[n++] = line.Text(name.First);
+    parts[n++] = first;
     if (!middle.empty()) {
         parts[n++] = " ";
         parts[n++] = middle;
@@ -109,6 +126,7 @@ void IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
         parts[n++] = "//";
     }
     out->WriteParts(kName, std::span<const std::string_view>(parts, n), plain);
+    return slash;
 }
 
 // The event's own line, its date and its place, the place parts joined with ", "; nothing

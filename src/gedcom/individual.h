@@ -27,7 +27,8 @@ public:
     int Format(const LineFields& line, int record, GedcomWriter* out, FindingLog* log) const;
 
 private:
-    void WriteName(const LineFields& line, bool plain, GedcomWriter* out) const;
+    // True when a name part held a '/'.
+    bool WriteName(const LineFields& line, bool plain, GedcomWriter* out) const;
     void WriteEvent(int slot, const LineFields& line, int record, int RefN, bool plain,
                     GedcomWriter* out, FindingLog* log) const;
     void WriteDate(int record, int RefN, std::string_view label, std::string_view date, bool plain,

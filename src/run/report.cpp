@@ -20,6 +20,8 @@ const char* Title(FindingKind kind) {
             return "Named as a mother, sex text says male";
         case FindingKind::CHILD_OF_SEVERAL:
             return "Child in more than one family, kept in the first";
+        case FindingKind::SLASH_IN_NAME:
+            return "A '/' in a name part, written as a blank";
         case FindingKind::IMPOSSIBLE_DATE:
             return "Not a real date, kept as written";
         case FindingKind::MINIMAL_RECORD:
@@ -110,6 +112,7 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::FEMALE_FATHER:
         case FindingKind::MALE_MOTHER:
         case FindingKind::CHILD_OF_SEVERAL:
+        case FindingKind::SLASH_IN_NAME:
             return StringPrintf("record %d: number %d", f.Record, f.RefN);
         case FindingKind::IMPOSSIBLE_DATE: {
             const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()

@@ -226,3 +226,28 @@ TEST(GedcomRecords, FamilyIdentifiers) {
                                                "1 FAMC " + c.family + "\r\n");
     }
 }
+
+// A '/' inside a name part would end the surname early: it is written as a blank, and the
+// record is reported once, however many parts held one.
+TEST(GedcomRecords, SlashInANamePart) {
+    struct Case {
+        const char* names;  // given, middle, surname
+        const char* line;
+        bool reported;
+    } cases[] = {
+        {"Anna/Maria,,Berg", "1 NAME Anna Maria /Berg/", true},
+        {"Jan,,van/der Berg", "1 NAME Jan /van der Berg/", true},
+        {"/Jan/,A/B,/", "1 NAME  Jan  A B / /", true},
+        {"Jan,,Berg", "1 NAME Jan /Berg/", false},
+    };
+    const char* layout = "DEL=,\nREFN=1\nNAME=2,3,4\nEND\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        TempDir dir;
+        RunResult r = Convert(dir, std::string("1,") + c.names + "\n2,Per,,Lind\n", layout);
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        EXPECT_EQ(GedLines(Record(r.ged, "@I001@"))[1], c.line);
+        std::string note = ".... A '/' in a name part, written as a blank: 1 (record 1)\n";
+        EXPECT_EQ(r.transcript.find(note) != std::string::npos, c.reported) << r.transcript;
+    }
+}

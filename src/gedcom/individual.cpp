@@ -18,28 +18,6 @@ const LineHead kPlace(2, "PLAC");
 const LineHead kSpouseOf(1, "FAMS");
 const LineHead kChildOf(1, "FAMC");
 
-// The SEX value: M, F or U for a sex text that begins with one of them in either case; any
-// other first character as it stands (a whole UTF-8 character); U without a sex text.
-std::string_view SexValue(const char* sex) {
-    if (sex == nullptr || sex[0] == '\0') return "U";
-    switch (sex[0]) {
-        case 'M':
-        case 'm':
-            return "M";
-        case 'F':
-        case 'f':
-            return "F";
-        case 'U':
-        case 'u':
-            return "U";
-    }
-    std::size_t n = 1;
-    if ((static_cast<unsigned char>(sex[0]) & 0xC0) == 0xC0) {
-        while (n < 4 && (static_cast<unsigned char>(sex[n]) & 0xC0) == 0x80) ++n;
-    }
-    return std::string_view(sex, n);
-}
-
 }  // namespace
 
 void WriteFamilyLinks(const FamilyGraph& graph, int pid, GedcomWriter* out) {
@@ -77,7 +55,7 @@ int IndividualRecords::Format(const LineFields& line, int record, GedcomWriter* 
     if (WriteName(line, plain, out)) {
         log->List.push_back(Finding{FindingKind::SLASH_IN_NAME, record, RefN, 0});
     }
-    out->WriteLine(kSex, SexValue(line.FieldAt(Layout.getSexInx())), plain);
+    WriteSex(line, record, RefN, out, log);
     std::string_view occupation = line.Text(Layout.getOccupationInx());
     if (!occupation.empty()) out->WriteLine(kOccupation, occupation, plain);
     for (int i = 0, n = Layout.getEventCount(); i < n; ++i) {
@@ -92,6 +70,20 @@ int IndividualRecords::Format(const LineFields& line, int record, GedcomWriter* 
     }
     WriteFamilyLinks(Graph, pid, out);
     return pid;
+}
+
+// M, F or U, as the sex text says (ReadSex); U without one. A text that says none of them is
+// written as U and reported with the text.
+void IndividualRecords::WriteSex(const LineFields& line, int record, int RefN, GedcomWriter* out,
+                                 FindingLog* log) const {
+    std::string_view text = line.Text(Layout.getSexInx());
+    char sex = ReadSex(text, Layout.getSexMapping());
+    if (sex == '?') {
+        log->List.push_back(
+            Finding{FindingKind::UNMAPPED_SEX, record, RefN, static_cast<int>(log->Texts.size())});
+        log->Texts.emplace_back(text);
+    }
+    out->WriteLine(kSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "U", true);
 }
 
 // Given name, middle name, " /surname/" ("//" without a surname). A '/' inside a part would

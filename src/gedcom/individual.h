@@ -27,6 +27,8 @@ public:
     int Format(const LineFields& line, int record, GedcomWriter* out, FindingLog* log) const;
 
 private:
+    void WriteSex(const LineFields& line, int record, int RefN, GedcomWriter* out,
+                  FindingLog* log) const;
     // True when a name part held a '/'.
     bool WriteName(const LineFields& line, bool plain, GedcomWriter* out) const;
     void WriteEvent(int slot, const LineFields& line, int record, int RefN, bool plain,

@@ -177,8 +177,7 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     {
         Person& p = G.People[static_cast<std::size_t>(pid)];
         p.FirstRecord = record;
-        if (sex == 'M' || sex == 'm') p.Sex = 'M';
-        if (sex == 'F' || sex == 'f') p.Sex = 'F';
+        if (sex == 'M' || sex == 'F') p.Sex = sex;
         if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
     int Mother = line.Mother;
@@ -195,8 +194,9 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     } else if (sex == 0) {
         AddChild(NewFamily(0, 0, -1, -1), pid);
     } else {
-        // A person without parents enters as a parent, once, in the role the sex gives.
-        bool male = sex == 'M' || sex == 'm';
+        // A person without parents enters as a parent, once, in the role the sex gives: a
+        // father for M, a mother for anything else.
+        bool male = sex == 'M';
         const Person& p = G.People[static_cast<std::size_t>(pid)];
         if (male ? p.IsFather : p.IsMother) return;
         NewFamily(male ? 0 : Child, male ? Child : 0, male ? -1 : pid, male ? pid : -1);

@@ -62,6 +62,7 @@ private:
     std::vector<Chunk> Chunks;  // of pass one, for pass two
     int RecordNumber = 0;       // records of the last pass that ran
     std::string ReportHeading;
+    std::string SexLine;  // the descriptor's, for the report
     std::optional<QualityReport> Report;
 };
 
@@ -124,6 +125,7 @@ int Conversion::WriteHeader() {
     bool utf8 = Ascii->InputIsUtf8(Settings.Threads) && IsUtf8Text(name);
     Gedcom->WriteHeader(kProgramInfo,
                         HeaderFacts{Today, utf8, name, &Ascii->getLayout().getSubmitter()});
+    SexLine = Ascii->getLayout().getSexLine();
     ReportHeading =
         StringPrintf("Kinloom data-quality report, %s\nInput: %s\nDescriptor: %s\nOutput: %s\n",
                      Version, Ascii->getIfilename(), Ascii->getDfilename(), name.c_str());
@@ -182,7 +184,7 @@ Outcome Conversion::CloseOutput(int status) {
         ReportTotals totals{Gedcom->getIndividualRecords(),
                             static_cast<int>(Gedcom->Families().size()),
                             Gedcom->getMinimalRecords()};
-        Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals);
+        Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals, SexLine);
     }
     Gedcom.reset();
     return outcome;

@@ -162,12 +162,10 @@ TEST(GedcomRecords, SexLineAndRole) {
         const char* line;
         bool father;  // the parentless person 11 entered as a father
     } cases[] = {
-        {"M", "1 SEX M", true},    {"m", "1 SEX M", true},
-        {"male", "1 SEX M", true}, {"F", "1 SEX F", false},
-        {"f", "1 SEX F", false},   {"Female", "1 SEX F", false},
-        {"U", "1 SEX U", false},   {"u", "1 SEX U", false},
-        {"X", "1 SEX X", false},   {"\xC3\x85sa", "1 SEX \xC3\x85", false},
-        {"", "1 SEX U", false},
+        {"M", "1 SEX M", true},           {"m", "1 SEX M", true},  {"male", "1 SEX M", true},
+        {"F", "1 SEX F", false},          {"f", "1 SEX F", false}, {"Female", "1 SEX F", false},
+        {"U", "1 SEX U", false},          {"u", "1 SEX U", false}, {"X", "1 SEX U", false},
+        {"\xC3\x85sa", "1 SEX U", false}, {"", "1 SEX U", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sex);
@@ -250,4 +248,73 @@ TEST(GedcomRecords, SlashInANamePart) {
         std::string note = ".... A '/' in a name part, written as a blank: 1 (record 1)\n";
         EXPECT_EQ(r.transcript.find(note) != std::string::npos, c.reported) << r.transcript;
     }
+}
+
+// The sex text: the SEX line's own mapping first (the whole text, then its first character,
+// without regard to case), then the built-in words, then the first character m, f or u.
+// Anything else is U, and reported.
+// Long for its table of cases, one row per case.
+TEST(GedcomRecords, SexTexts) {
+    struct Case {
+        const char* sexLine;  // the descriptor's SEX value
+        const char* text;
+        const char* line;
+        bool reported;
+    } cases[] = {
+        {"4", "mujer", "1 SEX F", false},
+        {"4", "Mulher", "1 SEX F", false},
+        {"4", "HOMME", "1 SEX M", false},
+        {"4", "weiblich", "1 SEX F", false},
+        {"4", "M\xC3\x84NNLICH", "1 SEX M", false},  // folded: männlich
+        {"4", "\xD0\x9C\xD1\x83\xD0\xB6\xD1\x81\xD0\xBA\xD0\xBE\xD0\xB9", "1 SEX M", false},
+        {"4", "\xD0\xB6", "1 SEX F", false},  // ж
+        {"4", " kvinna ", "1 SEX F", false},
+        {"4", "Unknown", "1 SEX U", false},
+        {"4", "mannish", "1 SEX M", false},  // no word: its first character
+        {"4", "w", "1 SEX U", true},
+        {"4", "?", "1 SEX U", true},
+        {"4", "\xD0\xBC\xD1\x83\xD0\xB6", "1 SEX U", true},  // муж: no word of the table
+        {"4,w=F,m=M,?=U", "w", "1 SEX F", false},
+        {"4,w=F,m=M,?=U", "Weib", "1 SEX F", false},  // the first character
+        {"4,w=F,m=M,?=U", "?", "1 SEX U", false},
+        {"4,w=F,m=M,?=U", "x", "1 SEX U", true},
+        {"4,mujer=M", "mujer", "1 SEX M", false},  // the mapping comes before the words
+        {"4,hen=F", "HEN", "1 SEX F", false},
+        {"4,\xD0\xB6\xD0\xB5\xD0\xBD=F", "\xD0\x96\xD0\x95\xD0\x9D", "1 SEX F", false},  // жен, ЖЕН
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sexLine) + " / " + c.text);
+        TempDir dir;
+        RunResult r =
+            Convert(dir, std::string("11,Lind,Ann,") + c.text + "\n",
+                    std::string("DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=") + c.sexLine + "\nEND\n");
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        std::vector<std::string> lines = GedLines(Record(r.ged, "@I011@"));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2], c.line);
+        EXPECT_EQ(r.transcript.find("Sex text that says no M, F or U") != std::string::npos,
+                  c.reported)
+            << r.transcript;
+    }
+}
+
+// Each distinct text that says no sex is listed with its count, its first records and the
+// SEX line that would map it; a bad mapping entry is a note on the descriptor.
+TEST(GedcomRecords, UnmappedSexTextsAreReported) {
+    TempDir dir;
+    RunResult r = Convert(dir, "1,A,a,w\n2,B,b,?\n3,C,c,w\n4,D,d,M\n5,E,e,x y\n",
+                          "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4,k=F,bad\nEND\n");
+    EXPECT_EQ(r.status, EXIT_COMPLETE);
+    EXPECT_NE(r.transcript.find(".... " + (dir / "people.DSC") +
+                                " line 4: SEX mapping \"bad\" is not TEXT=M, TEXT=F or TEXT=U; "
+                                "it is left out\n"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_NE(r.transcript.find(
+                  ".... Sex text that says no M, F or U, written as U: 4 (records 1, 2, 3, 5)\n"
+                  "....   \"w\": 2 (records 1, 3); mapped by SEX=4,k=F,bad,w=F (or =M, =U)\n"
+                  "....   \"?\": 1 (record 2); mapped by SEX=4,k=F,bad,?=F (or =M, =U)\n"
+                  "....   \"x y\": 1 (record 5); mapped by SEX=4,k=F,bad,x y=F (or =M, =U)\n"),
+              std::string::npos)
+        << r.transcript;
 }

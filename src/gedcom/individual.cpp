@@ -65,7 +65,7 @@ int IndividualRecords::Format(const LineFields& line, int record, GedcomWriter* 
         const GEDCOM& slot = Layout.getGedcomSlot(i);
         std::string_view value = line.Text(slot.Inx);
         if (!slot.Label.empty() && !value.empty()) {
-            out->WriteLine(GedcomHeads[static_cast<std::size_t>(i)], value, plain);
+            out->WriteText(GedcomHeads[static_cast<std::size_t>(i)], value, plain);
         }
     }
     WriteFamilyLinks(Graph, pid, out);

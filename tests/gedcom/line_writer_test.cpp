@@ -241,3 +241,47 @@ TEST(GedcomLines, HeadsAndPartsGiveTheLinesOfWriteLine) {
         EXPECT_EQ(std::string(unknown.Data(), unknown.Size()), want);
     }
 }
+
+// A line break in a text starts a CONT line at the next level; a long line of it is continued
+// on CONC lines at that same level; a lone CR is no line break. Without a line break the text
+// is the line WriteLine makes.
+TEST(GedcomLines, LineBreaksInATextAreContLines) {
+    std::string longLine = Repeat("x", 300);
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string lines;
+    } cases[] = {
+        {"one line", "a b", "1 NOTE a b\r\n"},
+        {"LF and CR LF", "first\nsecond\r\nthird",
+         "1 NOTE first\r\n2 CONT second\r\n2 CONT third\r\n"},
+        {"empty lines", "\nmid\n\n", "1 NOTE\r\n2 CONT mid\r\n2 CONT\r\n2 CONT\r\n"},
+        {"a lone CR", "a\rb\nc@d", "1 NOTE a b\r\n2 CONT c@@d\r\n"},
+        {"a long line after a break", "x\n" + longLine,
+         "1 NOTE x\r\n2 CONT " + Repeat("x", 246) + "\r\n2 CONC " + Repeat("x", 54) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GedcomWriter out;
+        out.WriteText(LineHead(1, "NOTE"), c.value, false);
+        EXPECT_EQ(std::string(out.Data(), out.Size()), c.lines);
+    }
+}
+
+// In a CSV file: a line break in a NOTE or pass-through value goes onto CONT lines, one in a
+// name, date or place becomes a blank.
+TEST(GedcomLines, LineBreaksOfCsvFields) {
+    const char* layout =
+        "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nEVENT=BIRT,5,6\nNOTE=6\n_NOTE2=7\nEND\n";
+    TempDir dir;
+    RunResult r = Convert(dir,
+                          "1,\"Lind\nBerg\",Anna,\"F\r\n\",\"12\nMAR 1850\",\"Holm\r\nDale\","
+                          "\"in the\r\nbook\",\"two\nlines\"\n",
+                          layout, {"--csv"});
+    EXPECT_EQ(r.status, EXIT_COMPLETE);
+    EXPECT_EQ(Record(r.ged, "@I001@"),
+              "0 @I001@ INDI\r\n1 NAME Anna /Lind Berg/\r\n1 SEX F\r\n1 BIRT\r\n"
+              "2 DATE 12 MAR 1850\r\n2 PLAC Holm Dale\r\n1 NOTE in the\r\n2 CONT book\r\n"
+              "1 _NOTE2 two\r\n2 CONT lines\r\n");
+    CheckLineForm(r.ged, true);
+}

@@ -16,6 +16,8 @@ enum class FindingKind : std::uint8_t {
     CHILD_OF_SEVERAL,    // Record would make RefN a child of a second family; it stays in one
     UNMAPPED_SEX,        // Record (RefN) has a sex text that says no M, F or U, written as U;
                          // Other indexes the finding texts (the sex text)
+    UNDECODABLE,         // line Record of the input held Other bytes that could not be
+                         // decoded, written as U+FFFD
     SLASH_IN_NAME,       // Record (RefN) has a '/' in a name part, written as a blank
     IMPOSSIBLE_DATE,     // Record (RefN) holds a date that no calendar has; Other indexes the
                          // finding texts ("BIRT 31/02/1850")

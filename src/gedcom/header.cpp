@@ -67,7 +67,7 @@ void WriteHeader(const ProgramInfo& program, const HeaderFacts& facts, GedcomWri
     const LocalDate& today = facts.Today;
     out->WriteLine(1, "DATE",
                    StringPrintf("%d %s %d", today.Day, MonthAbbreviation(today.Month), today.Year));
-    out->WriteLine(1, "CHAR", facts.Utf8 ? "UTF-8" : "ANSI");
+    out->WriteLine(1, "CHAR", facts.Charset);
     out->WriteLine(1, "FILE", facts.FileName);
     out->WriteLine(1, "GEDC");
     out->WriteLine(2, "VERS", "5.5");

@@ -22,7 +22,7 @@ struct ProgramInfo {
 // What the header tells besides the program.
 struct HeaderFacts {
     LocalDate Today;
-    bool Utf8 = false;                     // CHAR UTF-8, else ANSI
+    const char* Charset = "ASCII";         // the CHAR line: ASCII, UTF-8 or ANSI
     std::string FileName;                  // the FILE line
     const SUBMITTER* Submitter = nullptr;  // the descriptor's SUBMTR; null for none
 };

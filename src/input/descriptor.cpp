@@ -122,7 +122,9 @@ void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value)
 }
 
 int ASCII_FILE::ReadDescriptorFile() {
-    LineReader reader(dFd);
+    int textFd = DescriptorText();
+    if (textFd < 0) return ERROR_FILE_READ;
+    LineReader reader(textFd);
     BOOL done = FALSE;
     static char kEmpty[] = "";
     while (!done) {

@@ -23,6 +23,8 @@ const char* Title(FindingKind kind) {
             return "Child in more than one family, kept in the first";
         case FindingKind::UNMAPPED_SEX:
             return "Sex text that says no M, F or U, written as U";
+        case FindingKind::UNDECODABLE:
+            return "Bytes that cannot be decoded, written as U+FFFD";
         case FindingKind::SLASH_IN_NAME:
             return "A '/' in a name part, written as a blank";
         case FindingKind::IMPOSSIBLE_DATE:
@@ -125,6 +127,8 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::UNMAPPED_SEX:
         case FindingKind::SLASH_IN_NAME:
             return StringPrintf("record %d: number %d", f.Record, f.RefN);
+        case FindingKind::UNDECODABLE:
+            return StringPrintf("line %d: %d byte%s", f.Record, f.Other, f.Other == 1 ? "" : "s");
         case FindingKind::IMPOSSIBLE_DATE: {
             const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
                                    ? Texts[static_cast<std::size_t>(f.Other)].c_str()

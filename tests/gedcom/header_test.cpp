@@ -13,7 +13,7 @@ const ProgramInfo kProgram{"ROWKIN", "Kinloom", "V1", "Maker", "Street", "Town",
 // The lines after "2 VERS 5.5" that `submitter` gives.
 std::string AfterVersion(const SUBMITTER* submitter) {
     GedcomWriter out;
-    WriteHeader(kProgram, HeaderFacts{kTestDate, false, "f.GED", submitter}, &out);
+    WriteHeader(kProgram, HeaderFacts{kTestDate, "ASCII", "f.GED", submitter}, &out);
     std::string text(out.Data(), out.Size());
     return text.substr(text.find("2 VERS 5.5\r\n") + 12);
 }

@@ -9,6 +9,7 @@
 
 #include "ged_util.h"
 #include "gedcom/line_writer.h"
+#include "gedcom_invariants.h"
 #include "run/rowkin.h"
 #include "test_util.h"
 
@@ -166,7 +167,8 @@ TEST(GedcomLines, ControlCharactersBecomeBlanks) {
     CheckLineForm(r.ged, false);
 }
 
-// "1 CHAR UTF-8" for input with non-ASCII bytes that is valid UTF-8, "1 CHAR ANSI" otherwise.
+// "1 CHAR ASCII" for input of bytes below 128, "1 CHAR UTF-8" for anything else: input that is
+// not UTF-8 is read as Windows-1252.
 TEST(GedcomLines, CharacterSet) {
     // The input is scanned in chunks of 1 MiB: here a character straddles the first boundary.
     std::string straddling =
@@ -176,16 +178,16 @@ TEST(GedcomLines, CharacterSet) {
         std::string input;
         const char* charset;
     } cases[] = {
-        {"ASCII", "1,Lind,Carl\n", "ANSI"},
+        {"ASCII", "1,Lind,Carl\n", "ASCII"},
         {"UTF-8", "1,L\xC3\xB6nn,\xC3\x85sa\n", "UTF-8"},
         {"UTF-8 with a byte order mark",
          "\xEF\xBB\xBF"
          "1,Lind,\xE2\x82\xAC\n",
          "UTF-8"},
-        {"Latin-1", "1,L\xF6nn,\xC5sa\n", "ANSI"},
-        {"UTF-8 and one Latin-1 byte", "1,L\xC3\xB6nn,\xC5sa\n", "ANSI"},
-        {"an overlong form", "1,L\xC0\xAFnn,Asa\n", "ANSI"},
-        {"a character cut by the end", "1,Lind,Asa\xC3", "ANSI"},
+        {"Latin-1", "1,L\xF6nn,\xC5sa\n", "UTF-8"},
+        {"UTF-8 and one Latin-1 byte", "1,L\xC3\xB6nn,\xC5sa\n", "UTF-8"},
+        {"an overlong form", "1,L\xC0\xAFnn,Asa\n", "UTF-8"},
+        {"a character cut by the end", "1,Lind,Asa\xC3", "UTF-8"},
         {"UTF-8 across a chunk boundary", straddling, "UTF-8"},
     };
     for (const Case& c : cases) {
@@ -194,6 +196,7 @@ TEST(GedcomLines, CharacterSet) {
         RunResult r = Convert(dir, c.input, "DEL=,\nREFN=1\nNAME=2,3,LFM\nEND\n");
         EXPECT_EQ(r.ged.substr(0, ExpectedHeader(dir / "people.GED", c.charset).size()),
                   ExpectedHeader(dir / "people.GED", c.charset));
+        EXPECT_EQ(CheckGedcomInvariants(r.ged).Violations, std::vector<std::string>{});
     }
 }
 

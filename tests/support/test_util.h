@@ -33,7 +33,7 @@ std::vector<std::string> ListDir(const std::string& path);
 constexpr LocalDate kTestDate{5, 3, 2003};
 
 // The header the converter writes for `outputName` (CR LF lines), for golden comparisons.
-std::string ExpectedHeader(const std::string& outputName, const char* charset = "ANSI");
+std::string ExpectedHeader(const std::string& outputName, const char* charset = "ASCII");
 
 struct RunResult {
     int status = -1;

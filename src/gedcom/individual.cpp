@@ -93,16 +93,15 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
     std::string_view first = line.Text(name.First);
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
-    std::string mended[3];
-    bool slash = false;
-    for (auto [part, copy] : {std::pair{&first, &mended[0]}, std::pair{&middle, &mended[1]},
-                              std::pair{&last, &mended[2]}}) {
-        if (part->find('/') == std::string_view::npos) continue;
-        copy->assign(*part);
-        std::replace(copy->begin(), copy->end(), '/', ' ');
-        *part = *copy;
-        slash = true;
-    }
+    // Most names hold no '/': they are written from the line itself. Names are short, and a
+    // plain loop looks at them faster than a library search.
+    auto hasSlash = [](std::string_view part) {
+        bool found = false;
+        for (char c : part) found |= c == '/';
+        return found;
+    };
+    bool slash = hasSlash(first) || hasSlash(middle) || hasSlash(last);
+    if (slash) return WriteMendedName(first, middle, last, out);
     std::string_view parts[6];  // given name, blank, middle name, " /", surname, "/"
     std::size_t n = 0;
     parts[n++] = first;
@@ -118,7 +117,20 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
         parts[n++] = "//";
     }
     out->WriteParts(kName, std::span<const std::string_view>(parts, n), plain);
-    return slash;
+    return false;
+}
+
+// A name with a '/' in a part: each '/' written as a blank.
+bool IndividualRecords::WriteMendedName(std::string_view first, std::string_view middle,
+                                        std::string_view last, GedcomWriter* out) const {
+    std::string text(first);
+    if (!middle.empty()) text.append(" ").append(middle);
+    std::replace(text.begin(), text.end(), '/', ' ');
+    std::string surname(last);
+    std::replace(surname.begin(), surname.end(), '/', ' ');
+    text += surname.empty() ? "//" : " /" + surname + "/";
+    out->WriteLine(kName, text, false);
+    return true;
 }
 
 // The event's own line, its date and its place, the place parts joined with ", "; nothing

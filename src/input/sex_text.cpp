@@ -83,21 +83,7 @@ std::string FoldCase(std::string_view text) {
     return out;
 }
 
-char ReadSex(std::string_view text, const SexMapping& mapping) {
-    // Most texts are one letter and no mapping is given: answered at once.
-    if (mapping.Entries.empty() && text.size() == 1) {
-        switch (text[0]) {
-            case 'M':
-            case 'm':
-                return 'M';
-            case 'F':
-            case 'f':
-                return 'F';
-            case 'U':
-            case 'u':
-                return 'U';
-        }
-    }
+char ReadSexText(std::string_view text, const SexMapping& mapping) {
     text = Trimmed(text);
     if (text.empty()) return 0;
     std::string folded = FoldCase(text);

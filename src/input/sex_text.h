@@ -15,7 +15,22 @@ struct SexMapping {
 
 // What a sex text says: 'M', 'F' or 'U'; '?' for a text that says none of them (written as
 // U, and reported); 0 for no text.
-char ReadSex(std::string_view text, const SexMapping& mapping);
+char ReadSexText(std::string_view text, const SexMapping& mapping);
+
+// The same, with most texts (one letter, no mapping) answered at once.
+inline char ReadSex(std::string_view text, const SexMapping& mapping) {
+    if (text.size() == 1 && mapping.Entries.empty()) {
+        switch (text[0] | 0x20) {
+            case 'm':
+                return 'M';
+            case 'f':
+                return 'F';
+            case 'u':
+                return 'U';
+        }
+    }
+    return ReadSexText(text, mapping);
+}
 
 // `text` in lower case for matching: ASCII, Latin-1 letters, Greek and Cyrillic; every other
 // byte as it stands.

@@ -100,8 +100,8 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
         ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
         return "UTF-16";
     }
-    if (settings.Encoding) return *settings.Encoding;
-    return charset == FileCharset::OTHER ? "CP1252" : "";
+    if (charset != FileCharset::OTHER) return "";
+    return settings.Encoding.value_or("CP1252");
 }
 
 bool IsKnownEncoding(const std::string& name) {

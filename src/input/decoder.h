@@ -10,8 +10,8 @@
 #include "input/input_settings.h"
 
 // The character set to decode a file from, or "" to read it as it is: a UTF-16 byte-order
-// mark at its start gives UTF-16; else the --encoding name when given; else valid UTF-8 (and
-// plain ASCII) is read as it is, and anything else is taken for Windows-1252. With
+// mark at its start gives UTF-16; else valid UTF-8 (and plain ASCII) is read as it is, and
+// anything else is decoded from the --encoding name, or from Windows-1252 without one. With
 // --charset=ansi every file is read as it is.
 std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings);
 

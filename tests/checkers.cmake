@@ -33,5 +33,17 @@ foreach(kind multiple-marriages one-parent-lines parents-without-lines long-note
   list(APPEND ROWKIN_CHECKER_TESTS checkers.generated.${kind})
 endforeach()
 
+foreach(population 1000 1000/utf8)
+  string(REPLACE "/" "-" name ${population})
+  add_test(NAME checkers.population.${name} COMMAND ${ROWKIN_CHECK} population ${population})
+  list(APPEND ROWKIN_CHECKER_TESTS checkers.population.${name})
+endforeach()
+
 set_tests_properties(${ROWKIN_CHECKER_TESTS} PROPERTIES
                      SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS checkers)
+
+# A register of 100,000 people: the readers take minutes over it, so it runs with the load
+# tests (the checkers' own time limits grow with the file).
+add_test(NAME checkers.population.100000 COMMAND ${ROWKIN_CHECK} population 100000)
+set_tests_properties(checkers.population.100000 PROPERTIES
+                     SKIP_RETURN_CODE 77 TIMEOUT 3600 LABELS "checkers;load")

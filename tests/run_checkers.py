@@ -3,13 +3,16 @@
 
   run_checkers.py --rowkin BIN --checkers DIR example EXAMPLES/NAME
   run_checkers.py --rowkin BIN --checkers DIR generated KIND
+  run_checkers.py --rowkin BIN --checkers DIR population PEOPLE[/utf8]
 
 An example is NAME.txt with NAME.DSC, and optionally NAME.args (further arguments, one a
-line). A generated input is built here; KIND is one of the keys of GENERATED.
+line). A generated input is built here; KIND is one of the keys of GENERATED. A population
+is bench/gen_population.py's register of PEOPLE lines (seed 1), ASCII or UTF-8.
 
-The file passes when ged-check-all accepts it, every reader reports its links whole, counts
-as many individuals and families as the file holds ("0 @I" and "0 @F" lines), and says
-nothing but the header findings that the program's header form gives by design.
+The file passes when every reader accepts it (Gedcom.pm with --strict-header, the 5.5
+grammar's header whole), every reader reports its links whole and counts as many individuals
+and families as the file holds ("0 @I" and "0 @F" lines), says no error and no warning, and
+LifeLines did not have to ask which character set the file uses (codeset_assumed=none).
 
 Exit status: 0 passed, 1 failed, 77 skipped: no checkers at DIR, or readers that cannot run
 (not installed: DIR/install-checkers installs them). With ROWKIN_REQUIRE_CHECKERS set in the
@@ -25,7 +28,9 @@ import tempfile
 
 SKIPPED = 77
 READERS = ("gramps", "perl", "lifelines")
-BY_DESIGN = "(header form kept by design)"
+ARGS = {"perl": ["--strict-header"]}
+GENERATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench",
+                         "gen_population.py")
 
 # number, surname, given name, sex, father, mother, birth date, birth place, occupation, note
 LAYOUT = """DEL=,
@@ -130,6 +135,13 @@ def fail(reasons, output=""):
 
 def prepare(mode, what, work):
     """Writes the input and descriptor into `work`; returns the arguments for the program."""
+    if mode == "population":
+        people, _, variant = what.partition("/")
+        name = "population"
+        subprocess.run([sys.executable, GENERATOR, "--people", people, "--seed", "1",
+                        "--variant", variant or "ascii", "--out", os.path.join(work, name)],
+                       check=True)
+        return name, [name + ".txt", name + ".DSC"]
     if mode == "example":
         name = os.path.basename(what)
         shutil.copy(what + ".txt", os.path.join(work, name + ".txt"))
@@ -150,11 +162,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rowkin", required=True)
     parser.add_argument("--checkers", required=True)
-    parser.add_argument("mode", choices=("example", "generated"))
+    parser.add_argument("mode", choices=("example", "generated", "population"))
     parser.add_argument("what")
     a = parser.parse_args()
-    check_all = os.path.join(a.checkers, "ged-check-all")
-    if not os.access(check_all, os.X_OK):
+    checkers = [os.path.join(a.checkers, "ged-check-" + reader) for reader in READERS]
+    if not all(os.access(c, os.X_OK) for c in checkers):
         print("SKIPPED: no third-party GEDCOM checkers at " + a.checkers)
         return SKIPPED
     if a.mode == "generated" and a.what not in GENERATED:
@@ -173,26 +185,34 @@ def main():
         ours = {"individuals": sum(l.startswith(b"0 @I") for l in lines),
                 "families": sum(l.startswith(b"0 @F") for l in lines)}
 
-        check = subprocess.run([check_all, ged], stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT)
-        report = check.stdout.decode("utf-8", "replace")
+        # Each reader on its own, as ged-check-all runs them, with the arguments it needs here.
+        report = ""
+        worst = 0
+        for reader, checker in zip(READERS, checkers):
+            check = subprocess.run([checker] + ARGS.get(reader, []) + [ged],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            out = check.stdout.decode("utf-8", "replace")
+            report += "".join("%s.%s\n" % (reader, line) for line in out.splitlines())
+            worst = max(worst, check.returncode)
 
     reasons = []
-    if check.returncode == 2 and not os.environ.get("ROWKIN_REQUIRE_CHECKERS"):
+    if worst == 2 and not os.environ.get("ROWKIN_REQUIRE_CHECKERS"):
         print(report)
         print("SKIPPED: the readers cannot run here (%s installs them)" %
               os.path.join(a.checkers, "install-checkers"))
         return SKIPPED
-    if check.returncode != 0:
-        reasons.append("ged-check-all exited with %d" % check.returncode)
+    if worst != 0:
+        reasons.append("a reader exited with %d" % worst)
     values = {}
     for line in report.splitlines():
         m = re.match(r"(\w+)\.(\w+)=(.*)", line)
         if not m:
             continue
         reader, key, value = m.groups()
-        if key == "error" or (key == "warning" and not value.endswith(BY_DESIGN)):
+        if key in ("error", "warning"):
             reasons.append("%s %s: %s" % (reader, key, value))
+        if key == "codeset_assumed" and value != "none":
+            reasons.append("%s had to be told the character set: %s" % (reader, value))
         values.setdefault(reader, {}).setdefault(key, value)
     for reader in READERS:
         got = values.get(reader, {})

@@ -14,13 +14,22 @@ enum class FindingKind : std::uint8_t {
     FEMALE_FATHER,       // RefN, whose line is Record, is named as a father; its sex says female
     MALE_MOTHER,         // RefN, whose line is Record, is named as a mother; its sex says male
     CHILD_OF_SEVERAL,    // Record would make RefN a child of a second family; it stays in one
-    LONE_PARENT,         // family Other has one parent, RefN of record Record, and no child
+    UNMAPPED_SEX,        // Record (RefN) has a sex text that says no M, F or U, written as U;
+                         // Other indexes the finding texts (the sex text)
+    UNDECODABLE,         // line Record of the input held Other bytes that could not be
+                         // decoded, written as U+FFFD
+    SLASH_IN_NAME,       // Record (RefN) has a '/' in a name part, written as a blank
     IMPOSSIBLE_DATE,     // Record (RefN) holds a date that no calendar has; Other indexes the
                          // finding texts ("BIRT 31/02/1850")
     MINIMAL_RECORD,      // RefN gets a minimal record: with Other 0 it has no line and is a
                          // parent of the person on record Record (0 for none); with Other 1
                          // its line, Record, was not reached before an abort
 };
+
+// Whether findings of `kind` point to a text.
+constexpr bool HasText(FindingKind kind) {
+    return kind == FindingKind::IMPOSSIBLE_DATE || kind == FindingKind::UNMAPPED_SEX;
+}
 
 struct Finding {
     FindingKind Kind;

@@ -56,8 +56,8 @@ public:
     // See FamilyLinkage::ReserveFor.
     void ReserveFor(std::size_t lines) { Linkage.ReserveFor(lines); }
     void WarmAhead() { Linkage.WarmAhead(); }
-    // Ends pass one (once; later calls do nothing): drops the placeholder families and
-    // numbers the rest; the family list stays as it is from then on.
+    // Ends pass one (once; later calls do nothing): drops the families that state no
+    // relationship and numbers the rest; the family list stays as it is from then on.
     void FinishLinkage();
 
     // Pass two. PrepareRecords comes first, once the family list is complete; then

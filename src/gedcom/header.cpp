@@ -3,6 +3,56 @@
 #include "common/utility.h"
 #include "gedcom/dates.h"
 #include "gedcom/line_writer.h"
+#include "input/descriptor.h"
+
+namespace {
+
+// "0 @U1@ SUBM": the name joined from its parts, the address with its parts under it (no CONT
+// beside them, which some readers take for a different address), the telephone.
+void WriteSubmitter(const SUBMITTER* submitter, GedcomWriter* out) {
+    out->WriteXrefLine(0, kSubmitterXref, "SUBM");
+    auto text = [](const std::optional<std::string>& part) -> std::string_view {
+        return part ? std::string_view(*part) : std::string_view();
+    };
+    if (submitter == nullptr) {
+        out->WriteLine(1, "NAME");
+        return;
+    }
+    std::string name;
+    for (const auto* part : {&submitter->FirstName, &submitter->MiddleName, &submitter->LastName}) {
+        if (text(*part).empty()) continue;
+        if (!name.empty()) name += ' ';
+        name += text(*part);
+    }
+    if (name.empty()) {
+        out->WriteLine(1, "NAME");
+    } else {
+        out->WriteLine(1, "NAME", name);
+    }
+    struct Part {
+        const char* Tag;
+        std::string_view Value;
+    } address[] = {
+        {"ADR1", text(submitter->Addr1)}, {"ADR2", text(submitter->Addr2)},
+        {"CITY", text(submitter->City)},  {"STAE", text(submitter->State)},
+        {"POST", text(submitter->Zip)},
+    };
+    bool anyAddress = false;
+    for (const Part& part : address) anyAddress = anyAddress || !part.Value.empty();
+    if (anyAddress) {
+        if (address[0].Value.empty()) {
+            out->WriteLine(1, "ADDR");
+        } else {
+            out->WriteLine(1, "ADDR", address[0].Value);
+        }
+        for (const Part& part : address) {
+            if (!part.Value.empty()) out->WriteLine(2, part.Tag, part.Value);
+        }
+    }
+    if (!text(submitter->Phone).empty()) out->WriteLine(1, "PHON", text(submitter->Phone));
+}
+
+}  // namespace
 
 void WriteHeader(const ProgramInfo& program, const HeaderFacts& facts, GedcomWriter* out) {
     out->WriteLine(0, "HEAD");
@@ -17,8 +67,11 @@ void WriteHeader(const ProgramInfo& program, const HeaderFacts& facts, GedcomWri
     const LocalDate& today = facts.Today;
     out->WriteLine(1, "DATE",
                    StringPrintf("%d %s %d", today.Day, MonthAbbreviation(today.Month), today.Year));
-    out->WriteLine(1, "CHAR", facts.Utf8 ? "UTF-8" : "ANSI");
+    out->WriteLine(1, "CHAR", facts.Charset);
     out->WriteLine(1, "FILE", facts.FileName);
     out->WriteLine(1, "GEDC");
     out->WriteLine(2, "VERS", "5.5");
+    out->WriteLine(2, "FORM", "LINEAGE-LINKED");
+    out->WritePointerLine(1, "SUBM", kSubmitterXref);
+    WriteSubmitter(facts.Submitter, out);
 }

@@ -1,5 +1,5 @@
-// The header of the GEDCOM file: the program that wrote it, the date, the character set and
-// the file's own name.
+// The header of the GEDCOM file: the program that wrote it, the date, the character set, the
+// file's own name and form, and the submitter record that follows it.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "common/local_date.h"
 
 class GedcomWriter;
+struct SUBMITTER;
 
 struct ProgramInfo {
     const char* Name;
@@ -21,8 +22,13 @@ struct ProgramInfo {
 // What the header tells besides the program.
 struct HeaderFacts {
     LocalDate Today;
-    bool Utf8 = false;     // CHAR UTF-8, else ANSI
-    std::string FileName;  // the FILE line
+    const char* Charset = "ASCII";         // the CHAR line: ASCII, UTF-8 or ANSI
+    std::string FileName;                  // the FILE line
+    const SUBMITTER* Submitter = nullptr;  // the descriptor's SUBMTR; null for none
 };
 
+// The submitter's cross-reference: the header points to it, and its record follows the header.
+inline constexpr const char* kSubmitterXref = "@U1@";
+
+// The header, then the submitter record.
 void WriteHeader(const ProgramInfo& program, const HeaderFacts& facts, GedcomWriter* out);

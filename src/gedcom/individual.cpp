@@ -1,5 +1,8 @@
 #include "gedcom/individual.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/utility.h"
 #include "gedcom/linkage.h"
 #include "input/descriptor.h"
@@ -14,28 +17,6 @@ const LineHead kDate(2, "DATE");
 const LineHead kPlace(2, "PLAC");
 const LineHead kSpouseOf(1, "FAMS");
 const LineHead kChildOf(1, "FAMC");
-
-// The SEX value: M, F or U for a sex text that begins with one of them in either case; any
-// other first character as it stands (a whole UTF-8 character); U without a sex text.
-std::string_view SexValue(const char* sex) {
-    if (sex == nullptr || sex[0] == '\0') return "U";
-    switch (sex[0]) {
-        case 'M':
-        case 'm':
-            return "M";
-        case 'F':
-        case 'f':
-            return "F";
-        case 'U':
-        case 'u':
-            return "U";
-    }
-    std::size_t n = 1;
-    if ((static_cast<unsigned char>(sex[0]) & 0xC0) == 0xC0) {
-        while (n < 4 && (static_cast<unsigned char>(sex[n]) & 0xC0) == 0x80) ++n;
-    }
-    return std::string_view(sex, n);
-}
 
 }  // namespace
 
@@ -71,8 +52,10 @@ int IndividualRecords::Format(const LineFields& line, int record, GedcomWriter* 
     // The fields are taken as views of the current line, without copies; a line without '@'
     // and control characters goes out without a look at each of its values.
     const bool plain = line.IsPlain();
-    WriteName(line, plain, out);
-    out->WriteLine(kSex, SexValue(line.FieldAt(Layout.getSexInx())), plain);
+    if (WriteName(line, plain, out)) {
+        log->List.push_back(Finding{FindingKind::SLASH_IN_NAME, record, RefN, 0});
+    }
+    WriteSex(line, record, RefN, out, log);
     std::string_view occupation = line.Text(Layout.getOccupationInx());
     if (!occupation.empty()) out->WriteLine(kOccupation, occupation, plain);
     for (int i = 0, n = Layout.getEventCount(); i < n; ++i) {
@@ -82,21 +65,46 @@ int IndividualRecords::Format(const LineFields& line, int record, GedcomWriter* 
         const GEDCOM& slot = Layout.getGedcomSlot(i);
         std::string_view value = line.Text(slot.Inx);
         if (!slot.Label.empty() && !value.empty()) {
-            out->WriteLine(GedcomHeads[static_cast<std::size_t>(i)], value, plain);
+            out->WriteText(GedcomHeads[static_cast<std::size_t>(i)], value, plain);
         }
     }
     WriteFamilyLinks(Graph, pid, out);
     return pid;
 }
 
-// Given name, middle name, " /surname/" ("//" without a surname).
-void IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWriter* out) const {
+// M, F or U, as the sex text says (ReadSex); U without one. A text that says none of them is
+// written as U and reported with the text.
+void IndividualRecords::WriteSex(const LineFields& line, int record, int RefN, GedcomWriter* out,
+                                 FindingLog* log) const {
+    std::string_view text = line.Text(Layout.getSexInx());
+    char sex = ReadSex(text, Layout.getSexMapping());
+    if (sex == '?') {
+        log->List.push_back(
+            Finding{FindingKind::UNMAPPED_SEX, record, RefN, static_cast<int>(log->Texts.size())});
+        log->Texts.emplace_back(text);
+    }
+    out->WriteLine(kSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "U", true);
+}
+
+// Given name, middle name, " /surname/" ("//" without a surname). A '/' inside a part would
+// end the surname early in every reader: it is written as a blank, and reported.
+bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWriter* out) const {
     const NAME_INDEX& name = Layout.getNameIndex();
+    std::string_view first = line.Text(name.First);
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
+    // Most names hold no '/': they are written from the line itself. Names are short, and a
+    // plain loop looks at them faster than a library search.
+    auto hasSlash = [](std::string_view part) {
+        bool found = false;
+        for (char c : part) found |= c == '/';
+        return found;
+    };
+    bool slash = hasSlash(first) || hasSlash(middle) || hasSlash(last);
+    if (slash) return WriteMendedName(first, middle, last, out);
     std::string_view parts[6];  // given name, blank, middle name, " /", surname, "/"
     std::size_t n = 0;
-    parts[n++] = line.Text(name.First);
+    parts[n++] = first;
     if (!middle.empty()) {
         parts[n++] = " ";
         parts[n++] = middle;
@@ -109,6 +117,20 @@ void IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
         parts[n++] = "//";
     }
     out->WriteParts(kName, std::span<const std::string_view>(parts, n), plain);
+    return false;
+}
+
+// A name with a '/' in a part: each '/' written as a blank.
+bool IndividualRecords::WriteMendedName(std::string_view first, std::string_view middle,
+                                        std::string_view last, GedcomWriter* out) const {
+    std::string text(first);
+    if (!middle.empty()) text.append(" ").append(middle);
+    std::replace(text.begin(), text.end(), '/', ' ');
+    std::string surname(last);
+    std::replace(surname.begin(), surname.end(), '/', ' ');
+    text += surname.empty() ? "//" : " /" + surname + "/";
+    out->WriteLine(kName, text, false);
+    return true;
 }
 
 // The event's own line, its date and its place, the place parts joined with ", "; nothing

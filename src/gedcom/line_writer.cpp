@@ -147,6 +147,24 @@ void GedcomWriter::WritePointerLine(const LineHead& head, char letter, int numbe
     EndLine(PutLineEnd(PutXref(p, letter, number)));
 }
 
+void GedcomWriter::WriteXrefLine(int level, std::string_view xref, std::string_view tag) {
+    char* p = Room(kLevelRoom + 1 + xref.size() + 1 + tag.size() + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = Put(p, xref);
+    *p++ = ' ';
+    EndLine(PutLineEnd(PutTag(p, tag)));
+}
+
+void GedcomWriter::WritePointerLine(int level, std::string_view tag, std::string_view xref) {
+    char* p = Room(kLevelRoom + 1 + tag.size() + 1 + xref.size() + 2);
+    p = PutLevel(p, level);
+    *p++ = ' ';
+    p = PutTag(p, tag);
+    *p++ = ' ';
+    EndLine(PutLineEnd(Put(p, xref)));
+}
+
 void GedcomWriter::WriteLine(int level, std::string_view tag, std::string_view value) {
     std::size_t head = LevelLength(level) + 1 + tag.size() + 1;
     bool fits = FitsOnOneLine(head, value.size());
@@ -160,7 +178,7 @@ void GedcomWriter::WriteLine(int level, std::string_view tag, std::string_view v
         return;
     }
     OutUsed = static_cast<std::size_t>(p - OutBuf.data());
-    WriteLongValue(level, head, value);
+    WriteLongValue(level + 1, head, value);
 }
 
 void GedcomWriter::WriteLine(const LineHead& head, std::string_view value, bool plain) {
@@ -171,7 +189,37 @@ void GedcomWriter::WriteLine(const LineHead& head, std::string_view value, bool 
         return;
     }
     OutUsed = static_cast<std::size_t>(Put(Room(text.size()), text) - OutBuf.data());
-    WriteLongValue(head.Level(), text.size(), value);
+    WriteLongValue(head.Level() + 1, text.size(), value);
+}
+
+void GedcomWriter::WriteText(const LineHead& head, std::string_view value, bool plain) {
+    std::size_t lineEnd = plain ? std::string_view::npos : value.find('\n');
+    if (lineEnd == std::string_view::npos) {
+        WriteLine(head, value, plain);
+        return;
+    }
+    // The first line under the head, every further one on a CONT line of its own; each is
+    // continued on CONC lines at the CONT lines' level.
+    const int level = head.Level() + 1;
+    char levelText[kLevelRoom];
+    std::string contHead(levelText,
+                         static_cast<std::size_t>(PutLevel(levelText, level) - levelText));
+    contHead.append(" CONT ");
+    for (bool first = true;; first = false) {
+        std::string_view line = value.substr(0, lineEnd);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view before = first ? head.BeforeValue() : std::string_view(contHead);
+        if (line.empty()) {
+            before.remove_suffix(1);  // no value: no blank after the tag
+            EndLine(PutLineEnd(Put(Room(before.size() + 2), before)));
+        } else {
+            OutUsed = static_cast<std::size_t>(Put(Room(before.size()), before) - OutBuf.data());
+            WriteLongValue(level, before.size(), line);
+        }
+        if (lineEnd == std::string_view::npos) return;
+        value.remove_prefix(lineEnd + 1);
+        lineEnd = value.find('\n');
+    }
 }
 
 void GedcomWriter::WriteParts(const LineHead& head, std::span<const std::string_view> parts,
@@ -190,7 +238,7 @@ void GedcomWriter::WriteParts(const LineHead& head, std::span<const std::string_
     WriteLine(head, Joined, false);
 }
 
-void GedcomWriter::WriteLongValue(int level, std::size_t headLength, std::string_view value) {
+void GedcomWriter::WriteLongValue(int concLevel, std::size_t headLength, std::string_view value) {
     // Escape first (a plain value is its own escaped text), then cut the escaped text into
     // pieces that fit.
     std::string_view text = value;
@@ -209,7 +257,7 @@ void GedcomWriter::WriteLongValue(int level, std::size_t headLength, std::string
     }
     char levelText[kLevelRoom];
     std::string concHead(levelText,
-                         static_cast<std::size_t>(PutLevel(levelText, level + 1) - levelText));
+                         static_cast<std::size_t>(PutLevel(levelText, concLevel) - levelText));
     concHead.append(" CONC ");
     std::size_t pos = 0;
     for (bool first = true;; first = false) {

@@ -1,7 +1,8 @@
 // The one line writer of the GEDCOM output: level, optional cross-reference, tag, optional
 // value. It alone knows the form of a line: the 255-character limit with CONC continuation
-// lines, the '@' escape, control characters in values (blanks, but for tab) and in tags
-// (blanks), and the CR LF at the end.
+// lines, the '@' escape, line breaks in values (CONT lines in texts, blanks elsewhere), the
+// other control characters in values (blanks, but for tab) and in tags (blanks), and the
+// CR LF at the end.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +57,10 @@ public:
     // `plain` tells that the value is known to be plain text (see plain_text.h); otherwise the
     // writer looks. Either way the line is the one WriteLine(level, tag, value) makes.
     void WriteLine(const LineHead& head, std::string_view value, bool plain);
+    // A text that may run over several lines (a NOTE, a pass-through value): each line break
+    // (LF or CR LF) in it starts a CONT line at the next level; without one it is the line
+    // WriteLine(head, value, plain) makes.
+    void WriteText(const LineHead& head, std::string_view value, bool plain);
     // A value made of `parts`, one after the other, such as the parts of a name or a place:
     // the line is the one their joined text gives, and a plain value that fits is put
     // together in place.
@@ -65,6 +70,9 @@ public:
     // "1 FAMS @F001@".
     void WritePointerLine(int level, std::string_view tag, char letter, int number);
     void WritePointerLine(const LineHead& head, char letter, int number);
+    // The same with an identifier given whole ("@U1@"): "0 @U1@ SUBM", "1 SUBM @U1@".
+    void WriteXrefLine(int level, std::string_view xref, std::string_view tag);
+    void WritePointerLine(int level, std::string_view tag, std::string_view xref);
 
     // The text held, and its size.
     const char* Data() const { return OutBuf.data(); }
@@ -90,8 +98,9 @@ private:
     void GrowBuffer(std::size_t n);
     // Ends a line whose CR LF was put before `p`.
     void EndLine(char* p);
-    // The value part of a line whose head is in place: escaped and continued as needed.
-    void WriteLongValue(int level, std::size_t headLength, std::string_view value);
+    // The value part of a line whose head is in place: escaped and continued as needed, on
+    // CONC lines at `concLevel`.
+    void WriteLongValue(int concLevel, std::size_t headLength, std::string_view value);
 
     OutputSink* Sink;
     std::vector<char> OutBuf;  // OutUsed bytes of it hold text

@@ -69,7 +69,16 @@ void FamilyLinkage::PushPending(int family) {
     tail = family;
 }
 
-// Takes `family`, the first of its parent's waiting list, out of that list.
+// The first family of `head`'s waiting list that has no child yet (the one its parent's own
+// line made), or -1.
+int FamilyLinkage::FirstChildless(int head) const {
+    for (int family = head; family >= 0; family = NextPending[static_cast<std::size_t>(family)]) {
+        if (G.FamilyList[static_cast<std::size_t>(family)].getChildCount() == 0) return family;
+    }
+    return -1;
+}
+
+// Takes `family` out of its parent's waiting list.
 void FamilyLinkage::PopPending(int family) {
     const FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
     bool byFather = f.getFather() != 0;
@@ -77,8 +86,11 @@ void FamilyLinkage::PopPending(int family) {
     Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
     int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
     int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
-    head = NextPending[static_cast<std::size_t>(family)];
-    if (head < 0) tail = -1;
+    int before = -1;
+    for (int at = head; at != family; at = NextPending[static_cast<std::size_t>(at)]) before = at;
+    int after = NextPending[static_cast<std::size_t>(family)];
+    (before < 0 ? head : NextPending[static_cast<std::size_t>(before)]) = after;
+    if (tail == family) tail = before;
     NextPending[static_cast<std::size_t>(family)] = -1;
 }
 
@@ -174,8 +186,7 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     {
         Person& p = G.People[static_cast<std::size_t>(pid)];
         p.FirstRecord = record;
-        if (sex == 'M' || sex == 'm') p.Sex = 'M';
-        if (sex == 'F' || sex == 'f') p.Sex = 'F';
+        if (sex == 'M' || sex == 'F') p.Sex = sex;
         if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
     int Mother = line.Mother;
@@ -192,8 +203,9 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     } else if (sex == 0) {
         AddChild(NewFamily(0, 0, -1, -1), pid);
     } else {
-        // A person without parents enters as a parent, once, in the role the sex gives.
-        bool male = sex == 'M' || sex == 'm';
+        // A person without parents enters as a parent, once, in the role the sex gives: a
+        // father for M, a mother for anything else.
+        bool male = sex == 'M';
         const Person& p = G.People[static_cast<std::size_t>(pid)];
         if (male ? p.IsFather : p.IsMother) return;
         NewFamily(male ? 0 : Child, male ? Child : 0, male ? -1 : pid, male ? pid : -1);
@@ -216,10 +228,12 @@ int FamilyLinkage::FamilyOfCouple(int Mother, int Father) {
     int fatherPid = PersonFor(Father);
     int family = FindCouple(Mother, Father, fatherPid);
     if (family >= 0) return family;
-    // The first family, in list order, that waits for exactly this missing parent.
+    // The first family, in list order, that waits for exactly this missing parent and has no
+    // child yet: one with children whose lines named one parent only would give them a parent
+    // their lines do not name.
     int motherPid = PersonFor(Mother);
-    int byFather = G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
-    int byMother = G.People[static_cast<std::size_t>(motherPid)].NoFatherHead;
+    int byFather = FirstChildless(G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead);
+    int byMother = FirstChildless(G.People[static_cast<std::size_t>(motherPid)].NoFatherHead);
     int pick = byFather >= 0 && (byMother < 0 || byFather < byMother) ? byFather : byMother;
     if (pick < 0) return NewFamily(Mother, Father, motherPid, fatherPid);
     PopPending(pick);
@@ -240,23 +254,22 @@ void FamilyLinkage::EachParent(Visit visit) const {
     }
 }
 
-void FamilyLinkage::DropPlaceholderFamilies(std::vector<Finding>* lone) {
-    // A person without parents enters as a parent alone; when a later line then puts that
-    // person beside a spouse in another family, the lone family holds nothing any more (one
-    // parent, no child) and would show as an empty marriage. Such families are dropped and the
-    // rest renumbered in their order, before any number is written.
+void FamilyLinkage::DropPlaceholderFamilies() {
+    // Some families state no relationship: a line without parents and sex makes one with no
+    // parent and its person as the child, and a person without parents enters as a parent
+    // alone, which stays a family with one parent and no child unless a later line adds a
+    // child or a spouse. Readers would take either for a real family; they are dropped, with
+    // the links to them, and the rest renumbered in their order, before any number is written.
     auto families = [&](int pid) -> int& {  // the person's families as a parent
         return G.SpouseStart[static_cast<std::size_t>(pid) + 2];
     };
-    EachParent([&](int pid, int) { ++families(pid); });
     BigVector<int> newIndex;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < G.FamilyList.size(); ++i) {
         const FAMILY& f = G.FamilyList[i];
-        bool isLone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
-        int parent = f.getFather() != 0 ? G.ParentPids[i].Father : G.ParentPids[i].Mother;
-        if (isLone && families(parent) > 1) {
-            --families(parent);
+        bool noParent = f.getFather() == 0 && f.getMother() == 0;
+        bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
+        if (noParent || lone) {
             if (newIndex.empty()) {
                 // The first family dropped: the ones before keep their numbers.
                 newIndex.assign(G.FamilyList.size(), -1);
@@ -269,28 +282,23 @@ void FamilyLinkage::DropPlaceholderFamilies(std::vector<Finding>* lone) {
             G.FamilyList[kept] = std::move(G.FamilyList[i]);
             G.ParentPids[kept] = G.ParentPids[i];
         }
-        FAMILY& moved = G.FamilyList[kept];
-        moved.setID(static_cast<int>(kept) + 1);
-        if (isLone) {
-            const Person& p = G.People[static_cast<std::size_t>(parent)];
-            int number = moved.getFather() != 0 ? moved.getFather() : moved.getMother();
-            lone->push_back(
-                Finding{FindingKind::LONE_PARENT, p.FirstRecord, number, moved.getID()});
-        }
+        G.FamilyList[kept].setID(static_cast<int>(kept) + 1);
         ++kept;
     }
-    if (kept == G.FamilyList.size()) return;
-    G.FamilyList.resize(kept);
-    G.ParentPids.resize(kept);
-    NextFamilyID = static_cast<int>(kept) + 1;
-    for (Person& p : G.People) {
-        if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+    if (kept != G.FamilyList.size()) {
+        G.FamilyList.resize(kept);
+        G.ParentPids.resize(kept);
+        NextFamilyID = static_cast<int>(kept) + 1;
+        for (Person& p : G.People) {
+            if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+        }
     }
+    EachParent([&](int pid, int) { ++families(pid); });
 }
 
 // Findings that need the whole family list: parents whose own sex text says otherwise, in the
-// order of the people, and then families left with one parent and no child.
-void FamilyLinkage::CheckParents(const std::vector<Finding>& lone) {
+// order of the people.
+void FamilyLinkage::CheckParents() {
     std::sort(SexAndRole.begin(), SexAndRole.end());
     SexAndRole.erase(std::unique(SexAndRole.begin(), SexAndRole.end()), SexAndRole.end());
     for (int pid : SexAndRole) {
@@ -299,7 +307,6 @@ void FamilyLinkage::CheckParents(const std::vector<Finding>& lone) {
         Findings->push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
     }
     SexAndRole = std::vector<int>();
-    Findings->insert(Findings->end(), lone.begin(), lone.end());
 }
 
 FamilyGraph FamilyLinkage::Finish() {
@@ -312,9 +319,8 @@ FamilyGraph FamilyLinkage::Finish() {
     // where its families begin, and as they are filled in it moves on to where they end,
     // which is where the next person's begin. No second table of places is needed.
     G.SpouseStart.assign(n + 2, 0);
-    std::vector<Finding> lone;
-    DropPlaceholderFamilies(&lone);
-    CheckParents(lone);
+    DropPlaceholderFamilies();
+    CheckParents();
     for (std::size_t i = 1; i <= n + 1; ++i) G.SpouseStart[i] += G.SpouseStart[i - 1];
     G.SpouseFamilies.assign(static_cast<std::size_t>(G.SpouseStart[n + 1]), 0);
     EachParent([&](int pid, int family) {

@@ -1,7 +1,7 @@
 // The family linkage of pass one: every line's person is put into the family of its parents,
 // in input order, and the family list grows with the families it names. Finishing the linkage
-// drops the placeholder families, numbers the rest and builds the index of each person's
-// families as a parent: the result is a FamilyGraph, which is only read from then on.
+// drops the families that state no relationship, numbers the rest and builds the index of each
+// person's families as a parent: the result is a FamilyGraph, which is only read from then on.
 #pragma once
 
 #include <cstddef>
@@ -93,6 +93,7 @@ private:
     void AddChild(int family, int pid);
     void PushPending(int family);
     void PopPending(int family);
+    int FirstChildless(int head) const;
     // The family with exactly these parents (both not 0), or -1; and a new such family.
     int FindCouple(int Mother, int Father, int fatherPid) const;
     void AddCouple(int Mother, int Father, int fatherPid, int family);
@@ -100,13 +101,13 @@ private:
     // once).
     template <typename Visit>
     void EachParent(Visit visit) const;
-    // Drops the lone families that only held a parent's place and renumbers the rest; counts
-    // each person's families as a parent into SpouseStart[pid + 2], and puts a finding for
-    // each family left with one parent and no child into `lone`.
-    void DropPlaceholderFamilies(std::vector<Finding>* lone);
+    // Drops the families with no parent and those with one parent and no child, and
+    // renumbers the rest; counts each person's families as a parent into
+    // SpouseStart[pid + 2].
+    void DropPlaceholderFamilies();
     // A person whose sex text and parent role disagree, as soon as both are known.
     void NoteSexAndRole(int pid);
-    void CheckParents(const std::vector<Finding>& lone);
+    void CheckParents();
 
     std::vector<Finding>* Findings;
     FamilyGraph G;

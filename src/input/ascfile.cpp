@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
 
 #include "common/utility.h"
 #include "console/console.h"
 #include "input/charset.h"
+#include "input/decoder.h"
 
 namespace {
 
@@ -67,6 +69,8 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
         InputSize = st.st_size;
         InputMtimeNs = MtimeNs(st);
     }
+    ReadFd = iFd;
+    ReadSize = InputSize;
     return SUCCESS;
 }
 
@@ -93,8 +97,10 @@ int ASCII_FILE::OpenDescriptor(const char* DescName) {
 }
 
 ASCII_FILE::~ASCII_FILE() {
+    if (ReadFd >= 0 && ReadFd != iFd) close(ReadFd);
     if (iFd >= 0) close(iFd);
     if (dFd >= 0) close(dFd);
+    if (DecodedDescriptorFd >= 0) close(DecodedDescriptorFd);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,7 +123,7 @@ int ASCII_FILE::ResetInput() {
     if (!InputUnchanged()) return ERROR_INPUT_CHANGED;
     PassOneRecords = RecordNumber;
     PassOneBytes = Records.BytesConsumed();
-    Records.Attach(iFd);
+    Records.Attach(ReadFd);
     RecordNumber = 0;
     Pass = 2;
     return SUCCESS;
@@ -128,7 +134,7 @@ int ASCII_FILE::EndOfSecondPass(bool asBefore) const {
 }
 
 std::size_t ASCII_FILE::EstimatedRecords() const {
-    return EstimateRecordCount(static_cast<std::uint64_t>(InputSize),
+    return EstimateRecordCount(static_cast<std::uint64_t>(ReadSize),
                                static_cast<std::uint64_t>(RecordNumber), Records.BytesConsumed());
 }
 
@@ -179,4 +185,86 @@ bool ASCII_FILE::InputIsUtf8(int workers) const {
         if (!IsUtf8Text(Layout.getGedcomSlot(i).Label)) return false;
     }
     return FileIsUtf8(iFd, static_cast<std::uint64_t>(InputSize), workers);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character sets
+
+namespace {
+
+// "lines 3, 7" or "lines 3, 7 and 12 more" for a note.
+std::string LineList(const std::vector<std::pair<int, int>>& lines) {
+    std::string text = lines.size() == 1 ? "line" : "lines";
+    for (std::size_t i = 0; i < lines.size() && i < 5; ++i) {
+        text += (i == 0 ? " " : ", ") + std::to_string(lines[i].first);
+    }
+    if (lines.size() > 5) text += " and " + std::to_string(lines.size() - 5) + " more";
+    return text;
+}
+
+}  // namespace
+
+int ASCII_FILE::DecodeInput(int workers) {
+    InputCharset = ScanCharset(iFd, static_cast<std::uint64_t>(InputSize), workers);
+    InputHigh = InputCharset != FileCharset::ASCII;
+    std::string encoding = EncodingToDecode(iFd, InputCharset, Settings);
+    if (encoding.empty()) return SUCCESS;
+    DecodedFile decoded = DecodeToUtf8(iFd, encoding);
+    if (decoded.Fd < 0) {
+        Con->Printf("\n*** Error decoding ASCII Input file %s from %s\n    (%s)\n",
+                    iFileName.c_str(), encoding.c_str(), std::strerror(decoded.Error));
+        return ERROR_FILE_READ;
+    }
+    Con->Printf(".... %s is not UTF-8: read as %s\n", iFileName.c_str(), encoding.c_str());
+    ReadFd = decoded.Fd;
+    ReadSize = static_cast<off_t>(decoded.Size);
+    InputHigh = decoded.HighBytes;
+    BadInputLines = std::move(decoded.BadLines);
+    Records.Attach(ReadFd);
+    return SUCCESS;
+}
+
+int ASCII_FILE::DescriptorText() {
+    struct stat st;
+    std::uint64_t size = fstat(dFd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    std::string encoding = EncodingToDecode(dFd, ScanCharset(dFd, size, 1), Settings);
+    if (encoding.empty()) return dFd;
+    DecodedFile decoded = DecodeToUtf8(dFd, encoding);
+    if (decoded.Fd < 0) {
+        Con->Printf("\n*** Error decoding ASCII Record Descriptor file %s from %s\n    (%s)\n",
+                    dFileName.c_str(), encoding.c_str(), std::strerror(decoded.Error));
+        return -1;
+    }
+    Con->Printf(".... %s is not UTF-8: read as %s\n", dFileName.c_str(), encoding.c_str());
+    if (!decoded.BadLines.empty()) {
+        Con->Printf(".... %s: bytes that are no %s character, written as U+FFFD, on %s\n",
+                    dFileName.c_str(), encoding.c_str(), LineList(decoded.BadLines).c_str());
+    }
+    DecodedDescriptorFd = decoded.Fd;
+    return DecodedDescriptorFd;
+}
+
+const char* ASCII_FILE::OutputCharset() const {
+    if (Settings.Ansi) return "ANSI";
+    // A delimiter byte above 127 splits fields inside characters: no promise of UTF-8 can hold.
+    if (static_cast<unsigned char>(Layout.getDelimeter()) >= 0x80) return "ANSI";
+    auto ascii = [](const std::string& text) {
+        for (char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        }
+        return true;
+    };
+    bool high = InputHigh;
+    for (int i = 0; i < Layout.getEventCount(); ++i) {
+        high = high || !ascii(Layout.getEventSlot(i).Label);
+    }
+    for (int i = 0; i < Layout.getGedcomCount(); ++i) {
+        high = high || !ascii(Layout.getGedcomSlot(i).Label);
+    }
+    const SUBMITTER& s = Layout.getSubmitter();
+    for (const auto* part : {&s.FirstName, &s.MiddleName, &s.LastName, &s.Addr1, &s.Addr2, &s.City,
+                             &s.State, &s.Zip, &s.Phone}) {
+        high = high || (*part && !ascii(**part));
+    }
+    return high ? "UTF-8" : "ASCII";
 }

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/file_identity.h"
 #include "common/mystddef.h"
+#include "input/charset.h"
 #include "input/descriptor.h"
 #include "input/input_settings.h"
 #include "input/line_fields.h"
@@ -83,6 +86,17 @@ public:
     // Pass-through slot `index`: its tag and its value text (empty when the field is).
     void getGedcom(int index, std::string* Label, std::string* ValueStr) const;
 
+    // Scans the input's character set, on up to `workers` threads, and decodes input that is
+    // not UTF-8 (EncodingToDecode) into a temporary file of UTF-8 that both passes then read.
+    // SUCCESS, or ERROR_FILE_READ after a message.
+    int DecodeInput(int workers);
+    // How the header declares what is written: "ASCII" when the input (as read) and every
+    // text the descriptor gives are below 128, "UTF-8" otherwise; "ANSI" with --charset=ansi,
+    // or with a delimiter byte above 127, which cuts characters apart.
+    // Needs DecodeInput.
+    const char* OutputCharset() const;
+    // Lines of the input (from 1) with bytes that could not be decoded, and how many.
+    const std::vector<std::pair<int, int>>& getUndecodedLines() const { return BadInputLines; }
     // True when the input holds bytes above 127 and all of it, and every tag the descriptor
     // gives, is valid UTF-8, and the delimiter cannot cut a UTF-8 character. Reads the whole
     // input, on up to `workers` threads.
@@ -91,9 +105,10 @@ public:
     const char* WhichInputFile(const struct stat& st) const;
     // Size and modification time of the input are those it had when it was opened.
     bool InputUnchanged() const;
-    // The input's descriptor (for readers of its own), and its size when it was opened.
-    int getInputFd() const { return iFd; }
-    std::uint64_t getInputSize() const { return static_cast<std::uint64_t>(InputSize); }
+    // The descriptor to read the input through (for readers of its own: the decoded text when
+    // the input was decoded), and its size.
+    int getInputFd() const { return ReadFd; }
+    std::uint64_t getInputSize() const { return static_cast<std::uint64_t>(ReadSize); }
     bool getCsv() const { return Settings.Csv; }
     Console* getConsole() const { return Con; }
 
@@ -102,6 +117,8 @@ private:
     int OpenInput(const char* AsciiName);
     int OpenDescriptor(const char* DescName);
     void StorePassThrough(const std::string& keyword, const char* value);
+    // The descriptor to read the record descriptor through: dFd, or its decoded text.
+    int DescriptorText();
 
     Console* Con;
     InputSettings Settings;
@@ -121,4 +138,10 @@ private:
     FileIdentity DescriptorId;
     off_t InputSize = 0;
     std::int64_t InputMtimeNs = 0;
+    int ReadFd = -1;  // iFd, or the decoded input
+    off_t ReadSize = 0;
+    int DecodedDescriptorFd = -1;
+    FileCharset InputCharset = FileCharset::OTHER;
+    bool InputHigh = true;  // bytes above 127 in the input as read
+    std::vector<std::pair<int, int>> BadInputLines;
 };

@@ -160,7 +160,11 @@ Piece CheckPiece(int fd, std::uint64_t size, std::size_t i, std::size_t pieces,
 }  // namespace
 
 bool FileIsUtf8(int fd, std::uint64_t size, int workers) {
-    if (fd < 0) return false;
+    return ScanCharset(fd, size, workers) == FileCharset::UTF8;
+}
+
+FileCharset ScanCharset(int fd, std::uint64_t size, int workers) {
+    if (fd < 0) return FileCharset::OTHER;
     // The file is cut into pieces, one per thread, each beginning at a byte that begins a
     // character: the file is UTF-8 when every piece is, whole.
     std::size_t pieces =
@@ -203,11 +207,11 @@ bool FileIsUtf8(int fd, std::uint64_t size, int workers) {
     for (std::thread& t : threads) t.join();
     threads.clear();
     if (outOfMemory) throw std::bad_alloc();
-    if (failed) return false;
+    if (failed) return FileCharset::OTHER;
     bool high = false;
     for (const Piece& piece : result) {
-        if (!piece.Complete) return false;
+        if (!piece.Complete) return FileCharset::OTHER;
         high = high || piece.HighSeen;
     }
-    return high;
+    return high ? FileCharset::UTF8 : FileCharset::ASCII;
 }

@@ -7,6 +7,13 @@
 // True when `text` is valid UTF-8 (plain ASCII is).
 bool IsUtf8Text(std::string_view text);
 
+// What the bytes of a file are: all below 128, valid UTF-8 with some above, or neither.
+enum class FileCharset { ASCII, UTF8, OTHER };
+
+// The character set of the `size` bytes of file `fd`, read in pieces on up to `workers`
+// threads.
+FileCharset ScanCharset(int fd, std::uint64_t size, int workers);
+
 // True when the `size` bytes of file `fd` hold bytes above 127 and all of them are valid
-// UTF-8. The file is read in pieces on up to `workers` threads.
+// UTF-8 (ScanCharset gives UTF8).
 bool FileIsUtf8(int fd, std::uint64_t size, int workers);

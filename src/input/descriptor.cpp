@@ -15,10 +15,12 @@ const char* DescriptorHelpText() {
            "  DEL=c                 the field delimiter (one character: , ; a tab or a blank)\n"
            "  REFN=n                field number (from 1) of the person's reference number\n"
            "  NAME=n,n,n,ORDER      the name fields; ORDER is FML (the default), FLM or LFM\n"
-           "  SEX=n, OCCU=n         the sex (M, F or U) and the occupation\n"
+           "  SEX=n,TEXT=M|F|U,...  the sex, with texts of the file mapped to M, F or U\n"
+           "  OCCU=n                the occupation\n"
            "  FATHER=n, MOTHER=n    the reference numbers of the parents\n"
            "  EVENT=TAG,d,p,...     an event such as BIRT: its date field, then its place fields\n"
-           "  SUBMTR=first,...      the submitter's name and address (read, not written)\n"
+           "  SUBMTR=first,...      the submitter: first, middle, last name, address 1, 2, city,\n"
+           "                        state, postal code, telephone\n"
            "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
            "  END                   the end of the descriptor\n";
 }
@@ -123,7 +125,9 @@ void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value)
 }
 
 int ASCII_FILE::ReadDescriptorFile() {
-    LineReader reader(dFd);
+    int textFd = DescriptorText();
+    if (textFd < 0) return ERROR_FILE_READ;
+    LineReader reader(textFd);
     BOOL done = FALSE;
     static char kEmpty[] = "";
     while (!done) {
@@ -156,7 +160,8 @@ int ASCII_FILE::ReadDescriptorFile() {
             continue;
         }
         char* keyword = findTok(line, "=\n");
-        char* value = findTok(nullptr, "=\n");
+        // The value is the rest of the line: a SEX mapping holds '=' of its own.
+        char* value = findTok(nullptr, "\n");
         if (value == nullptr) value = kEmpty;
         const KeyWord* entry = KeyWords;
         while (entry->KeyWord != nullptr && std::strcmp(entry->KeyWord, keyword) != 0) ++entry;
@@ -198,8 +203,46 @@ BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr) {
     return SingleField(AsciiFile, pStr, "MOTHER", &RecordLayout::setMotherInx);
 }
 
+// The mapping after the SEX line's field number: "w=F,m=M,?=U", each text and the sex it
+// stands for. An entry that is no TEXT=M, TEXT=F or TEXT=U is reported and left out.
+static SexMapping ParseSexMapping(ASCII_FILE* AsciiFile, const std::string& entries) {
+    SexMapping mapping;
+    std::size_t start = 0;
+    while (start <= entries.size()) {
+        std::size_t comma = entries.find(',', start);
+        if (comma == std::string::npos) comma = entries.size();
+        std::string entry = entries.substr(start, comma - start);
+        start = comma + 1;
+        if (entry.empty()) continue;
+        std::size_t eq = entry.rfind('=');
+        char sex = 0;
+        if (eq != std::string::npos && eq > 0 && eq + 2 == entry.size()) {
+            char c = entry[eq + 1];
+            sex = c == 'M' || c == 'm'   ? 'M'
+                  : c == 'F' || c == 'f' ? 'F'
+                  : c == 'U' || c == 'u' ? 'U'
+                                         : 0;
+        }
+        if (sex == 0) {
+            AsciiFile->DescriptorNote(
+                "SEX mapping \"%s\" is not TEXT=M, TEXT=F or TEXT=U; it is left out",
+                entry.c_str());
+            continue;
+        }
+        mapping.Entries.emplace_back(FoldCase(entry.substr(0, eq)), sex);
+    }
+    return mapping;
+}
+
 BOOL Keyword_Sex(ASCII_FILE* AsciiFile, char* pStr) {
-    return SingleField(AsciiFile, pStr, "SEX", &RecordLayout::setSexInx);
+    std::string line = pStr;
+    std::size_t comma = line.find(',');
+    std::string number = line.substr(0, comma);
+    SingleField(AsciiFile, number.data(), "SEX", &RecordLayout::setSexInx);
+    SexMapping mapping;
+    if (comma != std::string::npos) mapping = ParseSexMapping(AsciiFile, line.substr(comma + 1));
+    AsciiFile->getLayout().setSexMapping(std::move(mapping), line);
+    return FALSE;
 }
 
 BOOL Keyword_Occu(ASCII_FILE* AsciiFile, char* pStr) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/mystddef.h"
+#include "input/sex_text.h"
 
 class ASCII_FILE;
 
@@ -75,6 +76,13 @@ public:
         return Inx_GEDCOM[static_cast<std::size_t>(index)];
     }
     void setGedcomInx(const char* TagName, int Inx) { Inx_GEDCOM.push_back(GEDCOM{TagName, Inx}); }
+    // The SEX line's mapping of sex texts, and the line's value as written ("5,w=F").
+    const SexMapping& getSexMapping() const { return SexMap; }
+    const std::string& getSexLine() const { return SexLine; }
+    void setSexMapping(SexMapping mapping, std::string line) {
+        SexMap = std::move(mapping);
+        SexLine = std::move(line);
+    }
     const SUBMITTER& getSubmitter() const { return Submitter; }
     void setSubmitter(SUBMITTER* _Submitter) { Submitter = std::move(*_Submitter); }
 
@@ -88,6 +96,8 @@ private:
     int Inx_Occupation = -1;
     NAME_INDEX Inx_Name;
     SUBMITTER Submitter;
+    SexMapping SexMap;
+    std::string SexLine;
     std::vector<Event> Inx_Event;
     std::vector<GEDCOM> Inx_GEDCOM;
 };

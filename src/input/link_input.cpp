@@ -8,8 +8,7 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     LinkInput in;
     in.RefN = ReadReferenceNumber(line.FieldAt(layout.getRefnInx()));
     if (in.RefN == 0) return in;
-    const char* sex = line.FieldAt(layout.getSexInx());
-    in.Sex = sex != nullptr ? sex[0] : 0;
+    in.Sex = ReadSex(line.Text(layout.getSexInx()), layout.getSexMapping());
     in.Mother = ReadReferenceNumber(line.FieldAt(layout.getMotherInx()));
     in.Father = ReadReferenceNumber(line.FieldAt(layout.getFatherInx()));
     return in;

@@ -4,8 +4,8 @@
 class LineFields;
 class RecordLayout;
 
-// The line's own reference number (0 for none), its parents' (0 for none) and the first byte
-// of its sex text (0 for none).
+// The line's own reference number (0 for none), its parents' (0 for none) and what its sex
+// text says (ReadSex: 'M', 'F', 'U', '?' for none of them, 0 for no text).
 struct LinkInput {
     int RefN = 0;
     int Mother = 0;

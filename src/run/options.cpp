@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "input/decoder.h"
 #include "input/descriptor.h"
 #include "run/program_identity.h"
 
@@ -18,6 +19,12 @@ const OptionSpec kOptions[] = {
     {0, "dates", "ORDER",
      "write numeric dates such as 12/03/1850 as 12 MAR 1850;\n"
      "ORDER is dmy, mdy or ymd, the order of day, month and year"},
+    {0, "encoding", "NAME",
+     "read input that is not UTF-8 as NAME (any name iconv knows,\n"
+     "such as CP850 or ISO-8859-2) instead of Windows-1252"},
+    {0, "charset", "ansi",
+     "write the bytes of the input as they come, under \"1 CHAR ANSI\",\n"
+     "for readers that need that form"},
     {0, "report", "FILE", "write the full data-quality report to FILE"},
     {'q', "quiet", nullptr, "show errors only: no counter, no notes, no pause"},
     {0, "threads", "N",
@@ -57,6 +64,20 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
                        "' for '--dates'\nValid arguments are: 'dmy', 'mdy', 'ymd'.";
             return ParseResult::USAGE_ERROR;
         }
+    } else if (name == "encoding") {
+        if (!IsKnownEncoding(value)) {
+            *message = "invalid argument '" + value +
+                       "' for '--encoding'\nValid arguments are the names 'iconv --list' shows.";
+            return ParseResult::USAGE_ERROR;
+        }
+        options->Input.Encoding = value;
+    } else if (name == "charset") {
+        if (value != "ansi") {
+            *message =
+                "invalid argument '" + value + "' for '--charset'\nValid arguments are: 'ansi'.";
+            return ParseResult::USAGE_ERROR;
+        }
+        options->Input.Ansi = true;
     } else if (name == "threads") {
         int threads = 0;
         bool digits =

@@ -117,8 +117,8 @@ void RecordPass::Finish() {
 }
 
 void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
-    // After an abort in pass one the family list is not final yet: placeholder families are
-    // dropped and the rest renumbered before any worker reads it.
+    // After an abort in pass one the family list is not final yet: the families that state no
+    // relationship are dropped and the rest renumbered before any worker reads it.
     gedcom->FinishLinkage();
     std::size_t each = std::max<std::size_t>(settings.FamiliesPerTask, 1);
     std::size_t parts = (gedcom->FamilyCount() + each - 1) / each;

@@ -5,6 +5,7 @@
 #include "common/utility.h"
 #include "console/visible_text.h"
 #include "gedcom/xref.h"
+#include "run/report_sex.h"
 
 namespace {
 
@@ -22,8 +23,12 @@ const char* Title(FindingKind kind) {
             return "Named as a mother, sex text says male";
         case FindingKind::CHILD_OF_SEVERAL:
             return "Child in more than one family, kept in the first";
-        case FindingKind::LONE_PARENT:
-            return "Family with one parent and no child";
+        case FindingKind::UNMAPPED_SEX:
+            return "Sex text that says no M, F or U, written as U";
+        case FindingKind::UNDECODABLE:
+            return "Bytes that cannot be decoded, written as U+FFFD";
+        case FindingKind::SLASH_IN_NAME:
+            return "A '/' in a name part, written as a blank";
         case FindingKind::IMPOSSIBLE_DATE:
             return "Not a real date, kept as written";
         case FindingKind::MINIMAL_RECORD:
@@ -41,8 +46,11 @@ bool ListsNumbers(FindingKind kind) {
 }  // namespace
 
 QualityReport::QualityReport(std::vector<Finding> findings, std::vector<std::string> texts,
-                             const ReportTotals& totals)
-    : Findings(std::move(findings)), Texts(std::move(texts)), Totals(totals) {
+                             const ReportTotals& totals, std::string sexLine)
+    : Findings(std::move(findings)),
+      Texts(std::move(texts)),
+      Totals(totals),
+      SexLine(std::move(sexLine)) {
     std::stable_sort(Findings.begin(), Findings.end(), [](const Finding& a, const Finding& b) {
         if (a.Kind != b.Kind) return a.Kind < b.Kind;
         if (ListsNumbers(a.Kind)) return a.RefN < b.RefN;
@@ -93,6 +101,10 @@ std::string QualityReport::Summary(bool* shortened) const {
             if (shortened != nullptr) *shortened = true;
         }
         text += ")\n";
+        if (kind == FindingKind::UNMAPPED_SEX) {
+            text += UnmappedSexLines(std::span<const Finding>(&Findings[i], end - i), Texts,
+                                     SexLine, "....   ", kShown, kShown);
+        }
         i = end;
     }
     text += ".... " + TotalsText();
@@ -114,10 +126,11 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::FEMALE_FATHER:
         case FindingKind::MALE_MOTHER:
         case FindingKind::CHILD_OF_SEVERAL:
+        case FindingKind::UNMAPPED_SEX:
+        case FindingKind::SLASH_IN_NAME:
             return StringPrintf("record %d: number %d", f.Record, f.RefN);
-        case FindingKind::LONE_PARENT:
-            return StringPrintf("record %d: number %d, family %s", f.Record, f.RefN,
-                                Xref('F', f.Other).c_str());
+        case FindingKind::UNDECODABLE:
+            return StringPrintf("line %d: %d byte%s", f.Record, f.Other, f.Other == 1 ? "" : "s");
         case FindingKind::IMPOSSIBLE_DATE: {
             const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
                                    ? Texts[static_cast<std::size_t>(f.Other)].c_str()
@@ -145,6 +158,11 @@ std::string QualityReport::FullText(const std::string& heading) const {
         std::size_t end = i;
         while (end < Findings.size() && Findings[end].Kind == kind) ++end;
         text += StringPrintf("%s: %zu\n", Title(kind), end - i);
+        if (kind == FindingKind::UNMAPPED_SEX) {
+            text += UnmappedSexLines(std::span<const Finding>(&Findings[i], end - i), Texts,
+                                     SexLine, "  ", 0, 0);
+            i = end;
+        }
         for (; i < end; ++i) text += "  " + Detail(Findings[i]) + "\n";
     }
     text += "\n" + TotalsText();

@@ -16,9 +16,10 @@ struct ReportTotals {
 
 class QualityReport {
 public:
-    // `texts` holds the texts that findings point to (see IMPOSSIBLE_DATE).
+    // `texts` holds the texts that findings point to (see HasText); `sexLine` is the
+    // descriptor's SEX value, for the lines that would map a sex text.
     QualityReport(std::vector<Finding> findings, std::vector<std::string> texts,
-                  const ReportTotals& totals);
+                  const ReportTotals& totals, std::string sexLine = std::string());
 
     // The console lines, each beginning with "....": per kind found, its count and the first
     // few records; then the totals. *shortened (when given) tells whether records were left
@@ -37,4 +38,5 @@ private:
     std::vector<Finding> Findings;  // sorted by kind, then record
     std::vector<std::string> Texts;
     ReportTotals Totals;
+    std::string SexLine;
 };

@@ -1,5 +1,6 @@
 #include "run/rowkin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,6 +17,7 @@
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
 #include "input/charset.h"
+#include "input/decoder.h"
 #include "run/linkage_pass.h"
 #include "run/options.h"
 #include "run/pass_loop.h"
@@ -58,6 +60,7 @@ public:
 
 private:
     int OpenInput();
+    int DecodeInput();
     int OpenOutput();
     int WriteHeader();
     int CheckReportName();
@@ -79,6 +82,7 @@ private:
     std::vector<Chunk> Chunks;  // of pass one, for pass two
     int RecordNumber = 0;       // records of the last pass that ran
     std::string ReportHeading;
+    std::string SexLine;  // the descriptor's, for the report
     std::optional<QualityReport> Report;
     std::unique_ptr<AtomicFile> ReportOut;  // the --report file, created before the passes
 };
@@ -87,9 +91,9 @@ int Conversion::Run() {
     if (!Quiet) Con->Printf("\n\nKinloom -- %s\n\n", Version);
     using Step = int (Conversion::*)();
     static constexpr Step kSteps[] = {
-        &Conversion::OpenInput,        &Conversion::OpenOutput,   &Conversion::WriteHeader,
-        &Conversion::CheckReportName,  &Conversion::LinkFamilies, &Conversion::RewindInput,
-        &Conversion::WriteIndividuals,
+        &Conversion::OpenInput,   &Conversion::DecodeInput,      &Conversion::OpenOutput,
+        &Conversion::WriteHeader, &Conversion::CheckReportName,  &Conversion::LinkFamilies,
+        &Conversion::RewindInput, &Conversion::WriteIndividuals,
     };
     int status = SUCCESS;
     try {
@@ -138,18 +142,41 @@ int Conversion::OpenInput() {
     return SUCCESS;
 }
 
+// Input that is not UTF-8 is decoded before the passes; they read the decoded text, whose
+// size sets their chunks.
+int Conversion::DecodeInput() {
+    int status = Ascii->DecodeInput(Settings.Threads);
+    Settings = DefaultPassSettings(Opts.Threads, Ascii->getInputSize());
+    return status;
+}
+
 int Conversion::OpenOutput() {
     int error = SUCCESS;
     Gedcom = std::make_unique<GEDCOM_FILE>(*Ascii, Opts.Output, &error, Con);
     return error;
 }
 
-// The header, once the input is scanned for its character set: UTF-8 only when every byte
-// written is, and the output name goes into the FILE line.
+// The header, once the input is decoded: ASCII when every byte written is below 128, UTF-8
+// otherwise (every byte written is UTF-8: an output name that is not is decoded like the
+// input); ANSI, bytes as they come, with --charset=ansi.
 int Conversion::WriteHeader() {
     const std::string& name = Gedcom->getOutputName();
-    bool utf8 = Ascii->InputIsUtf8(Settings.Threads) && IsUtf8Text(name);
-    Gedcom->WriteHeader(kProgramInfo, HeaderFacts{Today, utf8, name});
+    std::string fileLine = name;
+    const char* charset = Ascii->OutputCharset();
+    bool asciiName = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!Opts.Input.Ansi && !asciiName) {
+        if (!IsUtf8Text(name)) fileLine = DecodeText(name, Opts.Input.Encoding.value_or("CP1252"));
+        charset = "UTF-8";
+    }
+    Gedcom->WriteHeader(kProgramInfo,
+                        HeaderFacts{Today, charset, fileLine, &Ascii->getLayout().getSubmitter()});
+    FindingLog undecoded;
+    for (auto [line, bytes] : Ascii->getUndecodedLines()) {
+        undecoded.List.push_back(Finding{FindingKind::UNDECODABLE, line, 0, bytes});
+    }
+    Gedcom->AddFindings(undecoded, 0, undecoded.List.size());
+    SexLine = Ascii->getLayout().getSexLine();
     ReportHeading =
         StringPrintf("Kinloom data-quality report, %s\nInput: %s\nDescriptor: %s\nOutput: %s\n",
                      Version, VisibleText(Ascii->getIfilename()).c_str(),
@@ -222,7 +249,7 @@ Outcome Conversion::CloseOutput(int status) {
         ReportTotals totals{Gedcom->getIndividualRecords(),
                             static_cast<int>(Gedcom->Families().size()),
                             Gedcom->getMinimalRecords()};
-        Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals);
+        Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals, SexLine);
         // An interrupt is honoured until the file is in place: one that came since the pass
         // loop last looked (during the family records or the final write) aborts the run, whose
         // file, complete, is put in place as an aborted one is.

@@ -414,6 +414,12 @@ def ged(d):
         return f.read().decode("utf-8", "replace")
 
 
+def people_in_families(text):
+    """The individual records of a GEDCOM text that link to a family."""
+    return len(set(re.findall(r"\r\n0 (@I[^@]+@) INDI\r\n(?:[1-9][^\r]*\r\n)*?1 FAM[SC] ",
+                              text)))
+
+
 def contains(*texts):
     def check(d, result):
         text = ged(d)
@@ -454,6 +460,7 @@ class Big:
                              check=True, capture_output=True, text=True).stdout
         self.expected = json.loads(out)
         self.reference = None
+        self.linked = None  # people of the complete conversion who link to a family
 
     def place(self, d, copy=False, earlier=True):
         for name in ("people.txt", "people.DSC"):
@@ -474,6 +481,7 @@ class Big:
             subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            check=True, timeout=ctx.timeout)
             self.reference, _ = ged_summary(ctx, os.path.join(d, "people.GED"))
+            self.linked = people_in_families(ged(d))
             shutil.rmtree(d)
         return self.reference[1]
 
@@ -594,9 +602,8 @@ def rows(ctx):
     add(Row("a person who is their own father and mother",
             lambda d: people(d, "5,Self,s,M,5,5,\n"), 0, "written",
             [".... Named as its own father or mother, link left out: 1 (record 1)\n"],
-            # Both links are left out: the person stands as a parent alone, child of nobody.
-            check=contains("0 @I005@ INDI\r\n1 NAME s /Self/\r\n1 SEX M\r\n1 FAMS @F001@\r\n"
-                           "0 @F001@ FAM\r\n1 HUSB @I005@\r\n0 TRLR\r\n")))
+            # Both links are left out: the person stands alone, in no family.
+            check=contains("0 @I005@ INDI\r\n1 NAME s /Self/\r\n1 SEX M\r\n0 TRLR\r\n")))
     add(Row("a person who is their own grandparent",
             lambda d: people(d, "1,A,a,M,2,,\n2,B,b,M,3,,\n3,C,c,M,1,,\n"), 0, "written",
             check=counts(3, 3)))
@@ -734,12 +741,16 @@ def rows(ctx):
         if "Creating GEDCOM file" not in res.console:
             problems.append("the abort came before pass two")
         # Every family is written after an abort in pass two, and every person of a family gets
-        # a record, a minimal one when the line was not reached.
+        # a record, a minimal one when the line was not reached; a person in no family gets
+        # one only from a line that was reached.
         if families != big.families(ctx):
             problems.append("%d families, expected %d" % (families, big.families(ctx)))
-        if individuals != big.expected["individuals"]:
-            problems.append("%d individuals, expected %d" %
-                            (individuals, big.expected["individuals"]))
+        linked = people_in_families(ged(d))
+        if linked != big.linked:
+            problems.append("%d people in families, expected %d" % (linked, big.linked))
+        if not linked <= individuals <= big.expected["individuals"]:
+            problems.append("%d individuals, beyond %d to %d" %
+                            (individuals, linked, big.expected["individuals"]))
         if "\r\n1 NAME " not in ged(d):
             problems.append("no record of pass two in the output")
         return problems

@@ -16,6 +16,7 @@
 #include "gedcom_invariants.h"
 #include "inert_console.h"
 #include "input/ascfile.h"
+#include "input/decoder.h"
 #include "run/rowkin.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -113,9 +114,12 @@ std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
     int error = SUCCESS;
     ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
     if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
-    // A line end or '=' leaves the DEL value empty, which gives NUL; a NUL in a descriptor line
-    // reads as a blank.
-    char delimiter = c == '\n' || c == '\r' || c == '=' ? '\0' : c == '\0' ? ' ' : c;
+    // A line end leaves the DEL value empty, which gives NUL; a NUL in a descriptor line reads
+    // as a blank; a byte above 127 makes the descriptor no UTF-8, and it is read as
+    // Windows-1252: the delimiter is the first byte of that character in UTF-8.
+    char delimiter = c == '\n' || c == '\r' ? '\0' : c == '\0' ? ' ' : c;
+    if (static_cast<unsigned char>(c) >= 0x80)
+        delimiter = DecodeText(std::string(1, c), "CP1252")[0];
     const RecordLayout& layout = ascii.getLayout();
     if (layout.getDelimeter() != delimiter) {
         return "delimiter " + std::to_string(layout.getDelimeter()) + ", expected " +

@@ -179,7 +179,8 @@ TEST(GedcomFile, WriteErrorsAreReported) {
 
 // ESC in the second pass: the file holds the records written so far, minimal records for
 // everyone a family names who has none (U for a child whose line was not reached), all the
-// families and the trailer.
+// families and the trailer. Person 15, whose line was not reached, starts no family of her
+// own (one parent, no child) and so gets no record.
 TEST(GedcomFile, AbortLeavesACompletePartialFile) {
     TempDir dir;
     dir.Write("people.txt", std::string(kInput) + "15,Berg,Eva,F,,\n");
@@ -194,10 +195,8 @@ TEST(GedcomFile, AbortLeavesACompletePartialFile) {
               "0 @I011@ INDI\r\n1 SEX M\r\n1 FAMS @F001@\r\n"
               "0 @I012@ INDI\r\n1 SEX F\r\n1 FAMS @F001@\r\n"
               "0 @I014@ INDI\r\n1 SEX U\r\n1 FAMC @F001@\r\n"
-              "0 @I015@ INDI\r\n1 SEX F\r\n1 FAMS @F002@\r\n"
               "0 @F001@ FAM\r\n1 HUSB @I011@\r\n1 WIFE @I012@\r\n1 CHIL @I013@\r\n"
-              "1 CHIL @I014@\r\n"
-              "0 @F002@ FAM\r\n1 WIFE @I015@\r\n");
+              "1 CHIL @I014@\r\n");
     EXPECT_EQ(ged.substr(ged.size() - 8), "0 TRLR\r\n");
     EXPECT_EQ(LinkProblems(ged), std::vector<std::string>{});
 }

@@ -9,6 +9,7 @@
 
 #include "ged_util.h"
 #include "gedcom/line_writer.h"
+#include "gedcom_invariants.h"
 #include "run/rowkin.h"
 #include "test_util.h"
 
@@ -135,10 +136,10 @@ TEST(GedcomLines, LongTextsAreNotCut) {
     EXPECT_EQ(r.status, EXIT_COMPLETE);
     CheckLineForm(r.ged, true);
     std::vector<std::string> whole = Unfolded(Record(r.ged, "@I001@"));
-    EXPECT_EQ(whole, (std::vector<std::string>{
-                         "0 @I001@ INDI", "1 NAME " + given + " /" + surname + "/", "1 SEX U",
-                         "1 OCCU " + occupation, "1 " + tag, "2 DATE " + date, "2 PLAC " + place,
-                         "1 NOTE " + note, "1 FAMC @F001@"}));
+    EXPECT_EQ(whole,
+              (std::vector<std::string>{"0 @I001@ INDI", "1 NAME " + given + " /" + surname + "/",
+                                        "1 SEX U", "1 OCCU " + occupation, "1 " + tag,
+                                        "2 DATE " + date, "2 PLAC " + place, "1 NOTE " + note}));
 }
 
 // Every '@' of a value is doubled; the pointers keep their single '@'.
@@ -162,11 +163,12 @@ TEST(GedcomLines, ControlCharactersBecomeBlanks) {
     RunResult r = Convert(dir, std::string(input, sizeof input - 1), layout);
     EXPECT_EQ(Record(r.ged, "@I013@"),
               "0 @I013@ INDI\r\n1 NAME A\tB /Li nd/\r\n1 SEX U\r\n1 BIRT\r\n2 DATE 18 50\r\n"
-              "2 PLAC Ho lm\r\n1 NOTE n u l l .\x7f\r\n1 FAMC @F001@\r\n");
+              "2 PLAC Ho lm\r\n1 NOTE n u l l .\x7f\r\n");
     CheckLineForm(r.ged, false);
 }
 
-// "1 CHAR UTF-8" for input with non-ASCII bytes that is valid UTF-8, "1 CHAR ANSI" otherwise.
+// "1 CHAR ASCII" for input of bytes below 128, "1 CHAR UTF-8" for anything else: input that is
+// not UTF-8 is read as Windows-1252.
 TEST(GedcomLines, CharacterSet) {
     // The input is scanned in chunks of 1 MiB: here a character straddles the first boundary.
     std::string straddling =
@@ -176,16 +178,16 @@ TEST(GedcomLines, CharacterSet) {
         std::string input;
         const char* charset;
     } cases[] = {
-        {"ASCII", "1,Lind,Carl\n", "ANSI"},
+        {"ASCII", "1,Lind,Carl\n", "ASCII"},
         {"UTF-8", "1,L\xC3\xB6nn,\xC3\x85sa\n", "UTF-8"},
         {"UTF-8 with a byte order mark",
          "\xEF\xBB\xBF"
          "1,Lind,\xE2\x82\xAC\n",
          "UTF-8"},
-        {"Latin-1", "1,L\xF6nn,\xC5sa\n", "ANSI"},
-        {"UTF-8 and one Latin-1 byte", "1,L\xC3\xB6nn,\xC5sa\n", "ANSI"},
-        {"an overlong form", "1,L\xC0\xAFnn,Asa\n", "ANSI"},
-        {"a character cut by the end", "1,Lind,Asa\xC3", "ANSI"},
+        {"Latin-1", "1,L\xF6nn,\xC5sa\n", "UTF-8"},
+        {"UTF-8 and one Latin-1 byte", "1,L\xC3\xB6nn,\xC5sa\n", "UTF-8"},
+        {"an overlong form", "1,L\xC0\xAFnn,Asa\n", "UTF-8"},
+        {"a character cut by the end", "1,Lind,Asa\xC3", "UTF-8"},
         {"UTF-8 across a chunk boundary", straddling, "UTF-8"},
     };
     for (const Case& c : cases) {
@@ -194,6 +196,7 @@ TEST(GedcomLines, CharacterSet) {
         RunResult r = Convert(dir, c.input, "DEL=,\nREFN=1\nNAME=2,3,LFM\nEND\n");
         EXPECT_EQ(r.ged.substr(0, ExpectedHeader(dir / "people.GED", c.charset).size()),
                   ExpectedHeader(dir / "people.GED", c.charset));
+        EXPECT_EQ(CheckGedcomInvariants(r.ged).Violations, std::vector<std::string>{});
     }
 }
 
@@ -240,4 +243,48 @@ TEST(GedcomLines, HeadsAndPartsGiveTheLinesOfWriteLine) {
         EXPECT_EQ(std::string(value.Data(), value.Size()), want);
         EXPECT_EQ(std::string(unknown.Data(), unknown.Size()), want);
     }
+}
+
+// A line break in a text starts a CONT line at the next level; a long line of it is continued
+// on CONC lines at that same level; a lone CR is no line break. Without a line break the text
+// is the line WriteLine makes.
+TEST(GedcomLines, LineBreaksInATextAreContLines) {
+    std::string longLine = Repeat("x", 300);
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string lines;
+    } cases[] = {
+        {"one line", "a b", "1 NOTE a b\r\n"},
+        {"LF and CR LF", "first\nsecond\r\nthird",
+         "1 NOTE first\r\n2 CONT second\r\n2 CONT third\r\n"},
+        {"empty lines", "\nmid\n\n", "1 NOTE\r\n2 CONT mid\r\n2 CONT\r\n2 CONT\r\n"},
+        {"a lone CR", "a\rb\nc@d", "1 NOTE a b\r\n2 CONT c@@d\r\n"},
+        {"a long line after a break", "x\n" + longLine,
+         "1 NOTE x\r\n2 CONT " + Repeat("x", 246) + "\r\n2 CONC " + Repeat("x", 54) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GedcomWriter out;
+        out.WriteText(LineHead(1, "NOTE"), c.value, false);
+        EXPECT_EQ(std::string(out.Data(), out.Size()), c.lines);
+    }
+}
+
+// In a CSV file: a line break in a NOTE or pass-through value goes onto CONT lines, one in a
+// name, date or place becomes a blank.
+TEST(GedcomLines, LineBreaksOfCsvFields) {
+    const char* layout =
+        "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nEVENT=BIRT,5,6\nNOTE=6\n_NOTE2=7\nEND\n";
+    TempDir dir;
+    RunResult r = Convert(dir,
+                          "1,\"Lind\nBerg\",Anna,\"F\r\n\",\"12\nMAR 1850\",\"Holm\r\nDale\","
+                          "\"in the\r\nbook\",\"two\nlines\"\n",
+                          layout, {"--csv"});
+    EXPECT_EQ(r.status, EXIT_COMPLETE);
+    EXPECT_EQ(Record(r.ged, "@I001@"),
+              "0 @I001@ INDI\r\n1 NAME Anna /Lind Berg/\r\n1 SEX F\r\n1 BIRT\r\n"
+              "2 DATE 12 MAR 1850\r\n2 PLAC Holm Dale\r\n1 NOTE in the\r\n2 CONT book\r\n"
+              "1 _NOTE2 two\r\n2 CONT lines\r\n");
+    CheckLineForm(r.ged, true);
 }

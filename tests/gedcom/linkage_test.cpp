@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <random>
 #include <regex>
 
@@ -55,15 +54,15 @@ TEST(Linkage, FamiliesFromLines) {
          {"1: H11 W12 C13", "2: W12 C14"}},
         {"father-only lines share a family", "14,F,11,\n15,M,11,\n", {"1: H11 C14 C15"}},
         {"mother-only lines share a family", "14,F,,12\n15,M,,12\n", {"1: W12 C14 C15"}},
-        {"a one-parent family takes the other parent",
+        {"a one-parent family with a child keeps its one parent",
          "14,F,11,\n13,M,11,12\n",
-         {"1: H11 W12 C14 C13"}},
-        {"the first waiting family in list order: the father's",
+         {"1: H11 C14", "2: H11 W12 C13"}},
+        {"children of one parent each keep their family",
          "21,,11,\n22,,,12\n13,,11,12\n",
-         {"1: H11 W12 C21 C13", "2: W12 C22"}},
-        {"the first waiting family in list order: the mother's",
-         "22,,,12\n21,,11,\n13,,11,12\n",
-         {"1: H11 W12 C22 C13", "2: H11 C21"}},
+         {"1: H11 C21", "2: W12 C22", "3: H11 W12 C13"}},
+        {"a parent's own family is completed, not one with children",
+         "21,,11,\n12,F,,\n13,,11,12\n",
+         {"1: H11 C21", "2: H11 W12 C13"}},
         {"spouses each found in another family",
          "13,,11,12\n23,,21,22\n31,,11,22\n",
          {"1: H11 W12 C13", "2: H21 W22 C23", "3: H11 W22 C31"}},
@@ -71,13 +70,16 @@ TEST(Linkage, FamiliesFromLines) {
          "13,,11,12\n21,F,,\n31,,11,21\n",
          {"1: H11 W12 C13", "2: H11 W21 C31"}},
         {"a father without a family yet", "31,,41,\n", {"1: H41 C31"}},
-        {"no parents and no sex text", "13,,,\n14,,,\n", {"1: C13", "2: C14"}},
-        {"lone parents stay when they have nothing else", "11,M,,\n12,F,,\n", {"1: H11", "2: W12"}},
+        {"no parents and no sex text: no family", "13,,,\n14,,,\n", {}},
+        {"lone parents: no family", "11,M,,\n12,F,,\n", {}},
+        {"families without a relationship leave no gap",
+         "13,,,\n11,M,,\n31,,41,\n",
+         {"1: H41 C31"}},
         {"a father whose sex text says F", "13,,11,12\n11,F,,\n", {"1: H11 W12 C13"}},
         {"a parent's own parents", "13,,11,12\n11,M,1,2\n", {"1: H11 W12 C13", "2: H1 W2 C11"}},
         {"a repeated number links nothing", "13,,11,12\n13,,21,22\n", {"1: H11 W12 C13"}},
         {"negative numbers name people", "13,,-5,-6\n", {"1: H-5 W-6 C13"}},
-        {"0 and text without digits name nobody", "13,,0,abc\n", {"1: C13"}},
+        {"0 and text without digits name nobody", "13,,0,abc\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,8 +220,8 @@ std::vector<std::string> ListWalk(const std::vector<std::array<int, 4>>& lines) 
             family = first([&](auto& f) { return f.mother == mother && f.father == father; });
             if (family == nullptr) {
                 family = first([&](auto& f) {
-                    return (f.father == father && f.mother == 0) ||
-                           (f.mother == mother && f.father == 0);
+                    return f.children.empty() && ((f.father == father && f.mother == 0) ||
+                                                  (f.mother == mother && f.father == 0));
                 });
                 if (family != nullptr) {
                     (family->mother == 0 ? family->mother : family->father) =
@@ -237,20 +239,11 @@ std::vector<std::string> ListWalk(const std::vector<std::array<int, 4>>& lines) 
         }
         family->children.push_back(child);
     }
-    // A lone parent without children goes while the parent has another family.
-    std::map<int, int> familiesOf;
-    for (const ModelFamily& f : families) {
-        if (f.father != 0) ++familiesOf[f.father];
-        if (f.mother != 0 && f.mother != f.father) ++familiesOf[f.mother];
-    }
+    // Families with no parent, or with one parent and no child, are not written.
     std::vector<std::string> summary;
     for (const ModelFamily& f : families) {
-        int parent = f.father != 0 ? f.father : f.mother;
         bool lone = f.children.empty() && (f.father == 0) != (f.mother == 0);
-        if (lone && familiesOf[parent] > 1) {
-            --familiesOf[parent];
-            continue;
-        }
+        if ((f.father == 0 && f.mother == 0) || lone) continue;
         std::string s = std::to_string(summary.size() + 1) + ":";
         if (f.father != 0) s += " H" + std::to_string(f.father);
         if (f.mother != 0) s += " W" + std::to_string(f.mother);

@@ -16,7 +16,8 @@ const char* const kLindLayout =
 }  // namespace
 
 // Three generations: a person who is a child in one family and a parent in another, a person
-// without sex text or parents, two parents without lines of their own.
+// without sex text or parents (in no family as a child), two parents without lines of their
+// own.
 TEST(GedcomRecords, ThreeGenerationsGolden) {
     TempDir dir;
     RunResult r = Convert(dir,
@@ -33,7 +34,7 @@ TEST(GedcomRecords, ThreeGenerationsGolden) {
                          "1 BIRT\r\n"
                          "2 DATE 1850\r\n"
                          "2 PLAC Holm\r\n"
-                         "1 FAMS @F003@\r\n"
+                         "1 FAMS @F002@\r\n"
                          "1 FAMC @F001@\r\n"
                          "0 @I014@ INDI\r\n"
                          "1 NAME Ida /Lind/\r\n"
@@ -44,15 +45,14 @@ TEST(GedcomRecords, ThreeGenerationsGolden) {
                          "0 @I020@ INDI\r\n"
                          "1 NAME Eva /Berg/\r\n"
                          "1 SEX U\r\n"
-                         "1 FAMS @F003@\r\n"
-                         "1 FAMC @F002@\r\n"
+                         "1 FAMS @F002@\r\n"
                          "0 @I021@ INDI\r\n"
                          "1 NAME Per /Lind/\r\n"
                          "1 SEX M\r\n"
                          "1 BIRT\r\n"
                          "2 DATE 1875\r\n"
                          "2 PLAC Holm\r\n"
-                         "1 FAMC @F003@\r\n"
+                         "1 FAMC @F002@\r\n"
                          "0 @I011@ INDI\r\n"
                          "1 SEX M\r\n"
                          "1 FAMS @F001@\r\n"
@@ -65,8 +65,6 @@ TEST(GedcomRecords, ThreeGenerationsGolden) {
                          "1 CHIL @I013@\r\n"
                          "1 CHIL @I014@\r\n"
                          "0 @F002@ FAM\r\n"
-                         "1 CHIL @I020@\r\n"
-                         "0 @F003@ FAM\r\n"
                          "1 HUSB @I013@\r\n"
                          "1 WIFE @I020@\r\n"
                          "1 CHIL @I021@\r\n"
@@ -155,29 +153,35 @@ TEST(GedcomRecords, IndividualRecordLines) {
 }
 
 // The first character of the sex text decides the SEX line and, for a person without parents,
-// the role in the family it starts; a text without sex gives U.
+// the role in the family that person's line starts: a line naming the person as father
+// completes that family (which keeps its place before a later couple's) only when the person
+// entered as a father. A text without sex gives U and no family.
 TEST(GedcomRecords, SexLineAndRole) {
     struct Case {
         const char* sex;
         const char* line;
-        const char* family;  // of the parentless person 11
+        bool father;  // the parentless person 11 entered as a father
     } cases[] = {
-        {"M", "1 SEX M", "1: H11"},    {"m", "1 SEX M", "1: H11"},
-        {"male", "1 SEX M", "1: H11"}, {"F", "1 SEX F", "1: W11"},
-        {"f", "1 SEX F", "1: W11"},    {"Female", "1 SEX F", "1: W11"},
-        {"U", "1 SEX U", "1: W11"},    {"u", "1 SEX U", "1: W11"},
-        {"X", "1 SEX X", "1: W11"},    {"\xC3\x85sa", "1 SEX \xC3\x85", "1: W11"},
-        {"", "1 SEX U", "1: C11"},
+        {"M", "1 SEX M", true},           {"m", "1 SEX M", true},  {"male", "1 SEX M", true},
+        {"F", "1 SEX F", false},          {"f", "1 SEX F", false}, {"Female", "1 SEX F", false},
+        {"U", "1 SEX U", false},          {"u", "1 SEX U", false}, {"X", "1 SEX U", false},
+        {"\xC3\x85sa", "1 SEX U", false}, {"", "1 SEX U", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sex);
         TempDir dir;
-        RunResult r = Convert(dir, std::string("11,Lind,Ann,") + c.sex + ",,\n", kLindLayout);
+        RunResult r = Convert(
+            dir,
+            std::string("11,Lind,Ann,") + c.sex + ",,\n21,Berg,Ola,M,1,2\n13,Lind,Carl,M,11,12\n",
+            kLindLayout);
         EXPECT_EQ(r.status, EXIT_COMPLETE);
         std::vector<std::string> lines = GedLines(Record(r.ged, "@I011@"));
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[2], c.line);
-        EXPECT_EQ(FamilySummary(r.ged), std::vector<std::string>{c.family});
+        std::vector<std::string> families =
+            c.father ? std::vector<std::string>{"1: H11 W12 C13", "2: H1 W2 C21"}
+                     : std::vector<std::string>{"1: H1 W2 C21", "2: H11 W12 C13"};
+        EXPECT_EQ(FamilySummary(r.ged), families);
         EXPECT_EQ(LinkProblems(r.ged), std::vector<std::string>{});
     }
 }
@@ -195,23 +199,122 @@ TEST(GedcomRecords, PersonIdentifiers) {
               "0 @F001@ FAM\r\n1 HUSB @I-005@\r\n1 WIFE @I12345@\r\n1 CHIL @I042@\r\n");
 }
 
-// A thousand people without parents or sex text give a thousand families, one child each.
+// A thousand people, each with a father of their own, give a thousand families.
 TEST(GedcomRecords, FamilyIdentifiers) {
     std::string input;
-    for (int n = 1; n <= 1000; ++n) input += std::to_string(n) + ",Lind,Carl\n";
+    for (int n = 1; n <= 1000; ++n) {
+        input += std::to_string(n) + ",Lind,Carl,M," + std::to_string(10000 + n) + "\n";
+    }
     TempDir dir;
     RunResult r = Convert(dir, input, kLindLayout);
     struct Case {
         const char* family;
         const char* person;
-    } cases[] = {
-        {"@F001@", "@I001@"}, {"@F010@", "@I010@"}, {"@F100@", "@I100@"}, {"@F1000@", "@I1000@"}};
+        const char* father;
+    } cases[] = {{"@F001@", "@I001@", "@I10001@"},
+                 {"@F010@", "@I010@", "@I10010@"},
+                 {"@F100@", "@I100@", "@I10100@"},
+                 {"@F1000@", "@I1000@", "@I11000@"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
-        EXPECT_EQ(Record(r.ged, c.family),
-                  std::string("0 ") + c.family + " FAM\r\n1 CHIL " + c.person + "\r\n");
+        EXPECT_EQ(Record(r.ged, c.family), std::string("0 ") + c.family + " FAM\r\n1 HUSB " +
+                                               c.father + "\r\n1 CHIL " + c.person + "\r\n");
         EXPECT_EQ(Record(r.ged, c.person), std::string("0 ") + c.person +
-                                               " INDI\r\n1 NAME Carl /Lind/\r\n1 SEX U\r\n" +
+                                               " INDI\r\n1 NAME Carl /Lind/\r\n1 SEX M\r\n" +
                                                "1 FAMC " + c.family + "\r\n");
     }
+}
+
+// A '/' inside a name part would end the surname early: it is written as a blank, and the
+// record is reported once, however many parts held one.
+TEST(GedcomRecords, SlashInANamePart) {
+    struct Case {
+        const char* names;  // given, middle, surname
+        const char* line;
+        bool reported;
+    } cases[] = {
+        {"Anna/Maria,,Berg", "1 NAME Anna Maria /Berg/", true},
+        {"Jan,,van/der Berg", "1 NAME Jan /van der Berg/", true},
+        {"/Jan/,A/B,/", "1 NAME  Jan  A B / /", true},
+        {"Jan,,Berg", "1 NAME Jan /Berg/", false},
+    };
+    const char* layout = "DEL=,\nREFN=1\nNAME=2,3,4\nEND\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        TempDir dir;
+        RunResult r = Convert(dir, std::string("1,") + c.names + "\n2,Per,,Lind\n", layout);
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        EXPECT_EQ(GedLines(Record(r.ged, "@I001@"))[1], c.line);
+        std::string note = ".... A '/' in a name part, written as a blank: 1 (record 1)\n";
+        EXPECT_EQ(r.transcript.find(note) != std::string::npos, c.reported) << r.transcript;
+    }
+}
+
+// The sex text: the SEX line's own mapping first (the whole text, then its first character,
+// without regard to case), then the built-in words, then the first character m, f or u.
+// Anything else is U, and reported.
+// Long for its table of cases, one row per case.
+TEST(GedcomRecords, SexTexts) {
+    struct Case {
+        const char* sexLine;  // the descriptor's SEX value
+        const char* text;
+        const char* line;
+        bool reported;
+    } cases[] = {
+        {"4", "mujer", "1 SEX F", false},
+        {"4", "Mulher", "1 SEX F", false},
+        {"4", "HOMME", "1 SEX M", false},
+        {"4", "weiblich", "1 SEX F", false},
+        {"4", "M\xC3\x84NNLICH", "1 SEX M", false},  // folded: männlich
+        {"4", "\xD0\x9C\xD1\x83\xD0\xB6\xD1\x81\xD0\xBA\xD0\xBE\xD0\xB9", "1 SEX M", false},
+        {"4", "\xD0\xB6", "1 SEX F", false},  // ж
+        {"4", " kvinna ", "1 SEX F", false},
+        {"4", "Unknown", "1 SEX U", false},
+        {"4", "mannish", "1 SEX M", false},  // no word: its first character
+        {"4", "w", "1 SEX U", true},
+        {"4", "?", "1 SEX U", true},
+        {"4", "\xD0\xBC\xD1\x83\xD0\xB6", "1 SEX U", true},  // муж: no word of the table
+        {"4,w=F,m=M,?=U", "w", "1 SEX F", false},
+        {"4,w=F,m=M,?=U", "Weib", "1 SEX F", false},  // the first character
+        {"4,w=F,m=M,?=U", "?", "1 SEX U", false},
+        {"4,w=F,m=M,?=U", "x", "1 SEX U", true},
+        {"4,mujer=M", "mujer", "1 SEX M", false},  // the mapping comes before the words
+        {"4,hen=F", "HEN", "1 SEX F", false},
+        {"4,\xD0\xB6\xD0\xB5\xD0\xBD=F", "\xD0\x96\xD0\x95\xD0\x9D", "1 SEX F", false},  // жен, ЖЕН
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sexLine) + " / " + c.text);
+        TempDir dir;
+        RunResult r =
+            Convert(dir, std::string("11,Lind,Ann,") + c.text + "\n",
+                    std::string("DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=") + c.sexLine + "\nEND\n");
+        EXPECT_EQ(r.status, EXIT_COMPLETE);
+        std::vector<std::string> lines = GedLines(Record(r.ged, "@I011@"));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2], c.line);
+        EXPECT_EQ(r.transcript.find("Sex text that says no M, F or U") != std::string::npos,
+                  c.reported)
+            << r.transcript;
+    }
+}
+
+// Each distinct text that says no sex is listed with its count, its first records and the
+// SEX line that would map it; a bad mapping entry is a note on the descriptor.
+TEST(GedcomRecords, UnmappedSexTextsAreReported) {
+    TempDir dir;
+    RunResult r = Convert(dir, "1,A,a,w\n2,B,b,?\n3,C,c,w\n4,D,d,M\n5,E,e,x y\n",
+                          "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4,k=F,bad\nEND\n");
+    EXPECT_EQ(r.status, EXIT_COMPLETE);
+    EXPECT_NE(r.transcript.find(".... " + (dir / "people.DSC") +
+                                " line 4: SEX mapping \"bad\" is not TEXT=M, TEXT=F or TEXT=U; "
+                                "it is left out\n"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_NE(r.transcript.find(
+                  ".... Sex text that says no M, F or U, written as U: 4 (records 1, 2, 3, 5)\n"
+                  "....   \"w\": 2 (records 1, 3); mapped by SEX=4,k=F,bad,w=F (or =M, =U)\n"
+                  "....   \"?\": 1 (record 2); mapped by SEX=4,k=F,bad,?=F (or =M, =U)\n"
+                  "....   \"x y\": 1 (record 5); mapped by SEX=4,k=F,bad,x y=F (or =M, =U)\n"),
+              std::string::npos)
+        << r.transcript;
 }

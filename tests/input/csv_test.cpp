@@ -29,7 +29,9 @@ std::vector<Read> ReadAll(const std::string& input, bool csv, char delimiter = '
     std::string dsc = dir.Write("in.DSC", descriptor);
     FakeConsole console;
     int error = SUCCESS;
-    ASCII_FILE file(in.c_str(), dsc.c_str(), &error, &console, InputSettings{csv});
+    InputSettings settings;
+    settings.Csv = csv;
+    ASCII_FILE file(in.c_str(), dsc.c_str(), &error, &console, settings);
     EXPECT_EQ(error, SUCCESS);
     std::vector<Read> reads;
     for (int guard = 0; guard < 100; ++guard) {

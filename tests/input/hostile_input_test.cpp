@@ -22,9 +22,7 @@ std::string Violations(const std::string& ged) {
 // A tag goes onto the line as it stands, so one that would change how the line splits, or one
 // of the links between people and families, is refused with a note instead of being written.
 TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
-    const std::string kBody =
-        "0 @I001@ INDI\r\n1 NAME //\r\n1 SEX U\r\n1 FAMC @F001@\r\n0 @F001@ FAM\r\n"
-        "1 CHIL @I001@\r\n";
+    const std::string kBody = "0 @I001@ INDI\r\n1 NAME //\r\n1 SEX U\r\n";
     struct Case {
         std::string line;  // descriptor line 3
         std::string note;  // after ".... <descriptor> line 3: "
@@ -66,8 +64,9 @@ TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
     }
 }
 
-// "1 CHAR UTF-8" is a promise about every byte of the file: a descriptor tag or an output name
-// that is no UTF-8, or a delimiter byte that cuts UTF-8 characters apart, makes it ANSI.
+// "1 CHAR UTF-8" is a promise about every byte of the file: a descriptor or an output name
+// that is no UTF-8 is read as Windows-1252; a delimiter byte that cuts UTF-8 characters apart
+// makes it ANSI.
 TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
     const std::string kInput = "1,\xC3\x85sa,x\n";  // "Åsa"
     struct Case {
@@ -81,14 +80,15 @@ TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
         {"a Latin-1 tag",
          "DEL=,\nREFN=1\nNAME=2\nF\xD6"
          "DD=2\nEND\n",
-         kInput, "people.txt", "ANSI"},
+         kInput, "people.txt", "UTF-8"},
         {"a Latin-1 event label",
          "DEL=,\nREFN=1\nEVENT=F\xD6"
          "DD,3\nEND\n",
-         kInput, "people.txt", "ANSI"},
+         kInput, "people.txt", "UTF-8"},
         {"the first byte of a UTF-8 delimiter", "DEL=\xC2\xA7\nREFN=1\nNAME=2\nEND\n",
          "1\xC2\xA7\xC3\x85sa\xC2\xA7x\n", "people.txt", "ANSI"},
-        {"a Latin-1 file name", "DEL=,\nREFN=1\nNAME=2\nEND\n", kInput, "caf\xE9.txt", "ANSI"},
+        {"a Latin-1 file name", "DEL=,\nREFN=1\nNAME=2\nEND\n", kInput, "caf\xE9.txt", "UTF-8"},
+        {"ASCII throughout", "DEL=,\nREFN=1\nNAME=2\nEND\n", "1,Asa\n", "people.txt", "ASCII"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -160,9 +160,8 @@ TEST(CommandLine, OutputGoesWhereTheOptionSays) {
     RunResult r = Convert(dir, "1,Ann\n", "DEL=,\nREFN=1\nNAME=2\nEND\n", {"-o", target});
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(FileExists(dir / "people.GED"));
-    EXPECT_EQ(ReadFile(target), ExpectedHeader(target) +
-                                    "0 @I001@ INDI\r\n1 NAME Ann//\r\n1 SEX U\r\n1 FAMC @F001@\r\n"
-                                    "0 @F001@ FAM\r\n1 CHIL @I001@\r\n0 TRLR\r\n");
+    EXPECT_EQ(ReadFile(target),
+              ExpectedHeader(target) + "0 @I001@ INDI\r\n1 NAME Ann//\r\n1 SEX U\r\n0 TRLR\r\n");
     EXPECT_EQ(ListDir(dir.path()),
               (std::vector<std::string>{"family tree.ged", "people.DSC", "people.txt"}));
 }
@@ -243,13 +242,14 @@ TEST(QuietMode, ShowsErrors) {
 TEST(QuietMode, AnInterruptStillAborts) {
     TempDir dir;
     FakeConsole console;
-    console.InterruptAt = 2;  // after the second line of pass one
+    console.InterruptAt = 3;  // after the third line of pass one
     std::vector<std::string> args = {dir.Write("people.txt", kNoisyInput),
                                      dir.Write("people.DSC", kNoisyDescriptor), "-q"};
     EXPECT_EQ(RunConversion(args, &console, kTestDate), 2);
     EXPECT_EQ(console.Transcript(), "\n*** USER ABORT REQUESTED\n");
     EXPECT_EQ(Body(ReadFile(dir / "people.GED")),
-              "0 @I001@ INDI\r\n1 SEX F\r\n1 FAMS @F001@\r\n0 @F001@ FAM\r\n1 WIFE @I001@\r\n");
+              "0 @I002@ INDI\r\n1 SEX U\r\n1 FAMC @F001@\r\n0 @I009@ INDI\r\n1 SEX M\r\n"
+              "1 FAMS @F001@\r\n0 @F001@ FAM\r\n1 HUSB @I009@\r\n1 CHIL @I002@\r\n");
 }
 
 }  // namespace

@@ -40,9 +40,14 @@ inline std::unique_ptr<LoadedInput> OpenInput(const std::string& input,
     auto loaded = std::make_unique<LoadedInput>();
     loaded->inputPath = input;
     loaded->descriptorPath = descriptor;
+    InputSettings settings;
+    settings.Csv = csv;
     loaded->file = std::make_unique<ASCII_FILE>(input.c_str(), descriptor.c_str(), &loaded->error,
-                                                &loaded->console, InputSettings{csv});
+                                                &loaded->console, settings);
     EXPECT_EQ(loaded->error, SUCCESS);
+    if (loaded->error == SUCCESS) {
+        EXPECT_EQ(loaded->file->DecodeInput(1), SUCCESS);
+    }
     return loaded;
 }
 
@@ -53,7 +58,8 @@ inline std::unique_ptr<GEDCOM_FILE> OpenOutput(ASCII_FILE* ascii) {
         std::make_unique<GEDCOM_FILE>(*ascii, OutputSettings{}, &error, ascii->getConsole());
     EXPECT_EQ(error, SUCCESS);
     gedcom->WriteHeader(kProgramInfo,
-                        HeaderFacts{kTestDate, ascii->InputIsUtf8(1), gedcom->getOutputName()});
+                        HeaderFacts{kTestDate, ascii->OutputCharset(), gedcom->getOutputName(),
+                                    &ascii->getLayout().getSubmitter()});
     return gedcom;
 }
 

@@ -61,11 +61,11 @@ TEST(QualityReport, EachKindIsCountedWithItsFirstRecords) {
          {},
          ".... Named as a mother, sex text says male: 1 (record 1)\n"
          ".... Totals: 2 individual records, 1 family record\n"},
+        // A parent alone is no family, and nothing to report.
         {"lone parent",
          "1,Ann,F\n2,Bo,M\n",
          {},
-         ".... Family with one parent and no child: 2 (records 1, 2)\n"
-         ".... Totals: 2 individual records, 2 family records\n"},
+         ".... Totals: 2 individual records, 0 family records\n"},
         {"impossible dates",
          "1,Ann,F,,,31/02/1850\n2,Bo,M,,1,32/1/1870\n",
          {"--dates=dmy"},
@@ -81,7 +81,7 @@ TEST(QualityReport, EachKindIsCountedWithItsFirstRecords) {
          {},
          ".... No usable reference number, record skipped: 7 (records 1, 2, 3, 4, 5 and 2 "
          "more)\n"
-         ".... Totals: 1 individual record, 1 family record\n"
+         ".... Totals: 1 individual record, 0 family records\n"
          ".... --report FILE writes the full list\n"},
     };
     for (const Case& c : cases) {
@@ -147,14 +147,12 @@ TEST(QualityReport, ReportFileListsEveryFinding) {
                   "  record 4: number 3 as its own father\n"
                   "Named as a father, sex text says female: 1\n"
                   "  record 2: number 1\n"
-                  "Family with one parent and no child: 1\n"
-                  "  record 6: number 4, family @F003@\n"
                   "Not a real date, kept as written: 1\n"
                   "  record 4: number 3, BIRT 29/02/1851\n"
                   "No line of its own, minimal record written: 1\n"
                   "  number 8: parent of the person on record 4\n"
                   "\n"
-                  "Totals: 5 individual records (1 minimal), 3 family records\n");
+                  "Totals: 5 individual records (1 minimal), 2 family records\n");
 }
 
 // The report's temporary file is made before the conversion begins: a report that cannot be
@@ -200,7 +198,7 @@ TEST(QualityReport, AReportThatCannotBeWrittenFailsTheRunAfterTheOutput) {
 TEST(QualityReport, AbortedRunReportsWhatWasRead) {
     TempDir dir;
     std::string reportName = dir / "report.txt";
-    std::vector<std::string> args = {dir.Write("people.txt", "x,y\n1,Ann,F\n2,Bo,M,1\n"),
+    std::vector<std::string> args = {dir.Write("people.txt", "x,y\n2,Bo,M,1\n1,Ann,F\n"),
                                      dir.Write("people.DSC", kDescriptor), "--report", reportName};
     FakeConsole console;
     console.AddKey(2, KEY_ESC);  // after the second line of pass one
@@ -208,16 +206,17 @@ TEST(QualityReport, AbortedRunReportsWhatWasRead) {
     EXPECT_TRUE(EndsWith(console.Transcript(),
                          "\n*** USER ABORT REQUESTED\n"
                          ".... No usable reference number, record skipped: 1 (record 1)\n"
-                         ".... Family with one parent and no child: 1 (record 2)\n"
-                         ".... No line of its own, minimal record written: 1 (number 1)\n"
-                         ".... Totals: 1 individual record (1 minimal), 1 family record\n"
+                         ".... No line of its own, minimal record written: 2 (numbers 1, 2)\n"
+                         ".... Totals: 2 individual records (2 minimal), 1 family record\n"
                          ".... The full report is in " +
                              reportName + "\n" + StringPrintf(kClosing, 2)))
         << console.Transcript();
     std::string text = ReadFile(reportName);
     EXPECT_NE(text.find("The conversion was aborted: the report covers what was read.\n"),
               std::string::npos);
-    EXPECT_NE(text.find("  number 1: its line, record 2, was not reached\n"), std::string::npos)
+    EXPECT_NE(text.find("  number 1: parent of the person on record 2\n"
+                        "  number 2: its line, record 2, was not reached\n"),
+              std::string::npos)
         << text;
 }
 

@@ -172,7 +172,7 @@ TEST_F(DriverTest, CounterIsRewrittenInPlaceInBothPasses) {
                         "...Max Index = 1\nCreating family Linkages\n\n"
                         "++++ Record: 000010001000020\n\nCreating GEDCOM file\n\n"
                         "++++ Record: 000010001000020\n"
-                        ".... Totals: 25 individual records, 25 family records\n"
+                        ".... Totals: 25 individual records, 0 family records\n"
                         "\nTotal Records Processed: 25\n\n"
                         "ASCII to GEDCOM conversion Complete\n");
     // ... over the old one.

@@ -161,6 +161,8 @@ private:
     std::uint32_t TrailerLine = 0;
     bool Utf8 = false;
     bool InHeader = false;
+    std::string_view Submitter;  // the header's SUBM pointer
+    std::uint32_t SubmitterLine = 0;
     std::vector<Record> Records;
     std::unordered_map<std::string_view, std::uint32_t> ById;  // record index by pointer
     std::vector<Link> LinkList;
@@ -293,6 +295,13 @@ void Checker::Line(std::uint32_t number, std::string_view line) {
     }
     if (number == 1) return;
     if (InHeader && level == 1 && tag == "CHAR") Utf8 = value == "UTF-8";
+    if (InHeader && level == 1 && tag == "SUBM") {
+        // The header's submitter: a pointer to a record of the file.
+        if (!IsPointer(value)) Fail(number, "SUBM line without a pointer: " + Shown(line));
+        Submitter = value;
+        SubmitterLine = number;
+        return;
+    }
     if (hasValue) Value(number, level, tag, value, line);
 
     LinkTag link;
@@ -358,6 +367,9 @@ void Checker::Links() {
                                       " again (first on line " +
                                       std::to_string(Records[it->second].Line) + ")");
         }
+    }
+    if (!Submitter.empty() && Find(Submitter) == nullptr) {
+        Fail(SubmitterLine, "SUBM " + std::string(Submitter) + " points to no record");
     }
 
     std::vector<Entry> byPerson, byFamily;

@@ -74,6 +74,10 @@ std::string ExpectedHeader(const std::string& outputName, const char* charset) {
     line("1 FILE " + outputName);
     line("1 GEDC");
     line("2 VERS 5.5");
+    line("2 FORM LINEAGE-LINKED");
+    line("1 SUBM @U1@");
+    line("0 @U1@ SUBM");
+    line("1 NAME");
     return h;
 }
 
@@ -93,9 +97,11 @@ RunResult Convert(const TempDir& dir, const std::string& input, const std::strin
 }
 
 std::string Body(const std::string& ged) {
-    std::size_t start = ged.find("2 VERS 5.5\r\n");
+    // After the header and the submitter record that follows it.
+    std::size_t start = ged.find("0 @U1@ SUBM\r\n");
     std::size_t end = ged.rfind("0 TRLR\r\n");
     if (start == std::string::npos || end == std::string::npos) return "<no header or trailer>";
-    start += 12;
+    start = ged.find("\r\n0 ", start);
+    start = start == std::string::npos || start > end ? end : start + 2;
     return ged.substr(start, end - start);
 }

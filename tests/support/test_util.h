@@ -33,7 +33,7 @@ std::vector<std::string> ListDir(const std::string& path);
 constexpr LocalDate kTestDate{5, 3, 2003};
 
 // The header the converter writes for `outputName` (CR LF lines), for golden comparisons.
-std::string ExpectedHeader(const std::string& outputName, const char* charset = "ANSI");
+std::string ExpectedHeader(const std::string& outputName, const char* charset = "ASCII");
 
 struct RunResult {
     int status = -1;
@@ -47,5 +47,5 @@ struct RunResult {
 RunResult Convert(const TempDir& dir, const std::string& input, const std::string& descriptor,
                   const std::vector<std::string>& extraArgs = {});
 
-// The records of a GEDCOM text between the header and the trailer.
+// The records of a GEDCOM text between the header (with its submitter record) and the trailer.
 std::string Body(const std::string& ged);

@@ -1,0 +1,132 @@
+// Input that is not UTF-8: read as Windows-1252, as --encoding says, or as UTF-16 after a
+// byte-order mark; bytes that cannot be decoded become U+FFFD and are reported with their
+// lines; --charset=ansi writes the bytes as they come.
+#include <gtest/gtest.h>
+
+#include "ged_util.h"
+#include "gedcom_invariants.h"
+#include "input/decoder.h"
+#include "test_util.h"
+
+namespace {
+
+const char* const kLayout = "DEL=;\nREFN=1\nNAME=2,3,LFM\nNOTE=3\nEND\n";
+
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+}
+
+}  // namespace
+
+// Long for its table of cases, one row per case.
+TEST(Decoding, InputThatIsNotUtf8) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> args;
+        const char* charset;
+        const char* name;  // the NAME line of person 1
+        const char* note;  // in the console report, or ""
+    } cases[] = {
+        {"Windows-1252 letters and quotes",
+         "1;Lef\xE8vre;\x93\xC9tienne\x94\n",
+         {},
+         "UTF-8",
+         "1 NAME \xE2\x80\x9C\xC3\x89tienne\xE2\x80\x9D /Lef\xC3\xA8vre/",
+         ""},
+        {"a byte Windows-1252 lacks",
+         "1;Lind;A\x81sa\n2;Berg;Per\n3;Ek;\x8D\x8F\n",
+         {},
+         "UTF-8",
+         "1 NAME A\xEF\xBF\xBDsa /Lind/",
+         ".... Bytes that cannot be decoded, written as U+FFFD: 2 (records 1, 3)\n"},
+        {"--encoding=CP850",
+         "1;M\x81ller;J\x94rg\n",
+         {"--encoding=CP850"},
+         "UTF-8",
+         "1 NAME J\xC3\xB6rg /M\xC3\xBCller/",
+         ""},
+        {"--encoding on valid UTF-8: read as it is",
+         "1;L\xC3\xB6nn;Jan\n",
+         {"--encoding=CP850"},
+         "UTF-8",
+         "1 NAME Jan /L\xC3\xB6nn/",
+         ""},
+        {"--encoding=ISO-8859-2",
+         "1;\xA3ukasz;Jan\n",
+         {"--encoding=ISO-8859-2"},
+         "UTF-8",
+         "1 NAME Jan /\xC5\x81ukasz/",
+         ""},
+        {"UTF-16LE with its mark",
+         Utf16("1;Lind;Asa\n", false),
+         {},
+         "ASCII",
+         "1 NAME Asa /Lind/",
+         ""},
+        {"UTF-16BE with its mark",
+         Utf16("1;Lind;Asa\n", true),
+         {},
+         "ASCII",
+         "1 NAME Asa /Lind/",
+         ""},
+        {"--charset=ansi",
+         "1;Lef\xE8vre;Jan\n",
+         {"--charset=ansi"},
+         "ANSI",
+         "1 NAME Jan /Lef\xE8vre/",
+         ""},
+        {"--charset=ansi, UTF-8 input",
+         "1;L\xC3\xB6nn;Jan\n",
+         {"--charset=ansi"},
+         "ANSI",
+         "1 NAME Jan /L\xC3\xB6nn/",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RunResult r = Convert(dir, c.input, kLayout, c.args);
+        ASSERT_EQ(r.status, 0) << r.transcript;
+        EXPECT_NE(r.ged.find(std::string("\r\n1 CHAR ") + c.charset + "\r\n"), std::string::npos);
+        EXPECT_EQ(GedLines(Record(r.ged, "@I001@"))[1], c.name);
+        if (c.note[0] != '\0') {
+            EXPECT_NE(r.transcript.find(c.note), std::string::npos) << r.transcript;
+        }
+        if (std::string(c.charset) != "ANSI") {
+            EXPECT_EQ(CheckGedcomInvariants(r.ged).Violations, std::vector<std::string>{});
+        }
+    }
+}
+
+// The descriptor is decoded by the same rules: a Windows-1252 tag and submitter become UTF-8.
+TEST(Decoding, DescriptorThatIsNotUtf8) {
+    TempDir dir;
+    RunResult r = Convert(dir, "1;Lind;Asa;x\n",
+                          "DEL=;\nREFN=1\nNAME=2,3,LFM\nEVENT=F\xD6"
+                          "DD,4\nSUBMTR=J\xF6rg\nEND\n");
+    ASSERT_EQ(r.status, 0) << r.transcript;
+    EXPECT_NE(r.transcript.find(".... " + (dir / "people.DSC") + " is not UTF-8: read as CP1252\n"),
+              std::string::npos)
+        << r.transcript;
+    EXPECT_NE(r.ged.find("\r\n1 CHAR UTF-8\r\n"), std::string::npos);
+    EXPECT_NE(r.ged.find("\r\n0 @U1@ SUBM\r\n1 NAME J\xC3\xB6rg\r\n"), std::string::npos);
+    EXPECT_NE(r.ged.find("\r\n1 F\xC3\x96"
+                         "DD\r\n2 DATE x\r\n"),
+              std::string::npos)
+        << r.ged;
+}
+
+// A name iconv does not know is refused on the command line.
+TEST(Decoding, UnknownEncodingIsAUsageError) {
+    EXPECT_FALSE(IsKnownEncoding("NO-SUCH-CHARSET"));
+    EXPECT_TRUE(IsKnownEncoding("CP1252"));
+    TempDir dir;
+    RunResult r = Convert(dir, "1;Lind;Asa\n", kLayout, {"--encoding=NO-SUCH-CHARSET"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(FileExists(dir / "people.GED"));
+}

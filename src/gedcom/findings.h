@@ -7,20 +7,31 @@
 #include <vector>
 
 enum class FindingKind : std::uint8_t {
-    NO_REFERENCE,        // Record has no usable reference number and is skipped
-    REPEATED_REFERENCE,  // Record repeats number RefN, held by record Other; skipped
-    OWN_PARENT,          // Record names its own number RefN as father (Other 1), mother (2)
-                         // or both (3); that link is left out
-    FEMALE_FATHER,       // RefN, whose line is Record, is named as a father; its sex says female
-    MALE_MOTHER,         // RefN, whose line is Record, is named as a mother; its sex says male
-    CHILD_OF_SEVERAL,    // Record would make RefN a child of a second family; it stays in one
-    LONE_PARENT,         // family Other has one parent, RefN of record Record, and no child
-    IMPOSSIBLE_DATE,     // Record (RefN) holds a date that no calendar has; Other indexes the
-                         // finding texts ("BIRT 31/02/1850")
-    MINIMAL_RECORD,      // RefN gets a minimal record: with Other 0 it has no line and is a
-                         // parent of the person on record Record (0 for none); with Other 1
-                         // its line, Record, was not reached before an abort
+    NO_REFERENCE,         // Record has no usable reference number and is skipped
+    REPEATED_REFERENCE,   // Record repeats number RefN, held by record Other; skipped
+    NO_FIELDS,            // Record holds no delimiter in a multi-field layout; skipped
+    REFERENCE_WITH_TEXT,  // Record's own number RefN is read from a text with more after the
+                          // number; Other indexes the finding texts (the whole text)
+    PARENT_NOT_NUMBER,    // Record (RefN) names a father (Other indexes "father TEXT") or a
+                          // mother whose text is no usable number; that link is left out
+    OWN_PARENT,           // Record names its own number RefN as father (Other 1), mother (2)
+                          // or both (3); that link is left out
+    FEMALE_FATHER,        // RefN, whose line is Record, is named as a father; its sex says female
+    MALE_MOTHER,          // RefN, whose line is Record, is named as a mother; its sex says male
+    CHILD_OF_SEVERAL,     // Record would make RefN a child of a second family; it stays in one
+    LONE_PARENT,          // family Other has one parent, RefN of record Record, and no child
+    IMPOSSIBLE_DATE,      // Record (RefN) holds a date that no calendar has; Other indexes the
+                          // finding texts ("BIRT 31/02/1850")
+    MINIMAL_RECORD,       // RefN gets a minimal record: with Other 0 it has no line and is a
+                          // parent of the person on record Record (0 for none); with Other 1
+                          // its line, Record, was not reached before an abort
 };
+
+// Kinds whose Other indexes the finding texts.
+inline bool FindingHasText(FindingKind kind) {
+    return kind == FindingKind::IMPOSSIBLE_DATE || kind == FindingKind::REFERENCE_WITH_TEXT ||
+           kind == FindingKind::PARENT_NOT_NUMBER;
+}
 
 struct Finding {
     FindingKind Kind;

@@ -66,7 +66,7 @@ void GEDCOM_FILE::WriteText(GedcomWriter* text, std::size_t size) {
 void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) {
         Finding finding = log.List[i];
-        if (finding.Kind == FindingKind::IMPOSSIBLE_DATE) {
+        if (FindingHasText(finding.Kind)) {
             Tally.Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
             finding.Other = static_cast<int>(Tally.Log.Texts.size() - 1);
         }

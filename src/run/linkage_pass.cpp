@@ -108,7 +108,11 @@ int LinkagePass::Next() {
         }
     }
     ++Consumer.RecordNumber;
-    return Consumer.Current->Records[Consumer.Position++].Status;
+    int status = Consumer.Current->Records[Consumer.Position++].Status;
+    if (status == ERROR_NO_FIELDS) {
+        Gedcom->AddFinding(Finding{FindingKind::NO_FIELDS, Consumer.RecordNumber, 0, 0});
+    }
+    return status;
 }
 
 void LinkagePass::Take() {

@@ -32,6 +32,22 @@ void PassLoop::RewriteCounter(int number) {
     Con->MoveCursor(CurX, CurY);
     char buffer[16];
     Con->Print(CounterText(number, buffer));
+    Shown = number;
+}
+
+// The pass is over: the counter shows its last record, rewritten in place on a terminal and
+// on a plain line of its own otherwise. An empty input keeps the first counter as it is.
+void PassLoop::ShowLastRecord() {
+    SettleCounter();
+    if (Quiet || RecordNumber <= 0 || Shown == RecordNumber) return;
+    if (Rewrites) {
+        RewriteCounter(RecordNumber);
+    } else {
+        char buffer[16];
+        Con->Print("\n++++ Record: ");
+        Con->Print(CounterText(RecordNumber, buffer));
+        Shown = RecordNumber;
+    }
 }
 
 // The counter reached a mark. Between two refreshes of a terminal only the last of some
@@ -67,6 +83,7 @@ void PassLoop::DrawCounterLine() {
     CurX = Con->CursorColumn();
     CurY = Con->CursorRow();
     Con->Printf("%5.5d", RecordNumber);
+    Shown = RecordNumber;
     Redraw = FALSE;
 }
 
@@ -87,7 +104,7 @@ int PassLoop::Run() {
             if (PollKeyboard() == ERROR_USER_ABORT) Error = ERROR_USER_ABORT;
         }
     }
-    SettleCounter();
+    ShowLastRecord();
     if (!Quiet) Con->EndPass();
     return Error;
 }
@@ -105,16 +122,12 @@ int PassLoop::TakeStatus(int status) {
             return ERROR_EOF;
         case ERROR_EOL:
         case ERROR_LINE_TOO_LONG:
+        case ERROR_NO_FIELDS:
             // Told in pass one; the second pass reads the same lines.
             if (Kind == PassKind::LINKAGE) {
                 Con->Print("\n\n" + message() + "\n");
                 Redraw = TRUE;
             }
-            return SUCCESS;
-        case ERROR_NO_FIELDS:
-            if (Kind == PassKind::RECORDS) RewriteCounter(RecordNumber);
-            Con->Print("\n\n" + message() + "\n\n");
-            Redraw = TRUE;
             return SUCCESS;
         case ERROR_INPUT_CHANGED:
         case ERROR_FILE_READ:

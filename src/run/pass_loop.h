@@ -23,6 +23,7 @@ private:
     void RewriteCounter(int number);
     void CounterReached();
     void SettleCounter();
+    void ShowLastRecord();
     int PollKeyboard();
     void DrawCounterLine();
     // What the pass does with the status of a record; SUCCESS to go on.
@@ -40,4 +41,5 @@ private:
     BOOL Redraw = TRUE;
     bool Rewrites = false;  // the counter is rewritten in place
     int Owed = 0;           // a rewrite left out while it would not be shown, or 0
+    int Shown = 0;          // the number the counter line shows
 };

@@ -13,6 +13,12 @@ const char* Title(FindingKind kind) {
             return "No usable reference number, record skipped";
         case FindingKind::REPEATED_REFERENCE:
             return "Reference number of an earlier record, record skipped";
+        case FindingKind::NO_FIELDS:
+            return "No Fields found (no delimiter on the line), record skipped";
+        case FindingKind::REFERENCE_WITH_TEXT:
+            return "Reference number followed by other text, read as the number before it";
+        case FindingKind::PARENT_NOT_NUMBER:
+            return "Father or mother text is no usable number, link left out";
         case FindingKind::OWN_PARENT:
             return "Named as its own father or mother, link left out";
         case FindingKind::FEMALE_FATHER:
@@ -98,10 +104,21 @@ std::string QualityReport::Summary(bool* shortened) const {
     return text;
 }
 
+const char* QualityReport::TextOf(const Finding& f) const {
+    return f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
+               ? Texts[static_cast<std::size_t>(f.Other)].c_str()
+               : "";
+}
+
 std::string QualityReport::Detail(const Finding& f) const {
     switch (f.Kind) {
         case FindingKind::NO_REFERENCE:
+        case FindingKind::NO_FIELDS:
             return StringPrintf("record %d", f.Record);
+        case FindingKind::REFERENCE_WITH_TEXT:
+            return StringPrintf("record %d: \"%s\" read as %d", f.Record, TextOf(f), f.RefN);
+        case FindingKind::PARENT_NOT_NUMBER:
+            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN, TextOf(f));
         case FindingKind::REPEATED_REFERENCE:
             return StringPrintf("record %d: number %d, held by record %d", f.Record, f.RefN,
                                 f.Other);
@@ -117,12 +134,8 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::LONE_PARENT:
             return StringPrintf("record %d: number %d, family %s", f.Record, f.RefN,
                                 Xref('F', f.Other).c_str());
-        case FindingKind::IMPOSSIBLE_DATE: {
-            const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
-                                   ? Texts[static_cast<std::size_t>(f.Other)].c_str()
-                                   : "";
-            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN, text);
-        }
+        case FindingKind::IMPOSSIBLE_DATE:
+            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN, TextOf(f));
         case FindingKind::MINIMAL_RECORD:
             if (f.Other == 1) {
                 return StringPrintf("number %d: its line, record %d, was not reached", f.RefN,

@@ -32,6 +32,8 @@ public:
 
 private:
     std::string Detail(const Finding& finding) const;
+    // The finding text of a kind that has one (see FindingHasText).
+    const char* TextOf(const Finding& finding) const;
     std::string TotalsText() const;
 
     std::vector<Finding> Findings;  // sorted by kind, then record

@@ -47,7 +47,7 @@ ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, 
     *Error = ReadDescriptorFile();
     if (*Error != SUCCESS) return;
     try {
-        Records.Configure(Layout, Settings.Csv);
+        Records.Configure(Layout, Settings.Csv, InputLineEnd);
         Records.Attach(iFd);
     } catch (const std::bad_alloc&) {
         *Error = ERROR_MEMORY_ALLOCATION;
@@ -62,6 +62,7 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
     iFd = OpenOrTell(iFileName, true, "ASCII Input", Con);
     if (iFd < 0) return ERROR_FILE_OPEN;
     InputId = IdentityOf(iFd);
+    InputLineEnd = LineEndOf(iFd);
     struct stat st;
     if (fstat(iFd, &st) == 0) {
         InputSize = st.st_size;
@@ -170,7 +171,8 @@ bool ASCII_FILE::InputIsUtf8(int workers) const {
     if (iFd < 0) return false;
     // A delimiter that can occur inside a UTF-8 character would cut characters into fields.
     auto delimiter = static_cast<unsigned char>(Layout.getDelimeter());
-    if (delimiter >= 0x80 && delimiter <= 0xF4) return false;
+    // (A multi-byte delimiter is one whole UTF-8 character.)
+    if (Layout.getDelimiterTail().empty() && delimiter >= 0x80 && delimiter <= 0xF4) return false;
     // The descriptor's tags go onto the lines as they are.
     for (int i = 0; i < Layout.getEventCount(); ++i) {
         if (!IsUtf8Text(Layout.getEventSlot(i).Label)) return false;

@@ -7,6 +7,7 @@
 #include "common/utility.h"
 #include "console/console.h"
 #include "input/ascfile.h"
+#include "input/delimiter.h"
 #include "input/line_reader.h"
 
 const char* DescriptorHelpText() {
@@ -121,6 +122,7 @@ void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value)
 
 int ASCII_FILE::ReadDescriptorFile() {
     LineReader reader(dFd);
+    reader.SetLineEnd(LineEndOf(dFd));
     BOOL done = FALSE;
     static char kEmpty[] = "";
     while (!done) {
@@ -163,14 +165,43 @@ int ASCII_FILE::ReadDescriptorFile() {
             StorePassThrough(keyword, value);
         }
     }
-    return SUCCESS;
+    return CheckDelimiter();
+}
+
+void ASCII_FILE::NoteDelimiter(int trouble, const char* value) {
+    DelimiterTrouble = trouble;
+    DelimiterLine = DescriptorLine;
+    DelimiterText = value;
+}
+
+// A delimiter that cannot be used fails the descriptor, unless the layout maps one field (and
+// so needs none); a multi-byte one is not read as CSV.
+int ASCII_FILE::CheckDelimiter() {
+    const char* what = nullptr;
+    std::string text;
+    if (DelimiterTrouble != DelimiterValue::NONE && Layout.getMaxIndex() > 0) {
+        text = DelimiterTrouble == DelimiterValue::EMPTY
+                   ? std::string("DEL has no delimiter after \"=\"")
+                   : StringPrintf("the delimiter \"%s\" is more than one character",
+                                  DelimiterText.c_str());
+        what = "; DEL takes one character (DEL=, DEL=; or DEL=\\t for a tab)";
+    } else if (Settings.Csv && !Layout.getDelimiterTail().empty()) {
+        text = StringPrintf("the delimiter \"%s\" is more than one byte", DelimiterText.c_str());
+        what = ", which --csv does not read; convert without --csv or with a one-byte delimiter";
+    }
+    if (what == nullptr) return SUCCESS;
+    Con->Printf("\n*** ASCII Record Descriptor file %s line %d: %s%s\n", dFileName.c_str(),
+                DelimiterLine, text.c_str(), what);
+    return ERROR_DESCRIPTOR;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Keyword handlers
 
 BOOL Keyword_Del(ASCII_FILE* AsciiFile, char* pStr) {
-    AsciiFile->getLayout().setDelimeter(pStr);
+    DelimiterValue del = ReadDelimiter(pStr);
+    AsciiFile->getLayout().setDelimiterText(del.Text);
+    AsciiFile->NoteDelimiter(del.Trouble, pStr);
     return FALSE;
 }
 

@@ -41,6 +41,13 @@ class RecordLayout {
 public:
     char getDelimeter() const { return Delimeter; }
     void setDelimeter(const char* pDel) { Delimeter = pDel[0]; }
+    // A delimiter of one byte or of the bytes of one UTF-8 character (empty: NUL).
+    void setDelimiterText(const std::string& text) {
+        Delimeter = text.empty() ? '\0' : text[0];
+        DelimiterTail = text.empty() ? std::string() : text.substr(1);
+    }
+    // The bytes of a multi-byte delimiter after its first (getDelimeter); empty for one byte.
+    const std::string& getDelimiterTail() const { return DelimiterTail; }
     // The highest field index the layout uses.
     int getMaxIndex() const { return MaxIndex; }
     void setMaxIndex(int index) { MaxIndex = index; }
@@ -80,6 +87,7 @@ public:
 
 private:
     char Delimeter = static_cast<char>(0xFF);
+    std::string DelimiterTail;
     int MaxIndex = -1;
     int Inx_RefN = -1;
     int Inx_Sex = -1;

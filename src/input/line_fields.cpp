@@ -76,8 +76,9 @@ inline std::uint64_t StopMask(const char* block, const char* end, char delimiter
 
 }  // namespace
 
-void LineFields::Configure(char delimiter, int maxIndex) {
+void LineFields::Configure(char delimiter, int maxIndex, const std::string& tail) {
     Delimeter = delimiter;
+    Tail = tail;
     MaxIndex = maxIndex;
     Fields.assign(static_cast<std::size_t>(maxIndex + 1), nullptr);
     FieldLengths.assign(Fields.size(), 0);
@@ -135,6 +136,7 @@ void LineFields::SplitThrough(std::size_t index) const {
     bool special = StopSpecial;
     char* const end = LineEnd;
     const char delimiter = Delimeter;
+    const std::size_t tailLength = Tail.size();
     for (; count <= index; ++count) {
         if (next == nullptr) {
             // Past the end of the line: the remaining fields are absent.
@@ -148,7 +150,15 @@ void LineFields::SplitThrough(std::size_t index) const {
             if (stops != 0) {
                 e = block + std::countr_zero(stops);
                 stops &= stops - 1;
-                if (*e != '\0') break;
+                if (*e != '\0') {
+                    if (tailLength == 0) break;
+                    // The first byte of a multi-byte delimiter ends a field only with the rest.
+                    if (static_cast<std::size_t>(end - e) > tailLength &&
+                        std::memcmp(e + 1, Tail.data(), tailLength) == 0) {
+                        break;
+                    }
+                    continue;
+                }
                 // A NUL byte would end the text early: it becomes a blank, never a delimiter
                 // (with NUL as the delimiter the line is one field, as a longer layout finds
                 // no fields at all).
@@ -162,7 +172,7 @@ void LineFields::SplitThrough(std::size_t index) const {
             }
             stops = StopMask(block, end, delimiter, &quotes, &special);
         }
-        next = e < end ? e + 1 : nullptr;
+        next = e < end ? e + 1 + tailLength : nullptr;
         // One quote goes from each end; an empty text stays absent. (Free of branches but
         // for the rare line with quotes: whether a field is empty follows no pattern. *e is
         // always readable, and so is e[-1] when the field is not empty.)

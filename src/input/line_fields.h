@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,8 +13,10 @@
 // LineReader::kReadSlack bytes past its end) while they are used.
 class LineFields {
 public:
-    // Lines are split at `delimiter` into the fields 0 to `maxIndex`.
-    void Configure(char delimiter, int maxIndex);
+    // Lines are split at `delimiter` into the fields 0 to `maxIndex`; with a `tail`, a
+    // delimiter is that byte followed by the tail's bytes (a UTF-8 character), and the byte
+    // alone is text.
+    void Configure(char delimiter, int maxIndex, const std::string& tail = std::string());
     // Forgets the current line.
     void Clear() {
         SplitCount = 0;
@@ -46,6 +49,7 @@ private:
     void SplitThrough(std::size_t index) const;
 
     char Delimeter = static_cast<char>(0xFF);
+    std::string Tail;
     int MaxIndex = -1;
     // The split state of the current line, which the accessors advance.
     mutable std::vector<char*> Fields;                // into the line; null for an absent field

@@ -19,7 +19,8 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
         threads = WorkersFor(threads, tasks);
     }
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
-    for (Worker& w : Workers) w.Reader.Configure(ascii->getLayout(), ascii->getCsv());
+    for (Worker& w : Workers)
+        w.Reader.Configure(ascii->getLayout(), ascii->getCsv(), ascii->getLineEnd());
     if (ascii->getCsv()) Workers.front().Reader.Attach(ascii->getInputFd());
     Work = std::make_unique<OrderedWork<ChunkResult>>(
         threads, WindowFor(threads), tasks,

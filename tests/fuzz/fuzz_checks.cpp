@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "gedcom_invariants.h"
 #include "inert_console.h"
 #include "input/ascfile.h"
+#include "input/charset.h"
 #include "run/rowkin.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -112,9 +114,11 @@ std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
     InertConsole con;
     int error = SUCCESS;
     ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    // A line end or '=' leaves the DEL value empty, which a layout of several fields refuses.
+    bool empty = c == '\n' || c == '\r' || c == '=';
+    if (empty && count > 1 && error == ERROR_DESCRIPTOR) return std::string();
     if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
-    // A line end or '=' leaves the DEL value empty, which gives NUL; a NUL in a descriptor line
-    // reads as a blank.
+    // The empty value gives NUL; a NUL in a descriptor line reads as a blank.
     char delimiter = c == '\n' || c == '\r' || c == '=' ? '\0' : c == '\0' ? ' ' : c;
     const RecordLayout& layout = ascii.getLayout();
     if (layout.getDelimeter() != delimiter) {
@@ -139,6 +143,7 @@ namespace {
 // the last value of each before END.
 struct SingleFields {
     char Delimiter = static_cast<char>(0xFF);
+    bool DelimiterUnusable = false;  // empty, or more than one character
     int RefN = -1, Sex = -1, Father = -1, Mother = -1, Occupation = -1;
 };
 
@@ -158,7 +163,18 @@ SingleFields ModelSingleFields(std::string_view descriptor) {
         std::string value = line.substr(eq + 1);
         value = value.substr(0, value.find('='));
         if (keyword == "END") break;
-        if (keyword == "DEL") model.Delimiter = value.empty() ? '\0' : value[0];
+        if (keyword == "DEL") {
+            // "\t" and TAB name a tab; one byte, or one UTF-8 character, stands for itself.
+            std::string upper = value;
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            bool tab = value == "\\t" || upper == "TAB";
+            std::size_t leads = 0;
+            for (char ch : value) leads += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+            bool one = value.size() == 1 || (leads == 1 && IsUtf8Text(value));
+            model.Delimiter = tab ? '\t' : value.empty() ? '\0' : value[0];
+            model.DelimiterUnusable = !tab && !one;
+        }
         if (keyword == "REFN") model.RefN = ModelFieldIndex(value);
         if (keyword == "SEX") model.Sex = ModelFieldIndex(value);
         if (keyword == "FATHER") model.Father = ModelFieldIndex(value);
@@ -268,8 +284,11 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
     InertConsole con;
     int error = SUCCESS;
     ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    SingleFields model = ModelSingleFields(descriptor);
+    // An unusable delimiter fails a layout of several fields.
+    if (error == ERROR_DESCRIPTOR && model.DelimiterUnusable) return std::string();
     if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
-    std::string problem = CheckSingleFields(ascii.getLayout(), ModelSingleFields(descriptor));
+    std::string problem = CheckSingleFields(ascii.getLayout(), model);
     if (problem.empty()) problem = CheckLayoutTable(ascii.getLayout());
     if (problem.empty()) problem = CheckAccessors(ascii);
     return problem;

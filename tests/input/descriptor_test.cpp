@@ -308,7 +308,9 @@ TEST_F(DescriptorTest, Delimiter) {
         {"DEL=;\n", ';'},
         {"DEL=\t\n", '\t'},
         {"DEL= \n", ' '},
-        {"DEL=TAB\n", 'T'},  // no names for characters
+        {"DEL=TAB\n", '\t'},
+        {"DEL=\\t\n", '\t'},
+        {"DEL=\xC2\xA7\n", '\xC2'},  // the first byte of a UTF-8 character (see delimiter_test)
         {"DEL=\n", '\0'},
         {"DEL=", '\0'},
         {"DEL=\r\n", '\0'},  // never the CR

@@ -85,8 +85,11 @@ TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
          "DEL=,\nREFN=1\nEVENT=F\xD6"
          "DD,3\nEND\n",
          kInput, "people.txt", "ANSI"},
-        {"the first byte of a UTF-8 delimiter", "DEL=\xC2\xA7\nREFN=1\nNAME=2\nEND\n",
-         "1\xC2\xA7\xC3\x85sa\xC2\xA7x\n", "people.txt", "ANSI"},
+        // A UTF-8 character is one delimiter and cuts no character; a Latin-1 one could.
+        {"a UTF-8 delimiter", "DEL=\xC2\xA7\nREFN=1\nNAME=2\nEND\n",
+         "1\xC2\xA7\xC3\x85sa\xC2\xA7x\n", "people.txt", "UTF-8"},
+        {"a Latin-1 delimiter", "DEL=\xA7\nREFN=1\nNAME=2\nEND\n", "1\xA7\xC3\x85sa\xA7x\n",
+         "people.txt", "ANSI"},
         {"a Latin-1 file name", "DEL=,\nREFN=1\nNAME=2\nEND\n", kInput, "caf\xE9.txt", "ANSI"},
     };
     for (const Case& c : cases) {

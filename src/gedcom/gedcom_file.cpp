@@ -6,6 +6,7 @@
 
 #include "common/utility.h"
 #include "console/console.h"
+#include "gedcom/reference_findings.h"
 #include "input/ascfile.h"
 
 GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
@@ -110,7 +111,11 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
     if (record == 1024) ReserveFor(AsciiFile->EstimatedRecords());
     if (record % 4096 == 0) WarmAhead();
-    LinkPerson(record, ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine()));
+    LinkInput in = ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine());
+    if (in.Odd != 0) {
+        NoteReferenceTexts(AsciiFile->getLayout(), AsciiFile->getLine(), in, record, &Tally.Log);
+    }
+    LinkPerson(record, in);
 }
 
 void GEDCOM_FILE::FinishLinkage() {

@@ -1,6 +1,7 @@
 #include "run/linkage_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const PassSettings& settings)
@@ -34,6 +35,7 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
 bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
     RecordReader& reader = Workers[static_cast<std::size_t>(worker)].Reader;
     out.Records.clear();
+    out.Log = FindingLog{};
     out.EndStatus = SUCCESS;
     const std::uint64_t size = Settings.ChunkBytes;
     const std::uint64_t begin = static_cast<std::uint64_t>(index) * size;
@@ -65,7 +67,12 @@ bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
         return false;
     }
     rec.UnclosedLine = reader.UnclosedQuoteLine();
-    if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields());
+    if (rec.Status == SUCCESS) {
+        rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields());
+        if (rec.Link.Odd != 0) {
+            NoteReferenceTexts(Ascii->getLayout(), reader.Fields(), rec.Link, 0, &out.Log);
+        }
+    }
     out.Records.push_back(rec);
     return true;
 }
@@ -74,6 +81,7 @@ bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
 bool LinkagePass::ReadCsvChunk(ChunkResult& out) {
     RecordReader& reader = Workers.front().Reader;
     out.Records.clear();
+    out.Log = FindingLog{};
     out.EndStatus = SUCCESS;
     out.Extent.Begin = reader.Position();
     while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes && AddRecord(reader, out)) {
@@ -93,6 +101,7 @@ int LinkagePass::Next() {
         }
         Consumer.Current = Work->Next();
         Consumer.Position = 0;
+        Consumer.FindingsTaken = 0;
         if (Consumer.Current == nullptr) {
             Consumer.Ended = ERROR_EOF;
             return Consumer.Ended;
@@ -117,8 +126,16 @@ int LinkagePass::Next() {
 }
 
 void LinkagePass::Take() {
-    Gedcom->LinkPerson(Consumer.RecordNumber,
-                       Consumer.Current->Records[Consumer.Position - 1].Link);
+    const LinkInput& link = Consumer.Current->Records[Consumer.Position - 1].Link;
+    if (link.Odd != 0) {
+        FindingLog& log = Consumer.Current->Log;
+        std::size_t first = Consumer.FindingsTaken;
+        std::size_t end = first + static_cast<std::size_t>(std::popcount(link.Odd));
+        for (std::size_t i = first; i < end; ++i) log.List[i].Record = Consumer.RecordNumber;
+        Gedcom->AddFindings(log, first, end);
+        Consumer.FindingsTaken = end;
+    }
+    Gedcom->LinkPerson(Consumer.RecordNumber, link);
 }
 
 int LinkagePass::UnclosedQuoteLine() const {

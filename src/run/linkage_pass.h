@@ -7,6 +7,7 @@
 
 #include "engine/ordered_work.h"
 #include "gedcom/gedcom_file.h"
+#include "gedcom/reference_findings.h"
 #include "input/ascfile.h"
 #include "input/record_reader.h"
 #include "run/pass_work.h"
@@ -29,6 +30,9 @@ public:
     struct ChunkResult {
         Chunk Extent;
         std::vector<Record> Records;
+        // The findings about reference texts, one for each bit of a record's Link.Odd, in
+        // order; their record numbers are set when they are taken.
+        FindingLog Log;
         int EndStatus = 0;  // SUCCESS when more of the input follows, ERROR_EOF, ERROR_FILE_READ
     };
 
@@ -54,7 +58,8 @@ private:
     struct alignas(64) Taking {
         std::vector<Chunk> Chunks;
         ChunkResult* Current = nullptr;
-        std::size_t Position = 0;  // the next record of Current
+        std::size_t Position = 0;       // the next record of Current
+        std::size_t FindingsTaken = 0;  // of Current's log
         int RecordNumber = 0;
         int Ended = 0;
     } Consumer;

@@ -116,7 +116,7 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::NO_FIELDS:
             return StringPrintf("record %d", f.Record);
         case FindingKind::REFERENCE_WITH_TEXT:
-            return StringPrintf("record %d: \"%s\" read as %d", f.Record, TextOf(f), f.RefN);
+            return StringPrintf("record %d: %s", f.Record, TextOf(f));
         case FindingKind::PARENT_NOT_NUMBER:
             return StringPrintf("record %d: number %d, %s", f.Record, f.RefN, TextOf(f));
         case FindingKind::REPEATED_REFERENCE:

@@ -17,6 +17,9 @@ TEST(Passes, FirstPassInChunksReadsAsLineByLine) {
         {"CR LF line ends",
          Good(5) + "\r\n6,\r\n\r\n7,F,,2007\r\n8\r\n9,x,,\r\n" + Good(10) + "\r\n"},
         {"a CR at the very end", Good(11) + "\n12,,,\r"},
+        // Findings about reference texts get the record numbers of their lines.
+        {"reference texts",
+         "I60,M,one,\n61.5,F,,70abc\n" + Good(63) + "\n@I62@,M,9999999999,I60\nP60,F\n"},
         // A file without LF: each chunk's reader finds its line starts at the CRs.
         {"CR line ends", "\xEF\xBB\xBF" + Good(46) + "\r47,\r\r48,F,,2048\r49\r" + Good(50)},
         {"empty lines", "\n\n" + Good(13) + "\n\n\n" + Good(14, "F") + "\n\n"},

@@ -93,8 +93,15 @@ int PassLoop::Run() {
     Rewrites = !Quiet && Con->CanMoveCursor();
     while (Error == SUCCESS) {
         ++RecordNumber;
-        if (Redraw && !Quiet) DrawCounterLine();
-        Error = TakeStatus(Reader->Next());
+        // On a terminal the counter shows the record about to be read. Without one it cannot
+        // be corrected, so a new counter line waits for a record to show (but the first).
+        if (Redraw && !Quiet && (Rewrites || RecordNumber == 1)) DrawCounterLine();
+        int status = Reader->Next();
+        if (Redraw && !Quiet && status != ERROR_EOF && status != ERROR_FILE_READ &&
+            status != ERROR_INPUT_CHANGED) {
+            DrawCounterLine();
+        }
+        Error = TakeStatus(status);
         if (Error == SUCCESS) {
             ReachStopPoint(
                 Kind == PassKind::LINKAGE ? StopPoint::PASS_ONE_RECORD : StopPoint::PASS_TWO_RECORD,
@@ -123,6 +130,8 @@ int PassLoop::TakeStatus(int status) {
         case ERROR_EOL:
         case ERROR_LINE_TOO_LONG:
         case ERROR_NO_FIELDS:
+            EmptyLines += status == ERROR_EOL;
+            LongLines += status == ERROR_LINE_TOO_LONG;
             // Told in pass one; the second pass reads the same lines.
             if (Kind == PassKind::LINKAGE) {
                 Con->Print("\n\n" + message() + "\n");

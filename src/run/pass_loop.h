@@ -18,6 +18,9 @@ public:
 
     int Run();
     int getRecordNumber() const { return RecordNumber; }
+    // Records of the pass that were empty lines, and lines over the limit.
+    int getEmptyLines() const { return EmptyLines; }
+    int getLongLines() const { return LongLines; }
 
 private:
     void RewriteCounter(int number);
@@ -42,4 +45,6 @@ private:
     bool Rewrites = false;  // the counter is rewritten in place
     int Owed = 0;           // a rewrite left out while it would not be shown, or 0
     int Shown = 0;          // the number the counter line shows
+    int EmptyLines = 0;
+    int LongLines = 0;
 };

@@ -13,6 +13,7 @@
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
 #include "input/charset.h"
+#include "run/diagnosis.h"
 #include "run/linkage_pass.h"
 #include "run/options.h"
 #include "run/pass_loop.h"
@@ -45,6 +46,7 @@ private:
     int WriteHeader();
     int CheckReportName();
     int LinkFamilies();
+    int Diagnose(const PassLoop& pass);
     int RewindInput();
     int WriteIndividuals();
     Outcome CloseOutput(int status);
@@ -141,7 +143,21 @@ int Conversion::LinkFamilies() {
     int status = pass.Run();
     RecordNumber = pass.getRecordNumber();
     Chunks = linkage.Chunks();
-    return status == ERROR_EOF ? SUCCESS : status;
+    if (status != ERROR_EOF) return status;
+    return Diagnose(pass);
+}
+
+// After a whole pass one: lines none of which gave a person fail the run, and so many skipped
+// ones are worth a warning; both say why, from what the lines hold.
+int Conversion::Diagnose(const PassLoop& pass) {
+    LineTally tally{pass.getRecordNumber(), pass.getEmptyLines(), pass.getLongLines()};
+    for (const Finding& f : Gedcom->Findings()) {
+        tally.Skipped += f.Kind == FindingKind::NO_REFERENCE ||
+                         f.Kind == FindingKind::REPEATED_REFERENCE ||
+                         f.Kind == FindingKind::NO_FIELDS;
+    }
+    Con->Print(DiagnosisText(*Ascii, tally));
+    return tally.NothingConverted() ? ERROR_NOTHING_CONVERTED : SUCCESS;
 }
 
 int Conversion::RewindInput() {

@@ -493,8 +493,11 @@ def rows(ctx):
              "\nTotal Records Processed: 1000000\n"], check=counts(0, 0)))
     noise = bytes(random.Random(5).getrandbits(8) for _ in range(1 << 16))
     noise_lines = noise.count(b"\n") + (0 if noise.endswith(b"\n") else 1)
-    add(Row("binary noise", lambda d: people(d, noise), 0, "written",
-            ["\nTotal Records Processed: %d\n" % noise_lines]))
+    # One line without a delimiter: nothing converted, which is a failure that says why.
+    add(Row("binary noise", lambda d: people(d, noise), 1, "kept",
+            ["\nTotal Records Processed: %d\n" % noise_lines,
+             "\n*** Nothing converted: none of the %d non-empty lines of people.txt gave an "
+             "individual record\n" % noise_lines]))
     add(Row("NUL bytes and lone CRs inside fields",
             lambda d: people(d, "1,Li\0nd,An\rna,F,,,Mid\0dle\rnote\n"), 0, "written",
             check=contains("0 @I001@ INDI\r\n1 NAME An na /Li nd/\r\n1 SEX F\r\n"

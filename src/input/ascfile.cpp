@@ -176,6 +176,7 @@ bool ASCII_FILE::InputIsUtf8(int workers) const {
     // The descriptor's tags go onto the lines as they are.
     for (int i = 0; i < Layout.getEventCount(); ++i) {
         if (!IsUtf8Text(Layout.getEventSlot(i).Label)) return false;
+        if (!IsUtf8Text(Layout.getEventSlot(i).Type)) return false;
     }
     for (int i = 0; i < Layout.getGedcomCount(); ++i) {
         if (!IsUtf8Text(Layout.getGedcomSlot(i).Label)) return false;

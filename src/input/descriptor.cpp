@@ -1,9 +1,13 @@
 #include "input/descriptor.h"
 
+#include <strings.h>
+
+#include <cctype>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
+#include "common/event_tags.h"
 #include "common/utility.h"
 #include "console/console.h"
 #include "input/ascfile.h"
@@ -35,7 +39,9 @@ void ASCII_FILE::DescriptorNote(const char* format, ...) {
     va_start(args, format);
     std::string text = StringVPrintf(format, args);
     va_end(args);
-    Con->Printf(".... %s line %d: %s\n", dFileName.c_str(), DescriptorLine, text.c_str());
+    // Shown in a quiet run too: a note on the descriptor can explain an empty output.
+    Con->PrintNote(
+        StringPrintf(".... %s line %d: %s\n", dFileName.c_str(), DescriptorLine, text.c_str()));
 }
 
 int ASCII_FILE::FieldIndex(const char* number, const char* what) {
@@ -55,7 +61,10 @@ constexpr std::size_t kLongestTag = 200;
 }  // namespace
 
 // Checks an event label or pass-through keyword; false when it cannot be used at all.
-static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
+// `written` says that the tag goes onto the lines as it stands (and so is worth a note when
+// it is no valid tag).
+static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what,
+                     bool written = true) {
     std::size_t length = std::strlen(tag);
     if (length > kLongestTag) {
         AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored", what,
@@ -89,7 +98,7 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
             return false;
         }
     }
-    if (!IsGedcomTag(tag)) {
+    if (written && !IsGedcomTag(tag)) {
         AsciiFile->DescriptorNote(
             "%s tag \"%s\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
             "written as it stands",
@@ -105,6 +114,13 @@ void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value)
         return;
     }
     if (!CheckTag(this, keyword.c_str(), "pass-through")) return;
+    if (ClassifyTag(keyword) != TagKind::OTHER) {
+        DescriptorNote(
+            "pass-through tag %s is an event or a part of one, which no field's text can be "
+            "alone; use EVENT=TAG,date field,place fields; the line is ignored",
+            keyword.c_str());
+        return;
+    }
     if (value[0] == '\0') {
         DescriptorNote("%s has no field number; the line is ignored", keyword.c_str());
         return;
@@ -147,7 +163,7 @@ int ASCII_FILE::ReadDescriptorFile() {
             *z = ' ';
         }
         if (std::strchr(line, '=') == nullptr) {
-            if (std::strcmp(line, "END") == 0) {
+            if (strcasecmp(line, "END") == 0) {
                 done = Keyword_End(this, kEmpty);
             } else {
                 DescriptorNote("the line has no \"=\" and is skipped");
@@ -158,7 +174,8 @@ int ASCII_FILE::ReadDescriptorFile() {
         char* value = findTok(nullptr, "=\n");
         if (value == nullptr) value = kEmpty;
         const KeyWord* entry = KeyWords;
-        while (entry->KeyWord != nullptr && std::strcmp(entry->KeyWord, keyword) != 0) ++entry;
+        // Keywords are matched whatever their case.
+        while (entry->KeyWord != nullptr && strcasecmp(entry->KeyWord, keyword) != 0) ++entry;
         if (entry->KeyWord != nullptr) {
             done = entry->func(this, value);
         } else {
@@ -272,6 +289,41 @@ BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr) {
     return FALSE;
 }
 
+// An event of a person under its tag (in upper case), a user tag as written; a label that is
+// neither is written as EVEN with the label as its TYPE. Family events are refused.
+static BOOL StoreEvent(ASCII_FILE* AsciiFile, std::string label, int dateInx,
+                       const std::vector<int>& placeInx) {
+    RecordLayout& layout = AsciiFile->getLayout();
+    if (label[0] == '_') {
+        if (CheckTag(AsciiFile, label.c_str(), "EVENT")) {
+            layout.setEventInx(label.c_str(), dateInx, placeInx);
+        }
+        return FALSE;
+    }
+    switch (ClassifyTag(label)) {
+        case TagKind::INDIVIDUAL_EVENT:
+            for (char& c : label)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            layout.setEventInx(label.c_str(), dateInx, placeInx);
+            return FALSE;
+        case TagKind::FAMILY_EVENT:
+            AsciiFile->DescriptorNote(
+                "EVENT %s is an event of a family, which the individual records cannot carry; "
+                "the line is ignored",
+                label.c_str());
+            return FALSE;
+        default:
+            break;
+    }
+    if (!CheckTag(AsciiFile, label.c_str(), "EVENT", false)) return FALSE;
+    AsciiFile->DescriptorNote(
+        "EVENT label \"%s\" is not a GEDCOM event tag of a person (BIRT, DEAT, BAPM, BURI, ...); "
+        "it is written as EVEN with TYPE %s",
+        label.c_str(), label.c_str());
+    layout.setEventInx("EVEN", dateInx, placeInx, label);
+    return FALSE;
+}
+
 BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr) {
     std::string label;
     int dateInx = -1;
@@ -294,9 +346,7 @@ BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr) {
         AsciiFile->DescriptorNote("EVENT has no label; the line is ignored");
         return FALSE;
     }
-    if (!CheckTag(AsciiFile, label.c_str(), "EVENT")) return FALSE;
-    AsciiFile->getLayout().setEventInx(label.c_str(), dateInx, placeInx);
-    return FALSE;
+    return StoreEvent(AsciiFile, label, dateInx, placeInx);
 }
 
 BOOL Keyword_Submtr(ASCII_FILE* AsciiFile, char* pStr) {

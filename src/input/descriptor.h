@@ -26,6 +26,7 @@ struct SUBMITTER {
 
 struct Event {
     std::string Label;       // the GEDCOM tag; never empty for a stored event
+    std::string Type;        // for EVEN made of a label that is no event tag: that label
     int Date = -1;           // field index of the date
     std::vector<int> Place;  // field indexes of the place parts, in the order to join them
 };
@@ -74,8 +75,9 @@ public:
     const Event& getEventSlot(int index) const {
         return Inx_Event[static_cast<std::size_t>(index)];
     }
-    void setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx) {
-        Inx_Event.push_back(Event{EventName, DateInx, PlaceInx});
+    void setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx,
+                     const std::string& Type = std::string()) {
+        Inx_Event.push_back(Event{EventName, Type, DateInx, PlaceInx});
     }
     int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
     const GEDCOM& getGedcomSlot(int index) const {

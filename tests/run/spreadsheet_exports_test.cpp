@@ -143,6 +143,14 @@ std::vector<Export> Exports() {
           "\"two\"\n",
           "ASCII to GEDCOM conversion Complete"},
          {"0 @I003@ INDI"}},
+        {"a descriptor in lower case with a label for a tag, quiet",
+         "1,Lind,Carl,M,,,1850,Holm\n",
+         "del=,\nrefn=1\nname=2,3,LFM\nEvent=Birth,7,8\nBIRT=8\nend\n",
+         {"-q"},
+         0,
+         {"line 4: EVENT label \"Birth\" is not a GEDCOM event tag of a person",
+          "line 5: pass-through tag BIRT is an event or a part of one"},
+         {"1 NAME Carl /Lind/", "1 EVEN", "2 TYPE Birth", "2 DATE 1850", "2 PLAC Holm"}},
         {"only empty lines", "\n\n", kCommaLayout, {}, 0, {"Complete"}, {}},
     };
 }

@@ -92,6 +92,7 @@ int LineFields::Load(char* line, std::size_t length, bool csv) {
     if (csv) {
         std::fill(Fields.begin(), Fields.end(), nullptr);
         std::size_t found = SplitCsvFields(line, length);
+        LineFieldCount = found;
         // The record is split whole; its texts may hold line breaks, so the writer checks them.
         SplitCount = Fields.size();
         SplitNext = nullptr;
@@ -109,7 +110,9 @@ int LineFields::Load(char* line, std::size_t length, bool csv) {
     if (multiField && Delimeter == '\0') return ERROR_NO_FIELDS;
     if (Fields.empty()) return SUCCESS;
     SplitNext = line;
+    LineStart = line;
     LineEnd = line + length;
+    LineFieldCount = kCountUnknown;
     StopBlock = line;
     StopQuotes = false;
     StopSpecial = false;
@@ -139,6 +142,7 @@ void LineFields::SplitThrough(std::size_t index) const {
     const std::size_t tailLength = Tail.size();
     for (; count <= index; ++count) {
         if (next == nullptr) {
+            if (LineFieldCount == kCountUnknown) LineFieldCount = count;
             // Past the end of the line: the remaining fields are absent.
             std::fill(fields + count, fields + index + 1, nullptr);
             count = index + 1;
@@ -190,6 +194,28 @@ void LineFields::SplitThrough(std::size_t index) const {
     StopBits = stops;
     StopQuotes = quotes;
     StopSpecial = special;
+}
+
+std::size_t LineFields::FieldsOnLine() const {
+    if (MaxIndex < 0) return 0;
+    SplitThrough(static_cast<std::size_t>(MaxIndex));
+    return LineFieldCount == kCountUnknown ? static_cast<std::size_t>(MaxIndex) + 1
+                                           : LineFieldCount;
+}
+
+bool LineFields::HasQuotedField() const {
+    if (MaxIndex < 0) return false;
+    SplitThrough(static_cast<std::size_t>(MaxIndex));
+    if (!StopQuotes) return false;
+    const char lastOfDelimiter = Tail.empty() ? Delimeter : Tail.back();
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(MaxIndex); ++i) {
+        const char* s = Fields[i];
+        if (s == nullptr || s == LineStart || s[-1] != '"') continue;
+        // The quote opened the field: it stands at the line's start or after a delimiter (its
+        // last byte, or the NUL that ended the field before).
+        if (s - 1 == LineStart || s[-2] == '\0' || s[-2] == lastOfDelimiter) return true;
+    }
+    return false;
 }
 
 bool LineFields::IsPlain() const {

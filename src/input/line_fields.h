@@ -39,6 +39,11 @@ public:
                    ? std::string_view()
                    : std::string_view(text, FieldLengths[static_cast<std::size_t>(index)]);
     }
+    // The fields the line has, counted up to the layout's last (splits the line that far).
+    std::size_t FieldsOnLine() const;
+    // True when a field up to the layout's last begins with a double quote on the line (a
+    // line read without --csv; splits the line that far).
+    bool HasQuotedField() const;
     // True when the whole line is plain text (see common/plain_text.h), so that every field
     // can go onto a GEDCOM line as it stands; false can also mean that it was not checked.
     bool IsPlain() const;
@@ -56,7 +61,10 @@ private:
     mutable std::vector<std::uint32_t> FieldLengths;  // of the texts in Fields, where not null
     mutable std::size_t SplitCount = 0;  // entries of Fields that hold the current line's field
     mutable char* SplitNext = nullptr;   // where the next field starts; null past the line's end
+    char* LineStart = nullptr;
     char* LineEnd = nullptr;
+    static constexpr std::size_t kCountUnknown = static_cast<std::size_t>(-1);
+    mutable std::size_t LineFieldCount = kCountUnknown;  // once the split passed the line's end
     // Delimiters and NULs not yet passed in the 64 bytes from StopBlock on, one bit each.
     mutable char* StopBlock = nullptr;
     mutable std::uint64_t StopBits = 0;

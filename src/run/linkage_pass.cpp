@@ -33,7 +33,8 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
 // Chunk `index` of a plain file holds the lines that begin in its bytes: from index times the
 // chunk size up to the next chunk's first byte, the last one up to the end of the file.
 bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
-    RecordReader& reader = Workers[static_cast<std::size_t>(worker)].Reader;
+    Worker& w = Workers[static_cast<std::size_t>(worker)];
+    RecordReader& reader = w.Reader;
     out.Records.clear();
     out.Log = FindingLog{};
     out.EndStatus = SUCCESS;
@@ -51,7 +52,7 @@ bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
         out.EndStatus = reader.SkipLine();
     }
     out.Extent.Begin = reader.Position();
-    while (out.EndStatus == SUCCESS && reader.Position() < limit && AddRecord(reader, out)) {
+    while (out.EndStatus == SUCCESS && reader.Position() < limit && AddRecord(w, out)) {
     }
     out.Extent.End = std::max(out.Extent.Begin, reader.Position());
     out.Extent.Records = static_cast<int>(out.Records.size());
@@ -59,7 +60,8 @@ bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
     return out.EndStatus == SUCCESS;
 }
 
-bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
+bool LinkagePass::AddRecord(Worker& w, ChunkResult& out) {
+    RecordReader& reader = w.Reader;
     Record rec;
     rec.Status = reader.Next();
     if (!RecordReader::IsRecord(rec.Status)) {
@@ -72,6 +74,11 @@ bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
         if (rec.Link.Odd != 0) {
             NoteReferenceTexts(Ascii->getLayout(), reader.Fields(), rec.Link, 0, &out.Log);
         }
+        // For the notes after the pass; a usual file settles both on its first lines.
+        const auto last = static_cast<std::size_t>(Ascii->getLayout().getMaxIndex() + 1);
+        if (w.MostFields < last)
+            w.MostFields = std::max(w.MostFields, reader.Fields().FieldsOnLine());
+        if (!w.SawQuote && !Ascii->getCsv()) w.SawQuote = reader.Fields().HasQuotedField();
     }
     out.Records.push_back(rec);
     return true;
@@ -84,7 +91,8 @@ bool LinkagePass::ReadCsvChunk(ChunkResult& out) {
     out.Log = FindingLog{};
     out.EndStatus = SUCCESS;
     out.Extent.Begin = reader.Position();
-    while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes && AddRecord(reader, out)) {
+    while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes &&
+           AddRecord(Workers.front(), out)) {
     }
     out.Extent.End = reader.Position();
     out.Extent.Records = static_cast<int>(out.Records.size());
@@ -136,6 +144,19 @@ void LinkagePass::Take() {
         Consumer.FindingsTaken = end;
     }
     Gedcom->LinkPerson(Consumer.RecordNumber, link);
+}
+
+int LinkagePass::MostFields() const {
+    std::size_t most = 0;
+    for (const Worker& w : Workers) most = std::max(most, w.MostFields);
+    return static_cast<int>(most);
+}
+
+bool LinkagePass::SawQuotedField() const {
+    for (const Worker& w : Workers) {
+        if (w.SawQuote) return true;
+    }
+    return false;
 }
 
 int LinkagePass::UnclosedQuoteLine() const {

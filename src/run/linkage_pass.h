@@ -21,6 +21,11 @@ public:
     int UnclosedQuoteLine() const override;
     // The chunks read so far; all of the input's once Next() has given ERROR_EOF.
     const std::vector<Chunk>& Chunks() const { return Consumer.Chunks; }
+    // Once the pass has ended: the most fields a line split into fields had (counted up to the
+    // layout's last), and whether a field began with a double quote on a line read without
+    // --csv.
+    int MostFields() const;
+    bool SawQuotedField() const;
 
     struct Record {
         LinkInput Link;
@@ -40,12 +45,14 @@ private:
     // Each on cache lines of its own: a worker writes its state at every field.
     struct alignas(64) Worker {
         RecordReader Reader;
+        std::size_t MostFields = 0;  // looked for until a line reaches the layout's last field
+        bool SawQuote = false;       // looked for until found
     };
     bool ReadChunk(int worker, std::size_t index, ChunkResult& out);
     bool ReadCsvChunk(ChunkResult& out);
     // Reads one record into `out`; false, with out.EndStatus set, at the end of the input or a
     // read error.
-    bool AddRecord(RecordReader& reader, ChunkResult& out);
+    bool AddRecord(Worker& w, ChunkResult& out);
 
     const ASCII_FILE* Ascii;
     GEDCOM_FILE* Gedcom;

@@ -14,6 +14,7 @@
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "run/diagnosis.h"
+#include "run/layout_notes.h"
 #include "run/linkage_pass.h"
 #include "run/options.h"
 #include "run/pass_loop.h"
@@ -144,6 +145,8 @@ int Conversion::LinkFamilies() {
     RecordNumber = pass.getRecordNumber();
     Chunks = linkage.Chunks();
     if (status != ERROR_EOF) return status;
+    std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
+    if (!notes.empty()) Con->PrintNote("\n\n" + notes);
     return Diagnose(pass);
 }
 

@@ -26,6 +26,7 @@ struct Export {
     int status;
     std::vector<std::string> shown;  // on the console, in order
     std::vector<std::string> lines;  // in the GEDCOM file (none when it is not written)
+    std::vector<std::string> notShown = {};
 };
 
 const std::string kNothing = "\n\n*** Nothing converted: none of the 3 non-empty lines of ";
@@ -151,7 +152,35 @@ std::vector<Export> Exports() {
          {"line 4: EVENT label \"Birth\" is not a GEDCOM event tag of a person",
           "line 5: pass-through tag BIRT is an event or a part of one"},
          {"1 NAME Carl /Lind/", "1 EVEN", "2 TYPE Birth", "2 DATE 1850", "2 PLAC Holm"}},
-        {"only empty lines", "\n\n", kCommaLayout, {}, 0, {"Complete"}, {}},
+        // The note is in field 4, and pass-through fields count from 0.
+        {"mapped fields that no line reaches",
+         "1,Lind,Carl,a note\n2,Berg,Eva\n",
+         "DEL=,\nREFN=1\nNAME=2,3,LFM\nOCCU=5\nNOTE=4\nEND\n",
+         {},
+         0,
+         {"people.DSC: OCCU is field 5, but no line of ",
+          " has more than 4 fields; it stays empty\n",
+          "people.DSC: NOTE=4 is field 5 (pass-through fields count from 0), but no line of ",
+          " has more than 4 fields; NOTE stays empty\n"},
+         {"1 NAME Carl /Lind/"}},
+        {"quoted fields without --csv",
+         "1,\"Lind\",\"Carl, Erik\"\n",
+         kCommaLayout,
+         {},
+         0,
+         {".... Fields of ",
+          " begin with a double quote: without --csv a delimiter between quotes still ends a "
+          "field; --csv reads quoted fields whole\n"},
+         {"1 NAME Carl /Lind/"}},
+        {"quoted fields with --csv",
+         "1,\"Lind\",\"Carl, Erik\"\n",
+         kCommaLayout,
+         {"--csv"},
+         0,
+         {},
+         {"1 NAME Carl, Erik /Lind/"},
+         {"double quote"}},
+        {"only empty lines", "\n\n", kCommaLayout, {}, 0, {"Complete"}, {}, {"Nothing"}},
     };
 }
 
@@ -169,6 +198,9 @@ TEST(SpreadsheetExports, ConvertRightOrFailWithTheReason) {
             std::size_t found = run.transcript.find(text, at);
             EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << run.transcript;
             if (found != std::string::npos) at = found + text.size();
+        }
+        for (const std::string& text : e.notShown) {
+            EXPECT_EQ(run.transcript.find(text), std::string::npos) << run.transcript;
         }
         if (e.status != 0) {
             EXPECT_EQ(run.ged, "earlier");

@@ -109,6 +109,7 @@ PosixConsole::PosixConsole(int inFd, int outFd, ConsoleClock clock)
     const char* term = std::getenv("TERM");
     Smart = isatty(outFd) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
     Keyboard = isatty(inFd);
+    ErrorOnScreen = Smart && isatty(2);
     if (Keyboard && tcgetattr(inFd, &Saved) != 0) Keyboard = false;
     InstallHandlers();
     LastFlushNs = Now();
@@ -138,6 +139,8 @@ void PosixConsole::Flush() {
 void PosixConsole::PrintError(std::string_view text) {
     Flush();
     WriteAll(2, text.data(), text.size());
+    // On the one screen the text moves the cursor as printed text does.
+    if (ErrorOnScreen) Advance(text);
 }
 
 void PosixConsole::FlushIfDue() {

@@ -9,6 +9,7 @@
 #include "common/mystddef.h"
 #include "common/utility.h"
 #include "console/console.h"
+#include "console/error_stream.h"
 #include "console/notes_off.h"
 #include "gedcom/gedcom_file.h"
 #include "input/ascfile.h"
@@ -268,7 +269,9 @@ int RunConversion(const std::vector<std::string>& args, Console* Con, const Loca
         case ParseResult::RUN:
             break;
     }
-    NotesOff quietConsole(Con);
-    Conversion conversion(options, options.Quiet ? &quietConsole : Con, Today);
+    ErrorsApart console(Con);
+    NotesOff quietConsole(&console);
+    Console* shown = options.Quiet ? static_cast<Console*>(&quietConsole) : &console;
+    Conversion conversion(options, shown, Today);
     return conversion.Run();
 }

@@ -5,7 +5,8 @@ Each row sets up a directory, runs the program (plain, under a file-size limit, 
 stop point of ROWKIN_TEST_STOP while a signal is sent or the terminal goes away) and checks:
 the exact console messages, the exit status, and what is on disk afterwards: the output absent,
 written (and then holding every GEDCOM invariant, as checked by ged_invariants), or an earlier
-output kept byte for byte; no temporary file left beside it; nothing on stderr.
+output kept byte for byte; no temporary file left beside it; nothing but error messages on
+stderr.
 
     fault_table.py --rowkin BUILD/rowkin --checker BUILD/tests/ged_invariants [-k WORD]
 """
@@ -309,20 +310,37 @@ def terminal_problems(d, result):
     return problems
 
 
+def shown(message, result):
+    """An error message ("***" and the indented lines after it) is on stderr, without the line
+    breaks before it, which stay on the console; the rest is on the console. In a
+    pseudo-terminal both are on the one screen."""
+    if message in result.console:
+        return True
+    error = message.lstrip("\n")
+    return (error.startswith("***") and result.stderr is not None
+            and error.rstrip("\n") in result.stderr)
+
+
+def only_errors(stderr):
+    """Nothing but error messages on stderr."""
+    return all(line.startswith("***") or line.startswith("    ")
+               for line in stderr.split("\n") if line)
+
+
 def check_row(ctx, row, d, result, earlier):
     problems = []
     if result.status != row.status:
         problems.append("exit status %s, expected %s" % (result.status, row.status))
     for message in row.messages:
-        if message not in result.console:
+        if not shown(message, result):
             problems.append("message missing: %r" % message)
     if row.closing:
         closing = COMPLETE if row.status in (0, 2) else FAILED
-        if closing not in result.console:
+        if not shown(closing, result):
             problems.append("closing report missing: %r" % closing)
-        if row.status == 2 and ABORT not in result.console:
+        if row.status == 2 and not shown(ABORT, result):
             problems.append("abort report missing")
-    if result.stderr is not None and result.stderr != row.stderr:
+    if result.stderr is not None and not only_errors(result.stderr):
         problems.append("stderr: %r" % result.stderr[:2000])
     for report in ("Sanitizer", "runtime error:"):
         if report in result.console:

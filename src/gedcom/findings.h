@@ -10,10 +10,10 @@ enum class FindingKind : std::uint8_t {
     NO_REFERENCE,         // Record has no usable reference number and is skipped
     REPEATED_REFERENCE,   // Record repeats number RefN, held by record Other; skipped
     NO_FIELDS,            // Record holds no delimiter in a multi-field layout; skipped
-    REFERENCE_WITH_TEXT,  // Record's own number RefN is read from a text with more after the
-                          // number; Other indexes the finding texts (the whole text)
-    PARENT_NOT_NUMBER,    // Record (RefN) names a father (Other indexes "father TEXT") or a
-                          // mother whose text is no usable number; that link is left out
+    REFERENCE_WITH_TEXT,  // Record (RefN) holds a reference number with more text after it;
+                          // Other indexes the finding texts ("REFN 1.5", "FATHER 11abc")
+    PARENT_NOT_NUMBER,    // Record (RefN) names a father or a mother by a text that is no
+                          // usable number ("FATHER one"); that link is left out
     OWN_PARENT,           // Record names its own number RefN as father (Other 1), mother (2)
                           // or both (3); that link is left out
     FEMALE_FATHER,        // RefN, whose line is Record, is named as a father; its sex says female

@@ -1,7 +1,6 @@
 #include "gedcom/reference_findings.h"
 
 #include "common/reference_text.h"
-#include "common/utility.h"
 #include "input/descriptor.h"
 #include "input/line_fields.h"
 
@@ -12,15 +11,13 @@ void Note(FindingLog* log, FindingKind kind, int record, int refN, std::string t
     log->List.push_back(Finding{kind, record, refN, static_cast<int>(log->Texts.size() - 1)});
 }
 
+// The finding texts are the keyword of the field, a blank and the field's text.
 void NoteParent(const char* role, const char* text, int record, int refN, FindingLog* log) {
     ReferenceText read = ReadReferenceText(text);
-    if (read.How == ReferenceText::WITH_TEXT) {
-        Note(log, FindingKind::REFERENCE_WITH_TEXT, record, refN,
-             StringPrintf("%s \"%s\" read as %d", role, text, read.Number));
-    } else {
-        Note(log, FindingKind::PARENT_NOT_NUMBER, record, refN,
-             StringPrintf("%s \"%s\"", role, text));
-    }
+    Note(log,
+         read.How == ReferenceText::WITH_TEXT ? FindingKind::REFERENCE_WITH_TEXT
+                                              : FindingKind::PARENT_NOT_NUMBER,
+         record, refN, std::string(role) + " " + text);
 }
 
 }  // namespace
@@ -29,12 +26,12 @@ void NoteReferenceTexts(const RecordLayout& layout, const LineFields& line, cons
                         int record, FindingLog* log) {
     if (in.Odd & kOddOwn) {
         Note(log, FindingKind::REFERENCE_WITH_TEXT, record, in.RefN,
-             StringPrintf("number \"%s\" read as %d", line.FieldAt(layout.getRefnInx()), in.RefN));
+             std::string("REFN ") + line.FieldAt(layout.getRefnInx()));
     }
     if (in.Odd & kOddFather) {
-        NoteParent("father", line.FieldAt(layout.getFatherInx()), record, in.RefN, log);
+        NoteParent("FATHER", line.FieldAt(layout.getFatherInx()), record, in.RefN, log);
     }
     if (in.Odd & kOddMother) {
-        NoteParent("mother", line.FieldAt(layout.getMotherInx()), record, in.RefN, log);
+        NoteParent("MOTHER", line.FieldAt(layout.getMotherInx()), record, in.RefN, log);
     }
 }

@@ -45,6 +45,10 @@ bool ListsNumbers(FindingKind kind) {
 
 }  // namespace
 
+const char* FindingTitle(FindingKind kind) {
+    return Title(kind);
+}
+
 QualityReport::QualityReport(std::vector<Finding> findings, std::vector<std::string> texts,
                              const ReportTotals& totals)
     : Findings(std::move(findings)), Texts(std::move(texts)), Totals(totals) {
@@ -110,15 +114,28 @@ const char* QualityReport::TextOf(const Finding& f) const {
                : "";
 }
 
+QualityReport::FindingText QualityReport::SplitText(const Finding& f) const {
+    std::string text = TextOf(f);
+    std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) return FindingText{std::string(), text};
+    return FindingText{text.substr(0, blank), text.substr(blank + 1)};
+}
+
 std::string QualityReport::Detail(const Finding& f) const {
     switch (f.Kind) {
         case FindingKind::NO_REFERENCE:
         case FindingKind::NO_FIELDS:
             return StringPrintf("record %d", f.Record);
-        case FindingKind::REFERENCE_WITH_TEXT:
-            return StringPrintf("record %d: %s", f.Record, TextOf(f));
-        case FindingKind::PARENT_NOT_NUMBER:
-            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN, TextOf(f));
+        case FindingKind::REFERENCE_WITH_TEXT: {
+            FindingText text = SplitText(f);
+            return StringPrintf("record %d: %s \"%s\" read as %d", f.Record, text.Field.c_str(),
+                                text.Text.c_str(), ReadReferenceNumber(text.Text.c_str()));
+        }
+        case FindingKind::PARENT_NOT_NUMBER: {
+            FindingText text = SplitText(f);
+            return StringPrintf("record %d: number %d, %s \"%s\"", f.Record, f.RefN,
+                                text.Field.c_str(), text.Text.c_str());
+        }
         case FindingKind::REPEATED_REFERENCE:
             return StringPrintf("record %d: number %d, held by record %d", f.Record, f.RefN,
                                 f.Other);

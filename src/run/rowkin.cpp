@@ -1,5 +1,7 @@
 #include "run/rowkin.h"
 
+#include <strings.h>
+
 #include <memory>
 #include <new>
 #include <optional>
@@ -231,7 +233,11 @@ bool Conversion::WriteReport(bool aborted) {
             ReportHeading += "The conversion was aborted: the report covers what was read.\n";
         std::string why;
         ReachStopPoint(StopPoint::REPORT, 0, Con);
-        written = WriteReportFile(*Opts.Report, Report->FullText(ReportHeading), &why);
+        // A name ending in .csv gets the findings as CSV, for a spreadsheet.
+        const std::string& name = *Opts.Report;
+        bool csv = name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".csv") == 0;
+        written =
+            WriteReportFile(name, csv ? Report->CsvText() : Report->FullText(ReportHeading), &why);
         if (!written) {
             Con->Printf("\n*** Error writing Report file %s\n    (%s)\n", Opts.Report->c_str(),
                         why.c_str());

@@ -15,13 +15,17 @@
 #include "input/line_reader.h"
 
 const char* DescriptorHelpText() {
-    return "Record descriptor: one KEYWORD=value per line, ';' begins a comment line.\n"
-           "  DEL=c                 the field delimiter (one character: , ; a tab or a blank)\n"
+    return "Record descriptor: one KEYWORD=value per line (keywords in any case), ';' begins a\n"
+           "comment line.\n"
+           "  DEL=c                 the field delimiter: one character (, ; a blank), \\t or TAB\n"
+           "                        for a tab, or the bytes of one UTF-8 character\n"
            "  REFN=n                field number (from 1) of the person's reference number\n"
+           "                        (12, I12, P0012 and @I12@ all read as 12)\n"
            "  NAME=n,n,n,ORDER      the name fields; ORDER is FML (the default), FLM or LFM\n"
            "  SEX=n, OCCU=n         the sex (M, F or U) and the occupation\n"
            "  FATHER=n, MOTHER=n    the reference numbers of the parents\n"
-           "  EVENT=TAG,d,p,...     an event such as BIRT: its date field, then its place fields\n"
+           "  EVENT=TAG,d,p,...     an event of a person such as BIRT: its date field, then its\n"
+           "                        place fields; another label is written as EVEN with TYPE\n"
            "  SUBMTR=first,...      the submitter's name and address (read, not written)\n"
            "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
            "  END                   the end of the descriptor\n";

@@ -18,6 +18,7 @@ bool IsDigit(char c) {
 
 // Reads the number at `p` (a sign and digits, as atoi reads them) up to `end`.
 ReferenceText ReadNumberAt(const char* p, const char* end, ReferenceText::Kind how) {
+    while (p < end && IsBlank(*p)) ++p;
     bool inRange = true;
     std::int64_t value = ReadNumber(p, &inRange);
     const char* q = p;

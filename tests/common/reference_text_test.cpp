@@ -24,6 +24,7 @@ TEST(ReferenceText, HowEachTextIsRead) {
         {"@I12@", 12, R::PREFIXED},
         {"@12@", 12, R::PREFIXED},
         {" @I7@ ", 7, R::PREFIXED},
+        {"@ 12@", 12, R::PREFIXED},
         {"1.5", 1, R::WITH_TEXT},
         {"11abc", 11, R::WITH_TEXT},
         {"1e3", 1, R::WITH_TEXT},

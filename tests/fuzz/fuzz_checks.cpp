@@ -156,10 +156,16 @@ SingleFields ModelSingleFields(std::string_view descriptor) {
         }
         std::size_t eq = line.find('=');
         if (eq == std::string::npos) {
-            if (line == "END") break;
+            std::string upper = line;
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (upper == "END") break;
             continue;
         }
+        // Keywords in any case.
         std::string keyword = line.substr(0, eq);
+        for (char& ch : keyword)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         std::string value = line.substr(eq + 1);
         value = value.substr(0, value.find('='));
         if (keyword == "END") break;

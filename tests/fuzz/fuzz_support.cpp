@@ -174,8 +174,22 @@ std::string TagProblem(const std::string& tag) {
 }
 
 // A reference number as the converter reads it: atoi without overflow, 0 for none and for a
-// value outside the 32-bit range.
+// value outside the 32-bit range; blanks around the text, a pair of '@' around it and letters
+// directly before the digits are passed over.
 long long ModelReference(std::string_view text) {
+    auto blank = [](char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.size() >= 3 && text.front() == '@' && text.back() == '@') {
+        text = text.substr(1, text.size() - 2);
+    }
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::size_t letters = 0;
+    while (letters < text.size() && letter(text[letters])) ++letters;
+    if (letters > 0) {
+        if (letters == text.size() || text[letters] < '0' || text[letters] > '9') return 0;
+        text.remove_prefix(letters);
+    }
     long long value = ModelAtoi(text, 1LL << 32);
     return value > 2147483647LL || value < -2147483648LL ? 0 : value;
 }

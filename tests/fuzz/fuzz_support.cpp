@@ -90,13 +90,17 @@ std::vector<std::string> ScratchEntries() {
 // after the last LF does not.
 std::vector<std::string> ModelLines(std::string_view text) {
     std::vector<std::string> lines;
+    // A text with CR and no LF ends its lines with CR.
+    const bool crLines =
+        text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos;
+    const char end = crLines ? '\r' : '\n';
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
+        std::size_t nl = text.find(end, pos);
         std::string line(text.substr(pos, nl == std::string_view::npos ? nl : nl - pos));
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!crLines && !line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
     }
     return lines;

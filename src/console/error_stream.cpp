@@ -1,6 +1,6 @@
 #include "console/error_stream.h"
 
-void ErrorsApart::Print(std::string_view text) {
+void ErrorsApart::Split(std::string_view text, bool note) {
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::size_t size = end == std::string_view::npos ? text.size() : end + 1;
@@ -14,6 +14,8 @@ void ErrorsApart::Print(std::string_view text) {
         }
         if (InError) {
             Inner->PrintError(piece);
+        } else if (note) {
+            Inner->PrintNote(piece);
         } else {
             Inner->Print(piece);
         }

@@ -11,8 +11,8 @@
 class ErrorsApart : public Console {
 public:
     explicit ErrorsApart(Console* inner) : Inner(inner) {}
-    void Print(std::string_view text) override;
-    void PrintNote(std::string_view text) override { Inner->PrintNote(text); }
+    void Print(std::string_view text) override { Split(text, false); }
+    void PrintNote(std::string_view text) override { Split(text, true); }
     void PrintError(std::string_view text) override { Inner->PrintError(text); }
     bool ReadLine(std::string* line) override { return Inner->ReadLine(line); }
     int CursorColumn() override { return Inner->CursorColumn(); }
@@ -28,6 +28,9 @@ public:
     void Flush() override { Inner->Flush(); }
 
 private:
+    // The error lines of `text` to PrintError, the rest to Print (PrintNote for a note).
+    void Split(std::string_view text, bool note);
+
     Console* Inner;
     bool AtLineStart = true;
     bool InError = false;  // the line being printed belongs to an error message

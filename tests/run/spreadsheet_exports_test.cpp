@@ -163,10 +163,11 @@ std::vector<Export> Exports() {
           "people.DSC: NOTE=4 is field 5 (pass-through fields count from 0), but no line of ",
           " has more than 4 fields; NOTE stays empty\n"},
          {"1 NAME Carl /Lind/"}},
-        {"quoted fields without --csv",
+        // The notes after pass one show in a quiet run too.
+        {"quoted fields without --csv, quiet",
          "1,\"Lind\",\"Carl, Erik\"\n",
          kCommaLayout,
-         {},
+         {"-q"},
          0,
          {".... Fields of ",
           " begin with a double quote: without --csv a delimiter between quotes still ends a "

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include "common/reference_text.h"
+
 namespace {
 char* next = nullptr;  // the scan position of findTok
 }
@@ -58,21 +60,7 @@ std::int64_t ReadNumber(const char* text, bool* inRange) {
 }
 
 int ReadReferenceNumber(const char* text) {
-    if (text != nullptr) {
-        // The usual text, up to nine digits and then anything but a digit, needs no range
-        // check; everything else takes the general way.
-        unsigned value = 0;
-        int n = 0;
-        for (unsigned d; n < 9 && (d = static_cast<unsigned char>(text[n]) - 48u) < 10; ++n) {
-            value = value * 10 + d;
-        }
-        if (n > 0 && static_cast<unsigned char>(text[n]) - 48u >= 10) {
-            return static_cast<int>(value);
-        }
-    }
-    bool inRange = true;
-    std::int64_t value = ReadNumber(text, &inRange);
-    return inRange ? static_cast<int>(value) : 0;
+    return ReadReferenceText(text).Number;
 }
 
 bool IsGedcomTag(std::string_view tag) {

@@ -17,8 +17,8 @@ char* findTok(char* string, const char* Delimeters);
 // the value lies outside the 32-bit range, and the result is then clamped to it.
 std::int64_t ReadNumber(const char* text, bool* inRange);
 
-// A person's reference number from its text: 0 (nobody) for absent text, text without
-// digits, and values outside the 32-bit range.
+// A person's reference number from its text (see ReadReferenceText): 0 (nobody) for absent
+// text, text without digits, and values outside the 32-bit range.
 int ReadReferenceNumber(const char* text);
 
 // A GEDCOM tag: 1 to 31 letters, digits and underscores.

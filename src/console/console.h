@@ -13,6 +13,8 @@ public:
     virtual void Print(std::string_view text) = 0;
     // printf-style convenience over Print.
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Shows a note that a quiet run shows too (the notes on the descriptor).
+    virtual void PrintNote(std::string_view text) { Print(text); }
     // Shows a complaint about the command line; a terminal sends it to standard error.
     virtual void PrintError(std::string_view text) { Print(text); }
 

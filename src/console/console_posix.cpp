@@ -147,6 +147,7 @@ PosixConsole::PosixConsole(int inFd, int outFd, ConsoleClock clock)
     Smart = TakesCursorMoves(outFd);
     textFd = outFd;
     Keyboard = isatty(inFd);
+    ErrorOnScreen = Smart && isatty(2);
     if (Keyboard && tcgetattr(inFd, &Saved) != 0) Keyboard = false;
     InstallHandlers();
     LastFlushNs = Now();
@@ -183,6 +184,8 @@ void PosixConsole::TextToStandardError() {
 void PosixConsole::PrintError(std::string_view text) {
     Flush();
     WriteAll(2, text.data(), text.size());
+    // On the one screen the text moves the cursor as printed text does.
+    if (ErrorOnScreen) Advance(text);
 }
 
 void PosixConsole::FlushIfDue() {

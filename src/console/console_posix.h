@@ -50,8 +50,9 @@ private:
 
     int InFd;
     int OutFd;
-    bool Smart = false;     // stdout is a terminal that takes cursor moves
-    bool Keyboard = false;  // stdin is a terminal
+    bool Smart = false;          // stdout is a terminal that takes cursor moves
+    bool Keyboard = false;       // stdin is a terminal
+    bool ErrorOnScreen = false;  // stderr is a terminal too: the screen stdout writes on
     bool OutputGone = false;
     bool RawMode = false;
     struct termios Saved {};

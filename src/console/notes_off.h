@@ -12,6 +12,7 @@ public:
     void Print(std::string_view text) override {
         if (text.substr(0, 3) != "...") Inner->Print(text);
     }
+    void PrintNote(std::string_view text) override { Inner->PrintNote(text); }
     void PrintError(std::string_view text) override { Inner->PrintError(text); }
     bool ReadLine(std::string* line) override { return Inner->ReadLine(line); }
     int CursorColumn() override { return Inner->CursorColumn(); }

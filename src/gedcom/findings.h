@@ -7,28 +7,34 @@
 #include <vector>
 
 enum class FindingKind : std::uint8_t {
-    NO_REFERENCE,        // Record has no usable reference number and is skipped
-    REPEATED_REFERENCE,  // Record repeats number RefN, held by record Other; skipped
-    OWN_PARENT,          // Record names its own number RefN as father (Other 1), mother (2)
-                         // or both (3); that link is left out
-    FEMALE_FATHER,       // RefN, whose line is Record, is named as a father; its sex says female
-    MALE_MOTHER,         // RefN, whose line is Record, is named as a mother; its sex says male
-    CHILD_OF_SEVERAL,    // Record would make RefN a child of a second family; it stays in one
-    UNMAPPED_SEX,        // Record (RefN) has a sex text that says no M, F or U, written as U;
-                         // Other indexes the finding texts (the sex text)
-    UNDECODABLE,         // line Record of the input held Other bytes that could not be
-                         // decoded, written as U+FFFD
-    SLASH_IN_NAME,       // Record (RefN) has a '/' in a name part, written as a blank
-    IMPOSSIBLE_DATE,     // Record (RefN) holds a date that no calendar has; Other indexes the
-                         // finding texts ("BIRT 31/02/1850")
-    MINIMAL_RECORD,      // RefN gets a minimal record: with Other 0 it has no line and is a
-                         // parent of the person on record Record (0 for none); with Other 1
-                         // its line, Record, was not reached before an abort
+    NO_REFERENCE,         // Record has no usable reference number and is skipped
+    REPEATED_REFERENCE,   // Record repeats number RefN, held by record Other; skipped
+    NO_FIELDS,            // Record holds no delimiter in a multi-field layout; skipped
+    REFERENCE_WITH_TEXT,  // Record (RefN) holds a reference number with more text after it;
+                          // Other indexes the finding texts ("REFN 1.5", "FATHER 11abc")
+    PARENT_NOT_NUMBER,    // Record (RefN) names a father or a mother by a text that is no
+                          // usable number ("FATHER one"); that link is left out
+    OWN_PARENT,           // Record names its own number RefN as father (Other 1), mother (2)
+                          // or both (3); that link is left out
+    FEMALE_FATHER,        // RefN, whose line is Record, is named as a father; its sex says female
+    MALE_MOTHER,          // RefN, whose line is Record, is named as a mother; its sex says male
+    CHILD_OF_SEVERAL,     // Record would make RefN a child of a second family; it stays in one
+    UNMAPPED_SEX,         // Record (RefN) has a sex text that says no M, F or U, written as U;
+                          // Other indexes the finding texts (the sex text)
+    UNDECODABLE,          // line Record of the input held Other bytes that could not be
+                          // decoded, written as U+FFFD
+    SLASH_IN_NAME,        // Record (RefN) has a '/' in a name part, written as a blank
+    IMPOSSIBLE_DATE,      // Record (RefN) holds a date that no calendar has; Other indexes the
+                          // finding texts ("BIRT 31/02/1850")
+    MINIMAL_RECORD,       // RefN gets a minimal record: with Other 0 it has no line and is a
+                          // parent of the person on record Record (0 for none); with Other 1
+                          // its line, Record, was not reached before an abort
 };
 
-// Whether findings of `kind` point to a text.
-constexpr bool HasText(FindingKind kind) {
-    return kind == FindingKind::IMPOSSIBLE_DATE || kind == FindingKind::UNMAPPED_SEX;
+// Kinds whose Other indexes the finding texts.
+constexpr bool FindingHasText(FindingKind kind) {
+    return kind == FindingKind::IMPOSSIBLE_DATE || kind == FindingKind::UNMAPPED_SEX ||
+           kind == FindingKind::REFERENCE_WITH_TEXT || kind == FindingKind::PARENT_NOT_NUMBER;
 }
 
 struct Finding {

@@ -6,6 +6,7 @@
 
 #include "common/utility.h"
 #include "console/console.h"
+#include "gedcom/reference_findings.h"
 #include "input/ascfile.h"
 
 GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
@@ -69,7 +70,7 @@ void GEDCOM_FILE::WriteText(GedcomWriter* text, std::size_t size) {
 void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) {
         Finding finding = log.List[i];
-        if (HasText(finding.Kind)) {
+        if (FindingHasText(finding.Kind)) {
             Tally.Log.Texts.push_back(log.Texts[static_cast<std::size_t>(finding.Other)]);
             finding.Other = static_cast<int>(Tally.Log.Texts.size() - 1);
         }
@@ -113,7 +114,11 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
     if (record == 1024) ReserveFor(AsciiFile->EstimatedRecords());
     if (record % 4096 == 0) WarmAhead();
-    LinkPerson(record, ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine()));
+    LinkInput in = ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine());
+    if (in.Odd != 0) {
+        NoteReferenceTexts(AsciiFile->getLayout(), AsciiFile->getLine(), in, record, &Tally.Log);
+    }
+    LinkPerson(record, in);
 }
 
 void GEDCOM_FILE::FinishLinkage() {

@@ -75,6 +75,8 @@ public:
     // text), and the findings from `log` from `first` to `end`.
     void WriteText(GedcomWriter* text, std::size_t size);
     void AddFindings(const FindingLog& log, std::size_t first, std::size_t end);
+    // One finding about a line that is not handed on (with no text).
+    void AddFinding(const Finding& finding) { Tally.Log.List.push_back(finding); }
 
     // After the passes: the minimal records (see CreateFamilyRecords), then the family records
     // of the families from `first` to `end` of FamilyCount(), made into `out`, which may be

@@ -14,6 +14,7 @@ const LineHead kName(1, "NAME");
 const LineHead kSex(1, "SEX");
 const LineHead kOccupation(1, "OCCU");
 const LineHead kDate(2, "DATE");
+const LineHead kType(2, "TYPE");
 const LineHead kPlace(2, "PLAC");
 const LineHead kSpouseOf(1, "FAMS");
 const LineHead kChildOf(1, "FAMC");
@@ -149,7 +150,10 @@ void IndividualRecords::WriteEvent(int slotIndex, const LineFields& line, int re
     }
     if (slot.Label.empty() || (date.empty() && parts.empty())) return;
     out->WriteLine(EventLines[static_cast<std::size_t>(slotIndex)]);
-    if (!date.empty()) WriteDate(record, RefN, slot.Label, date, plain, out, log);
+    if (!slot.Type.empty()) out->WriteLine(kType, slot.Type, false);
+    if (!date.empty()) {
+        WriteDate(record, RefN, slot.Type.empty() ? slot.Label : slot.Type, date, plain, out, log);
+    }
     if (!parts.empty()) out->WriteParts(kPlace, parts, plain);
 }
 

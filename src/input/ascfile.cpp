@@ -49,7 +49,7 @@ ASCII_FILE::ASCII_FILE(const char* AsciiName, const char* DescName, int* Error, 
     *Error = ReadDescriptorFile();
     if (*Error != SUCCESS) return;
     try {
-        Records.Configure(Layout, Settings.Csv);
+        Records.Configure(Layout, Settings.Csv, InputLineEnd);
         Records.Attach(iFd);
     } catch (const std::bad_alloc&) {
         *Error = ERROR_MEMORY_ALLOCATION;
@@ -64,6 +64,7 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
     iFd = OpenOrTell(iFileName, true, "ASCII Input", Con);
     if (iFd < 0) return ERROR_FILE_OPEN;
     InputId = IdentityOf(iFd);
+    InputLineEnd = LineEndOf(iFd);
     struct stat st;
     if (fstat(iFd, &st) == 0) {
         InputSize = st.st_size;
@@ -176,10 +177,12 @@ bool ASCII_FILE::InputIsUtf8(int workers) const {
     if (iFd < 0) return false;
     // A delimiter that can occur inside a UTF-8 character would cut characters into fields.
     auto delimiter = static_cast<unsigned char>(Layout.getDelimeter());
-    if (delimiter >= 0x80 && delimiter <= 0xF4) return false;
+    // (A multi-byte delimiter is one whole UTF-8 character.)
+    if (Layout.getDelimiterTail().empty() && delimiter >= 0x80 && delimiter <= 0xF4) return false;
     // The descriptor's tags go onto the lines as they are.
     for (int i = 0; i < Layout.getEventCount(); ++i) {
         if (!IsUtf8Text(Layout.getEventSlot(i).Label)) return false;
+        if (!IsUtf8Text(Layout.getEventSlot(i).Type)) return false;
     }
     for (int i = 0; i < Layout.getGedcomCount(); ++i) {
         if (!IsUtf8Text(Layout.getGedcomSlot(i).Label)) return false;
@@ -246,8 +249,11 @@ int ASCII_FILE::DescriptorText() {
 
 const char* ASCII_FILE::OutputCharset() const {
     if (Settings.Ansi) return "ANSI";
-    // A delimiter byte above 127 splits fields inside characters: no promise of UTF-8 can hold.
-    if (static_cast<unsigned char>(Layout.getDelimeter()) >= 0x80) return "ANSI";
+    // A lone delimiter byte above 127 (only bytes as they come have one) splits fields inside
+    // characters: no promise of UTF-8 can hold. A UTF-8 character as the delimiter splits none.
+    if (static_cast<unsigned char>(Layout.getDelimeter()) >= 0x80 &&
+        Layout.getDelimiterTail().empty())
+        return "ANSI";
     auto ascii = [](const std::string& text) {
         for (char c : text) {
             if (static_cast<unsigned char>(c) >= 0x80) return false;

@@ -54,7 +54,8 @@ public:
     // seen by the file's time.
     int EndOfSecondPass(bool asBefore) const;
 
-    // Reads the descriptor (see descriptor.cpp). SUCCESS or ERROR_FILE_READ.
+    // Reads the descriptor (see descriptor.cpp). SUCCESS, ERROR_FILE_READ or ERROR_DESCRIPTOR
+    // (a delimiter that cannot be used).
     int ReadDescriptorFile();
     // The layout the descriptor sets up; the keyword handlers fill it in.
     const RecordLayout& getLayout() const { return Layout; }
@@ -62,6 +63,9 @@ public:
     // A field number from the descriptor as a field index: number - 1, -1 for 0, an empty
     // value or one without digits; a number outside 1..65535 is reported and gives -1.
     int FieldIndex(const char* number, const char* what);
+    // Keeps what Keyword_Del found wrong with its value (a DelimiterValue::Problem), for
+    // CheckDelimiter once the whole layout is known.
+    void NoteDelimiter(int trouble, const char* value);
     // Prints a descriptor note: "....", the descriptor's name and line, then the text.
     void DescriptorNote(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -110,6 +114,8 @@ public:
     int getInputFd() const { return ReadFd; }
     std::uint64_t getInputSize() const { return static_cast<std::uint64_t>(ReadSize); }
     bool getCsv() const { return Settings.Csv; }
+    // The byte that ends the input's lines: LF, or CR for a file without LF (see LineEndOf).
+    char getLineEnd() const { return InputLineEnd; }
     Console* getConsole() const { return Con; }
 
 private:
@@ -119,6 +125,7 @@ private:
     void StorePassThrough(const std::string& keyword, const char* value);
     // The descriptor to read the record descriptor through: dFd, or its decoded text.
     int DescriptorText();
+    int CheckDelimiter();
 
     Console* Con;
     InputSettings Settings;
@@ -131,12 +138,16 @@ private:
 
     int RecordNumber = 0;
     int DescriptorLine = 0;
+    int DelimiterTrouble = 0;
+    int DelimiterLine = 0;
+    std::string DelimiterText;
     int Pass = 1;
     int PassOneRecords = 0;
     std::uint64_t PassOneBytes = 0;
     FileIdentity InputId;
     FileIdentity DescriptorId;
     off_t InputSize = 0;
+    char InputLineEnd = '\n';
     std::int64_t InputMtimeNs = 0;
     int ReadFd = -1;  // iFd, or the decoded input
     off_t ReadSize = 0;

@@ -27,7 +27,7 @@ std::size_t LineReader::ScanCsv(int delimiter, CsvScan* scan) {
     if (scan->Scanned == 0 && End > Start) {
         // Most records are one line, and most bytes before the first quote mean nothing but
         // themselves: they are passed over without looking at each.
-        auto* nl = static_cast<char*>(std::memchr(base + Start, '\n', End - Start));
+        auto* nl = static_cast<char*>(std::memchr(base + Start, LineEnd, End - Start));
         if (nl != nullptr) {
             auto length = static_cast<std::size_t>(nl - (base + Start));
             auto* quote = static_cast<char*>(std::memchr(base + Start, '"', length));
@@ -46,7 +46,7 @@ std::size_t LineReader::ScanCsv(int delimiter, CsvScan* scan) {
         if (scan->State == CsvScan::QUOTED) {
             if (c == '"') {
                 scan->State = CsvScan::QUOTE_SEEN;
-            } else if (c == '\n') {
+            } else if (c == static_cast<unsigned char>(LineEnd)) {
                 ++scan->InnerLineEnds;
                 if (scan->FirstLineEnd == kNone) scan->FirstLineEnd = i - Start;
             }
@@ -59,7 +59,7 @@ std::size_t LineReader::ScanCsv(int delimiter, CsvScan* scan) {
             scan->State = CsvScan::QUOTED;
             continue;
         }
-        if (c == '\n') {
+        if (c == static_cast<unsigned char>(LineEnd)) {
             recordEnd = i;
             break;
         }
@@ -77,7 +77,7 @@ LineReader::Result LineReader::TakeRecord(std::size_t recordEnd, std::uint64_t i
     Consumed += next - Start;
     Lines += innerLineEnds + (recordEnd < End ? 1 : 0);
     Start = next;
-    if (len > 0 && text[len - 1] == '\r') --len;
+    if (len > 0 && text[len - 1] == '\r' && LineEnd == '\n') --len;
     if (len > kMaxLine) return TOO_LONG;
     text[len] = '\0';
     *record = text;

@@ -1,24 +1,33 @@
 #include "input/descriptor.h"
 
+#include <strings.h>
+
+#include <cctype>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
+#include "common/event_tags.h"
 #include "common/utility.h"
 #include "console/console.h"
 #include "console/visible_text.h"
 #include "input/ascfile.h"
+#include "input/delimiter.h"
 #include "input/line_reader.h"
 
 const char* DescriptorHelpText() {
-    return "Record descriptor: one KEYWORD=value per line, ';' begins a comment line.\n"
-           "  DEL=c                 the field delimiter (one character: , ; a tab or a blank)\n"
+    return "Record descriptor: one KEYWORD=value per line (keywords in any case), ';' begins a\n"
+           "comment line.\n"
+           "  DEL=c                 the field delimiter: one character (, ; a blank), \\t or TAB\n"
+           "                        for a tab, or the bytes of one UTF-8 character\n"
            "  REFN=n                field number (from 1) of the person's reference number\n"
+           "                        (12, I12, P0012 and @I12@ all read as 12)\n"
            "  NAME=n,n,n,ORDER      the name fields; ORDER is FML (the default), FLM or LFM\n"
            "  SEX=n,TEXT=M|F|U,...  the sex, with texts of the file mapped to M, F or U\n"
            "  OCCU=n                the occupation\n"
            "  FATHER=n, MOTHER=n    the reference numbers of the parents\n"
-           "  EVENT=TAG,d,p,...     an event such as BIRT: its date field, then its place fields\n"
+           "  EVENT=TAG,d,p,...     an event of a person such as BIRT: its date field, then its\n"
+           "                        place fields; another label is written as EVEN with TYPE\n"
            "  SUBMTR=first,...      the submitter: first, middle, last name, address 1, 2, city,\n"
            "                        state, postal code, telephone\n"
            "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
@@ -37,9 +46,10 @@ void ASCII_FILE::DescriptorNote(const char* format, ...) {
     va_start(args, format);
     std::string text = StringVPrintf(format, args);
     va_end(args);
-    // The note quotes the descriptor's text: its control characters are shown, not sent.
-    Con->Printf(".... %s line %d: %s\n", VisibleText(dFileName).c_str(), DescriptorLine,
-                VisibleText(text).c_str());
+    // Shown in a quiet run too: a note on the descriptor can explain an empty output. It
+    // quotes the descriptor's text: its control characters are shown, not sent.
+    Con->PrintNote(StringPrintf(".... %s line %d: %s\n", VisibleText(dFileName).c_str(),
+                                DescriptorLine, VisibleText(text).c_str()));
 }
 
 int ASCII_FILE::FieldIndex(const char* number, const char* what) {
@@ -59,7 +69,10 @@ constexpr std::size_t kLongestTag = 200;
 }  // namespace
 
 // Checks an event label or pass-through keyword; false when it cannot be used at all.
-static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
+// `written` says that the tag goes onto the lines as it stands (and so is worth a note when
+// it is no valid tag).
+static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what,
+                     bool written = true) {
     std::size_t length = std::strlen(tag);
     if (length > kLongestTag) {
         AsciiFile->DescriptorNote("%s tag is longer than %zu characters; the line is ignored", what,
@@ -93,7 +106,7 @@ static bool CheckTag(ASCII_FILE* AsciiFile, const char* tag, const char* what) {
             return false;
         }
     }
-    if (!IsGedcomTag(tag)) {
+    if (written && !IsGedcomTag(tag)) {
         AsciiFile->DescriptorNote(
             "%s tag \"%s\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
             "written as it stands",
@@ -109,6 +122,13 @@ void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value)
         return;
     }
     if (!CheckTag(this, keyword.c_str(), "pass-through")) return;
+    if (ClassifyTag(keyword) != TagKind::OTHER) {
+        DescriptorNote(
+            "pass-through tag %s is an event or a part of one, which no field's text can be "
+            "alone; use EVENT=TAG,date field,place fields; the line is ignored",
+            keyword.c_str());
+        return;
+    }
     if (value[0] == '\0') {
         DescriptorNote("%s has no field number; the line is ignored", keyword.c_str());
         return;
@@ -128,6 +148,7 @@ int ASCII_FILE::ReadDescriptorFile() {
     int textFd = DescriptorText();
     if (textFd < 0) return ERROR_FILE_READ;
     LineReader reader(textFd);
+    reader.SetLineEnd(LineEndOf(textFd));
     BOOL done = FALSE;
     static char kEmpty[] = "";
     while (!done) {
@@ -152,7 +173,7 @@ int ASCII_FILE::ReadDescriptorFile() {
             *z = ' ';
         }
         if (std::strchr(line, '=') == nullptr) {
-            if (std::strcmp(line, "END") == 0) {
+            if (strcasecmp(line, "END") == 0) {
                 done = Keyword_End(this, kEmpty);
             } else {
                 DescriptorNote("the line has no \"=\" and is skipped");
@@ -164,21 +185,51 @@ int ASCII_FILE::ReadDescriptorFile() {
         char* value = findTok(nullptr, "\n");
         if (value == nullptr) value = kEmpty;
         const KeyWord* entry = KeyWords;
-        while (entry->KeyWord != nullptr && std::strcmp(entry->KeyWord, keyword) != 0) ++entry;
+        // Keywords are matched whatever their case.
+        while (entry->KeyWord != nullptr && strcasecmp(entry->KeyWord, keyword) != 0) ++entry;
         if (entry->KeyWord != nullptr) {
             done = entry->func(this, value);
         } else {
             StorePassThrough(keyword, value);
         }
     }
-    return SUCCESS;
+    return CheckDelimiter();
+}
+
+void ASCII_FILE::NoteDelimiter(int trouble, const char* value) {
+    DelimiterTrouble = trouble;
+    DelimiterLine = DescriptorLine;
+    DelimiterText = value;
+}
+
+// A delimiter that cannot be used fails the descriptor, unless the layout maps one field (and
+// so needs none); a multi-byte one is not read as CSV.
+int ASCII_FILE::CheckDelimiter() {
+    const char* what = nullptr;
+    std::string text;
+    if (DelimiterTrouble != DelimiterValue::NONE && Layout.getMaxIndex() > 0) {
+        text = DelimiterTrouble == DelimiterValue::EMPTY
+                   ? std::string("DEL has no delimiter after \"=\"")
+                   : StringPrintf("the delimiter \"%s\" is more than one character",
+                                  DelimiterText.c_str());
+        what = "; DEL takes one character (DEL=, DEL=; or DEL=\\t for a tab)";
+    } else if (Settings.Csv && !Layout.getDelimiterTail().empty()) {
+        text = StringPrintf("the delimiter \"%s\" is more than one byte", DelimiterText.c_str());
+        what = ", which --csv does not read; convert without --csv or with a one-byte delimiter";
+    }
+    if (what == nullptr) return SUCCESS;
+    Con->Printf("\n*** ASCII Record Descriptor file %s line %d: %s%s\n", dFileName.c_str(),
+                DelimiterLine, text.c_str(), what);
+    return ERROR_DESCRIPTOR;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Keyword handlers
 
 BOOL Keyword_Del(ASCII_FILE* AsciiFile, char* pStr) {
-    AsciiFile->getLayout().setDelimeter(pStr);
+    DelimiterValue del = ReadDelimiter(pStr);
+    AsciiFile->getLayout().setDelimiterText(del.Text);
+    AsciiFile->NoteDelimiter(del.Trouble, pStr);
     return FALSE;
 }
 
@@ -287,6 +338,41 @@ BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr) {
     return FALSE;
 }
 
+// An event of a person under its tag (in upper case), a user tag as written; a label that is
+// neither is written as EVEN with the label as its TYPE. Family events are refused.
+static BOOL StoreEvent(ASCII_FILE* AsciiFile, std::string label, int dateInx,
+                       const std::vector<int>& placeInx) {
+    RecordLayout& layout = AsciiFile->getLayout();
+    if (label[0] == '_') {
+        if (CheckTag(AsciiFile, label.c_str(), "EVENT")) {
+            layout.setEventInx(label.c_str(), dateInx, placeInx);
+        }
+        return FALSE;
+    }
+    switch (ClassifyTag(label)) {
+        case TagKind::INDIVIDUAL_EVENT:
+            for (char& c : label)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            layout.setEventInx(label.c_str(), dateInx, placeInx);
+            return FALSE;
+        case TagKind::FAMILY_EVENT:
+            AsciiFile->DescriptorNote(
+                "EVENT %s is an event of a family, which the individual records cannot carry; "
+                "the line is ignored",
+                label.c_str());
+            return FALSE;
+        default:
+            break;
+    }
+    if (!CheckTag(AsciiFile, label.c_str(), "EVENT", false)) return FALSE;
+    AsciiFile->DescriptorNote(
+        "EVENT label \"%s\" is not a GEDCOM event tag of a person (BIRT, DEAT, BAPM, BURI, ...); "
+        "it is written as EVEN with TYPE %s",
+        label.c_str(), label.c_str());
+    layout.setEventInx("EVEN", dateInx, placeInx, label);
+    return FALSE;
+}
+
 BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr) {
     std::string label;
     int dateInx = -1;
@@ -309,9 +395,7 @@ BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr) {
         AsciiFile->DescriptorNote("EVENT has no label; the line is ignored");
         return FALSE;
     }
-    if (!CheckTag(AsciiFile, label.c_str(), "EVENT")) return FALSE;
-    AsciiFile->getLayout().setEventInx(label.c_str(), dateInx, placeInx);
-    return FALSE;
+    return StoreEvent(AsciiFile, label, dateInx, placeInx);
 }
 
 BOOL Keyword_Submtr(ASCII_FILE* AsciiFile, char* pStr) {

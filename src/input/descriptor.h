@@ -27,6 +27,7 @@ struct SUBMITTER {
 
 struct Event {
     std::string Label;       // the GEDCOM tag; never empty for a stored event
+    std::string Type;        // for EVEN made of a label that is no event tag: that label
     int Date = -1;           // field index of the date
     std::vector<int> Place;  // field indexes of the place parts, in the order to join them
 };
@@ -42,6 +43,13 @@ class RecordLayout {
 public:
     char getDelimeter() const { return Delimeter; }
     void setDelimeter(const char* pDel) { Delimeter = pDel[0]; }
+    // A delimiter of one byte or of the bytes of one UTF-8 character (empty: NUL).
+    void setDelimiterText(const std::string& text) {
+        Delimeter = text.empty() ? '\0' : text[0];
+        DelimiterTail = text.empty() ? std::string() : text.substr(1);
+    }
+    // The bytes of a multi-byte delimiter after its first (getDelimeter); empty for one byte.
+    const std::string& getDelimiterTail() const { return DelimiterTail; }
     // The highest field index the layout uses.
     int getMaxIndex() const { return MaxIndex; }
     void setMaxIndex(int index) { MaxIndex = index; }
@@ -68,8 +76,9 @@ public:
     const Event& getEventSlot(int index) const {
         return Inx_Event[static_cast<std::size_t>(index)];
     }
-    void setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx) {
-        Inx_Event.push_back(Event{EventName, DateInx, PlaceInx});
+    void setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx,
+                     const std::string& Type = std::string()) {
+        Inx_Event.push_back(Event{EventName, Type, DateInx, PlaceInx});
     }
     int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
     const GEDCOM& getGedcomSlot(int index) const {
@@ -88,6 +97,7 @@ public:
 
 private:
     char Delimeter = static_cast<char>(0xFF);
+    std::string DelimiterTail;
     int MaxIndex = -1;
     int Inx_RefN = -1;
     int Inx_Sex = -1;

@@ -76,8 +76,9 @@ inline std::uint64_t StopMask(const char* block, const char* end, char delimiter
 
 }  // namespace
 
-void LineFields::Configure(char delimiter, int maxIndex) {
+void LineFields::Configure(char delimiter, int maxIndex, const std::string& tail) {
     Delimeter = delimiter;
+    Tail = tail;
     MaxIndex = maxIndex;
     Fields.assign(static_cast<std::size_t>(maxIndex + 1), nullptr);
     FieldLengths.assign(Fields.size(), 0);
@@ -91,6 +92,7 @@ int LineFields::Load(char* line, std::size_t length, bool csv) {
     if (csv) {
         std::fill(Fields.begin(), Fields.end(), nullptr);
         std::size_t found = SplitCsvFields(line, length);
+        LineFieldCount = found;
         // The record is split whole; its texts may hold line breaks, so the writer checks them.
         SplitCount = Fields.size();
         SplitNext = nullptr;
@@ -108,7 +110,9 @@ int LineFields::Load(char* line, std::size_t length, bool csv) {
     if (multiField && Delimeter == '\0') return ERROR_NO_FIELDS;
     if (Fields.empty()) return SUCCESS;
     SplitNext = line;
+    LineStart = line;
     LineEnd = line + length;
+    LineFieldCount = kCountUnknown;
     StopBlock = line;
     StopQuotes = false;
     StopSpecial = false;
@@ -135,8 +139,10 @@ void LineFields::SplitThrough(std::size_t index) const {
     bool special = StopSpecial;
     char* const end = LineEnd;
     const char delimiter = Delimeter;
+    const std::size_t tailLength = Tail.size();
     for (; count <= index; ++count) {
         if (next == nullptr) {
+            if (LineFieldCount == kCountUnknown) LineFieldCount = count;
             // Past the end of the line: the remaining fields are absent.
             std::fill(fields + count, fields + index + 1, nullptr);
             count = index + 1;
@@ -148,7 +154,15 @@ void LineFields::SplitThrough(std::size_t index) const {
             if (stops != 0) {
                 e = block + std::countr_zero(stops);
                 stops &= stops - 1;
-                if (*e != '\0') break;
+                if (*e != '\0') {
+                    if (tailLength == 0) break;
+                    // The first byte of a multi-byte delimiter ends a field only with the rest.
+                    if (static_cast<std::size_t>(end - e) > tailLength &&
+                        std::memcmp(e + 1, Tail.data(), tailLength) == 0) {
+                        break;
+                    }
+                    continue;
+                }
                 // A NUL byte would end the text early: it becomes a blank, never a delimiter
                 // (with NUL as the delimiter the line is one field, as a longer layout finds
                 // no fields at all).
@@ -162,7 +176,7 @@ void LineFields::SplitThrough(std::size_t index) const {
             }
             stops = StopMask(block, end, delimiter, &quotes, &special);
         }
-        next = e < end ? e + 1 : nullptr;
+        next = e < end ? e + 1 + tailLength : nullptr;
         // One quote goes from each end; an empty text stays absent. (Free of branches but
         // for the rare line with quotes: whether a field is empty follows no pattern. *e is
         // always readable, and so is e[-1] when the field is not empty.)
@@ -180,6 +194,28 @@ void LineFields::SplitThrough(std::size_t index) const {
     StopBits = stops;
     StopQuotes = quotes;
     StopSpecial = special;
+}
+
+std::size_t LineFields::FieldsOnLine() const {
+    if (MaxIndex < 0) return 0;
+    SplitThrough(static_cast<std::size_t>(MaxIndex));
+    return LineFieldCount == kCountUnknown ? static_cast<std::size_t>(MaxIndex) + 1
+                                           : LineFieldCount;
+}
+
+bool LineFields::HasQuotedField() const {
+    if (MaxIndex < 0) return false;
+    SplitThrough(static_cast<std::size_t>(MaxIndex));
+    if (!StopQuotes) return false;
+    const char lastOfDelimiter = Tail.empty() ? Delimeter : Tail.back();
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(MaxIndex); ++i) {
+        const char* s = Fields[i];
+        if (s == nullptr || s == LineStart || s[-1] != '"') continue;
+        // The quote opened the field: it stands at the line's start or after a delimiter (its
+        // last byte, or the NUL that ended the field before).
+        if (s - 1 == LineStart || s[-2] == '\0' || s[-2] == lastOfDelimiter) return true;
+    }
+    return false;
 }
 
 bool LineFields::IsPlain() const {

@@ -12,6 +12,21 @@ constexpr std::size_t kLargestBuffer = LineReader::kMaxLine + (std::size_t{64} <
 constexpr std::size_t kReadAhead = std::size_t{4} << 10;
 }  // namespace
 
+char LineEndOf(int fd) {
+    std::vector<char> block(std::size_t{64} << 10);
+    bool sawCr = false;
+    for (off_t at = 0;;) {
+        ssize_t n = pread(fd, block.data(), block.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        auto size = static_cast<std::size_t>(n);
+        if (std::memchr(block.data(), '\n', size) != nullptr) return '\n';
+        sawCr = sawCr || std::memchr(block.data(), '\r', size) != nullptr;
+        at += n;
+    }
+    return sawCr ? '\r' : '\n';
+}
+
 void LineReader::Attach(int fd, std::uint64_t offset, std::uint64_t expect) {
     Fd = fd;
     Origin = ReadAt = offset;
@@ -68,7 +83,7 @@ LineReader::Result LineReader::Next(char** line, std::size_t* length) {
         if (End > Start + scanned) {
             Scanned += End - Start - scanned;
             auto* nl = static_cast<char*>(
-                std::memchr(base + Start + scanned, '\n', End - Start - scanned));
+                std::memchr(base + Start + scanned, LineEnd, End - Start - scanned));
             if (nl != nullptr) {
                 lineEnd = static_cast<std::size_t>(nl - base);
                 found = true;
@@ -98,7 +113,7 @@ LineReader::Result LineReader::Next(char** line, std::size_t* length) {
                 text += 3;
                 len -= 3;
             }
-            if (len > 0 && text[len - 1] == '\r') --len;
+            if (len > 0 && text[len - 1] == '\r' && LineEnd == '\n') --len;
             if (len > kMaxLine) return TOO_LONG;
             text[len] = '\0';
             *line = text;
@@ -124,7 +139,7 @@ LineReader::Result LineReader::SkipLine(std::uint64_t most) {
         Scanned += look;
         const char* from = Buf.data() + Start;
         if (look > 0) {
-            if (const void* nl = std::memchr(from, '\n', look)) {
+            if (const void* nl = std::memchr(from, LineEnd, look)) {
                 auto through = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
                 Start += through;
                 Consumed += through;

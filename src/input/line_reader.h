@@ -5,9 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+// The line end of the file `fd`: CR when it holds a CR and no LF (as some spreadsheets write
+// their text files), LF otherwise. Reads from the start up to the first LF, at a position of
+// its own.
+char LineEndOf(int fd);
+
 // Reads a file one line at a time through a buffer of its own. A line is handed out in place,
-// writable and NUL-terminated, without its LF and without a CR before the LF; a line longer
-// than the limit is passed over whole. Memory stays within about the limit.
+// writable and NUL-terminated, without its LF and without a CR before the LF (or, for a file
+// whose lines end with CR alone, without its CR: see SetLineEnd); a line longer than the limit
+// is passed over whole. Memory stays within about the limit.
 class LineReader {
 public:
     static constexpr std::size_t kMaxLine = std::size_t{1} << 20;  // 1 MiB
@@ -23,6 +29,9 @@ public:
     // readers may share the descriptor). A byte-order mark is looked for only at offset 0.
     // `expect`, when not 0, is about how many bytes will be wanted: reads ask for little more.
     void Attach(int fd, std::uint64_t offset = 0, std::uint64_t expect = 0);
+    // The byte that ends a line: LF (the default), or CR for a file that holds no LF (see
+    // LineEndOf). Kept by Attach.
+    void SetLineEnd(char lineEnd) { LineEnd = lineEnd; }
     Result Next(char** line, std::size_t* length);
     // Passes over the rest of the line the reader stands in, looking at no more than `most`
     // bytes: LINE once its line end is consumed (or the file ends after some of it), TOO_LONG
@@ -63,6 +72,7 @@ private:
                       std::size_t* length);
 
     int Fd;
+    char LineEnd = '\n';
     std::uint64_t Origin = 0;  // where the reading began
     std::uint64_t ReadAt = 0;  // the file offset of the next read
     std::uint64_t Expect = 0;

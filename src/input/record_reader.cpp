@@ -2,11 +2,12 @@
 
 #include "input/descriptor.h"
 
-void RecordReader::Configure(const RecordLayout& layout, bool csv) {
+void RecordReader::Configure(const RecordLayout& layout, bool csv, char lineEnd) {
     Csv = csv;
+    Reader.SetLineEnd(lineEnd);
     char delimiter = layout.getDelimeter();
     CsvDelimiter = delimiter == '\0' ? -1 : static_cast<unsigned char>(delimiter);
-    Current.Configure(delimiter, layout.getMaxIndex());
+    Current.Configure(delimiter, layout.getMaxIndex(), layout.getDelimiterTail());
 }
 
 int RecordReader::SkipLine(std::uint64_t most) {

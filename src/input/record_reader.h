@@ -14,8 +14,9 @@ class RecordLayout;
 
 class RecordReader {
 public:
-    // Splits records into the fields `layout` maps; `csv` reads them as CSV records.
-    void Configure(const RecordLayout& layout, bool csv);
+    // Splits records into the fields `layout` maps; `csv` reads them as CSV records; lines end
+    // with `lineEnd` (see LineEndOf).
+    void Configure(const RecordLayout& layout, bool csv, char lineEnd = '\n');
     // Reads `fd` from byte `offset` on (see LineReader::Attach).
     void Attach(int fd, std::uint64_t offset = 0, std::uint64_t expect = 0) {
         Reader.Attach(fd, offset, expect);

@@ -1,6 +1,7 @@
 #include "run/linkage_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const PassSettings& settings)
@@ -19,7 +20,8 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
         threads = WorkersFor(threads, tasks);
     }
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
-    for (Worker& w : Workers) w.Reader.Configure(ascii->getLayout(), ascii->getCsv());
+    for (Worker& w : Workers)
+        w.Reader.Configure(ascii->getLayout(), ascii->getCsv(), ascii->getLineEnd());
     if (ascii->getCsv()) Workers.front().Reader.Attach(ascii->getInputFd());
     Work = std::make_unique<OrderedWork<ChunkResult>>(
         threads, WindowFor(threads), tasks,
@@ -31,8 +33,10 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
 // Chunk `index` of a plain file holds the lines that begin in its bytes: from index times the
 // chunk size up to the next chunk's first byte, the last one up to the end of the file.
 bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
-    RecordReader& reader = Workers[static_cast<std::size_t>(worker)].Reader;
+    Worker& w = Workers[static_cast<std::size_t>(worker)];
+    RecordReader& reader = w.Reader;
     out.Records.clear();
+    out.Log = FindingLog{};
     out.EndStatus = SUCCESS;
     const std::uint64_t size = Settings.ChunkBytes;
     const std::uint64_t begin = static_cast<std::uint64_t>(index) * size;
@@ -51,7 +55,7 @@ bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
             reader.SkipLine(last ? std::numeric_limits<std::uint64_t>::max() : size + 1);
     }
     out.Extent.Begin = reader.Position();
-    while (out.EndStatus == SUCCESS && reader.Position() < limit && AddRecord(reader, out)) {
+    while (out.EndStatus == SUCCESS && reader.Position() < limit && AddRecord(w, out)) {
     }
     out.Extent.End = std::max(out.Extent.Begin, reader.Position());
     out.Extent.Records = static_cast<int>(out.Records.size());
@@ -59,7 +63,8 @@ bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
     return out.EndStatus == SUCCESS;
 }
 
-bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
+bool LinkagePass::AddRecord(Worker& w, ChunkResult& out) {
+    RecordReader& reader = w.Reader;
     Record rec;
     rec.Status = reader.Next();
     if (!RecordReader::IsRecord(rec.Status)) {
@@ -67,7 +72,17 @@ bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
         return false;
     }
     rec.UnclosedLine = reader.UnclosedQuoteLine();
-    if (rec.Status == SUCCESS) rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields());
+    if (rec.Status == SUCCESS) {
+        rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields());
+        if (rec.Link.Odd != 0) {
+            NoteReferenceTexts(Ascii->getLayout(), reader.Fields(), rec.Link, 0, &out.Log);
+        }
+        // For the notes after the pass; a usual file settles both on its first lines.
+        const auto last = static_cast<std::size_t>(Ascii->getLayout().getMaxIndex() + 1);
+        if (w.MostFields < last)
+            w.MostFields = std::max(w.MostFields, reader.Fields().FieldsOnLine());
+        if (!w.SawQuote && !Ascii->getCsv()) w.SawQuote = reader.Fields().HasQuotedField();
+    }
     out.Records.push_back(rec);
     return true;
 }
@@ -76,9 +91,11 @@ bool LinkagePass::AddRecord(RecordReader& reader, ChunkResult& out) {
 bool LinkagePass::ReadCsvChunk(ChunkResult& out) {
     RecordReader& reader = Workers.front().Reader;
     out.Records.clear();
+    out.Log = FindingLog{};
     out.EndStatus = SUCCESS;
     out.Extent.Begin = reader.Position();
-    while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes && AddRecord(reader, out)) {
+    while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes &&
+           AddRecord(Workers.front(), out)) {
     }
     out.Extent.End = reader.Position();
     out.Extent.Records = static_cast<int>(out.Records.size());
@@ -95,6 +112,7 @@ int LinkagePass::Next() {
         }
         Consumer.Current = Work->Next();
         Consumer.Position = 0;
+        Consumer.FindingsTaken = 0;
         if (Consumer.Current == nullptr) {
             Consumer.Ended = ERROR_EOF;
             return Consumer.Ended;
@@ -119,12 +137,37 @@ int LinkagePass::Next() {
         }
     }
     ++Consumer.RecordNumber;
-    return Consumer.Current->Records[Consumer.Position++].Status;
+    int status = Consumer.Current->Records[Consumer.Position++].Status;
+    if (status == ERROR_NO_FIELDS) {
+        Gedcom->AddFinding(Finding{FindingKind::NO_FIELDS, Consumer.RecordNumber, 0, 0});
+    }
+    return status;
 }
 
 void LinkagePass::Take() {
-    Gedcom->LinkPerson(Consumer.RecordNumber,
-                       Consumer.Current->Records[Consumer.Position - 1].Link);
+    const LinkInput& link = Consumer.Current->Records[Consumer.Position - 1].Link;
+    if (link.Odd != 0) {
+        FindingLog& log = Consumer.Current->Log;
+        std::size_t first = Consumer.FindingsTaken;
+        std::size_t end = first + static_cast<std::size_t>(std::popcount(link.Odd));
+        for (std::size_t i = first; i < end; ++i) log.List[i].Record = Consumer.RecordNumber;
+        Gedcom->AddFindings(log, first, end);
+        Consumer.FindingsTaken = end;
+    }
+    Gedcom->LinkPerson(Consumer.RecordNumber, link);
+}
+
+int LinkagePass::MostFields() const {
+    std::size_t most = 0;
+    for (const Worker& w : Workers) most = std::max(most, w.MostFields);
+    return static_cast<int>(most);
+}
+
+bool LinkagePass::SawQuotedField() const {
+    for (const Worker& w : Workers) {
+        if (w.SawQuote) return true;
+    }
+    return false;
 }
 
 std::uint64_t LinkagePass::BytesScanned() const {

@@ -7,6 +7,7 @@
 
 #include "engine/ordered_work.h"
 #include "gedcom/gedcom_file.h"
+#include "gedcom/reference_findings.h"
 #include "input/ascfile.h"
 #include "input/record_reader.h"
 #include "run/pass_work.h"
@@ -22,6 +23,11 @@ public:
     const std::vector<Chunk>& Chunks() const { return Consumer.Chunks; }
     // Bytes the workers' readers searched for line ends: the pass's work, for tests.
     std::uint64_t BytesScanned() const;
+    // Once the pass has ended: the most fields a line split into fields had (counted up to the
+    // layout's last), and whether a field began with a double quote on a line read without
+    // --csv.
+    int MostFields() const;
+    bool SawQuotedField() const;
 
     struct Record {
         LinkInput Link;
@@ -31,6 +37,9 @@ public:
     struct ChunkResult {
         Chunk Extent;
         std::vector<Record> Records;
+        // The findings about reference texts, one for each bit of a record's Link.Odd, in
+        // order; their record numbers are set when they are taken.
+        FindingLog Log;
         int EndStatus = 0;  // SUCCESS when more of the input follows, ERROR_EOF, ERROR_FILE_READ
     };
 
@@ -38,12 +47,14 @@ private:
     // Each on cache lines of its own: a worker writes its state at every field.
     struct alignas(64) Worker {
         RecordReader Reader;
+        std::size_t MostFields = 0;  // looked for until a line reaches the layout's last field
+        bool SawQuote = false;       // looked for until found
     };
     bool ReadChunk(int worker, std::size_t index, ChunkResult& out);
     bool ReadCsvChunk(ChunkResult& out);
     // Reads one record into `out`; false, with out.EndStatus set, at the end of the input or a
     // read error.
-    bool AddRecord(RecordReader& reader, ChunkResult& out);
+    bool AddRecord(Worker& w, ChunkResult& out);
 
     const ASCII_FILE* Ascii;
     GEDCOM_FILE* Gedcom;
@@ -56,7 +67,8 @@ private:
     struct alignas(64) Taking {
         std::vector<Chunk> Chunks;
         ChunkResult* Current = nullptr;
-        std::size_t Position = 0;  // the next record of Current
+        std::size_t Position = 0;       // the next record of Current
+        std::size_t FindingsTaken = 0;  // of Current's log
         int RecordNumber = 0;
         int Ended = 0;
     } Consumer;

@@ -25,8 +25,12 @@ const OptionSpec kOptions[] = {
     {0, "charset", "ansi",
      "write the bytes of the input as they come, under \"1 CHAR ANSI\",\n"
      "for readers that need that form"},
-    {0, "report", "FILE", "write the full data-quality report to FILE"},
-    {'q', "quiet", nullptr, "show errors only: no counter, no notes, no pause"},
+    {0, "report", "FILE",
+     "write the full data-quality report to FILE; a FILE ending\n"
+     "in .csv gets it as CSV (kind, record, number, field, text)"},
+    {'q', "quiet", nullptr,
+     "show errors and the notes on the descriptor only: no\n"
+     "counter, no other notes, no pause"},
     {0, "threads", "N",
      "read and write on N threads (1 to 64; the default is one per\n"
      "processor, up to 8); the output is the same for any N"},
@@ -223,10 +227,11 @@ std::string HelpText() {
         "\n"
         "Exit status:\n"
         "  0  the conversion completed\n"
-        "  1  it could not start or finish, or the command line is wrong\n"
+        "  1  it could not start or finish, no line gave a record, or the command line is wrong\n"
         "  2  the user aborted it; the partial file is in place\n"
         "  130  a second interrupt ended it at once\n"
         "\n"
+        "Error messages (\"***\") go to standard error, the rest to standard output.\n"
         "See rowkin(1) for the whole story.\n";
     return text;
 }

@@ -32,6 +32,22 @@ void PassLoop::RewriteCounter(int number) {
     Con->MoveCursor(CurX, CurY);
     char buffer[16];
     Con->Print(CounterText(number, buffer));
+    Shown = number;
+}
+
+// The pass is over: the counter shows its last record, rewritten in place on a terminal and
+// on a plain line of its own otherwise. An empty input keeps the first counter as it is.
+void PassLoop::ShowLastRecord() {
+    SettleCounter();
+    if (Quiet || RecordNumber <= 0 || Shown == RecordNumber) return;
+    if (Rewrites) {
+        RewriteCounter(RecordNumber);
+    } else {
+        char buffer[16];
+        Con->Print("\n++++ Record: ");
+        Con->Print(CounterText(RecordNumber, buffer));
+        Shown = RecordNumber;
+    }
 }
 
 // The counter reached a mark. Between two refreshes of a terminal only the last of some
@@ -67,6 +83,7 @@ void PassLoop::DrawCounterLine() {
     CurX = Con->CursorColumn();
     CurY = Con->CursorRow();
     Con->Printf("%5.5d", RecordNumber);
+    Shown = RecordNumber;
     Redraw = FALSE;
 }
 
@@ -76,8 +93,15 @@ int PassLoop::Run() {
     Rewrites = !Quiet && Con->CanMoveCursor();
     while (Error == SUCCESS) {
         ++RecordNumber;
-        if (Redraw && !Quiet) DrawCounterLine();
-        Error = TakeStatus(Reader->Next());
+        // On a terminal the counter shows the record about to be read. Without one it cannot
+        // be corrected, so a new counter line waits for a record to show (but the first).
+        if (Redraw && !Quiet && (Rewrites || RecordNumber == 1)) DrawCounterLine();
+        int status = Reader->Next();
+        if (Redraw && !Quiet && status != ERROR_EOF && status != ERROR_FILE_READ &&
+            status != ERROR_INPUT_CHANGED) {
+            DrawCounterLine();
+        }
+        Error = TakeStatus(status);
         if (Error == SUCCESS) {
             ReachStopPoint(
                 Kind == PassKind::LINKAGE ? StopPoint::PASS_ONE_RECORD : StopPoint::PASS_TWO_RECORD,
@@ -87,7 +111,7 @@ int PassLoop::Run() {
             if (PollKeyboard() == ERROR_USER_ABORT) Error = ERROR_USER_ABORT;
         }
     }
-    SettleCounter();
+    ShowLastRecord();
     if (!Quiet) Con->EndPass();
     return Error;
 }
@@ -105,16 +129,14 @@ int PassLoop::TakeStatus(int status) {
             return ERROR_EOF;
         case ERROR_EOL:
         case ERROR_LINE_TOO_LONG:
+        case ERROR_NO_FIELDS:
+            EmptyLines += status == ERROR_EOL;
+            LongLines += status == ERROR_LINE_TOO_LONG;
             // Told in pass one; the second pass reads the same lines.
             if (Kind == PassKind::LINKAGE) {
                 Con->Print("\n\n" + message() + "\n");
                 Redraw = TRUE;
             }
-            return SUCCESS;
-        case ERROR_NO_FIELDS:
-            if (Kind == PassKind::RECORDS) RewriteCounter(RecordNumber);
-            Con->Print("\n\n" + message() + "\n\n");
-            Redraw = TRUE;
             return SUCCESS;
         case ERROR_INPUT_CHANGED:
         case ERROR_FILE_READ:

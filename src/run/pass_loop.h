@@ -18,11 +18,15 @@ public:
 
     int Run();
     int getRecordNumber() const { return RecordNumber; }
+    // Records of the pass that were empty lines, and lines over the limit.
+    int getEmptyLines() const { return EmptyLines; }
+    int getLongLines() const { return LongLines; }
 
 private:
     void RewriteCounter(int number);
     void CounterReached();
     void SettleCounter();
+    void ShowLastRecord();
     int PollKeyboard();
     void DrawCounterLine();
     // What the pass does with the status of a record; SUCCESS to go on.
@@ -40,4 +44,7 @@ private:
     BOOL Redraw = TRUE;
     bool Rewrites = false;  // the counter is rewritten in place
     int Owed = 0;           // a rewrite left out while it would not be shown, or 0
+    int Shown = 0;          // the number the counter line shows
+    int EmptyLines = 0;
+    int LongLines = 0;
 };

@@ -17,7 +17,8 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     Gedcom->PrepareRecords(ascii->getLayout());
     int threads = WorkersFor(settings.Threads, Chunks.size());
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
-    for (Worker& w : Workers) w.Reader.Configure(ascii->getLayout(), ascii->getCsv());
+    for (Worker& w : Workers)
+        w.Reader.Configure(ascii->getLayout(), ascii->getCsv(), ascii->getLineEnd());
     Work = std::make_unique<OrderedWork<ChunkResult>>(
         threads, WindowFor(threads), Chunks.size(),
         [this](int worker, std::size_t index, ChunkResult& out) {

@@ -15,6 +15,12 @@ const char* Title(FindingKind kind) {
             return "No usable reference number, record skipped";
         case FindingKind::REPEATED_REFERENCE:
             return "Reference number of an earlier record, record skipped";
+        case FindingKind::NO_FIELDS:
+            return "No Fields found (no delimiter on the line), record skipped";
+        case FindingKind::REFERENCE_WITH_TEXT:
+            return "Reference number followed by other text, read as the number before it";
+        case FindingKind::PARENT_NOT_NUMBER:
+            return "Father or mother text is no usable number, link left out";
         case FindingKind::OWN_PARENT:
             return "Named as its own father or mother, link left out";
         case FindingKind::FEMALE_FATHER:
@@ -44,6 +50,10 @@ bool ListsNumbers(FindingKind kind) {
 }
 
 }  // namespace
+
+const char* FindingTitle(FindingKind kind) {
+    return Title(kind);
+}
 
 QualityReport::QualityReport(std::vector<Finding> findings, std::vector<std::string> texts,
                              const ReportTotals& totals, std::string sexLine)
@@ -111,10 +121,34 @@ std::string QualityReport::Summary(bool* shortened) const {
     return text;
 }
 
+const char* QualityReport::TextOf(const Finding& f) const {
+    return f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
+               ? Texts[static_cast<std::size_t>(f.Other)].c_str()
+               : "";
+}
+
+QualityReport::FindingText QualityReport::SplitText(const Finding& f) const {
+    std::string text = TextOf(f);
+    std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) return FindingText{std::string(), text};
+    return FindingText{text.substr(0, blank), text.substr(blank + 1)};
+}
+
 std::string QualityReport::Detail(const Finding& f) const {
     switch (f.Kind) {
         case FindingKind::NO_REFERENCE:
+        case FindingKind::NO_FIELDS:
             return StringPrintf("record %d", f.Record);
+        case FindingKind::REFERENCE_WITH_TEXT: {
+            FindingText text = SplitText(f);
+            return StringPrintf("record %d: %s \"%s\" read as %d", f.Record, text.Field.c_str(),
+                                text.Text.c_str(), ReadReferenceNumber(text.Text.c_str()));
+        }
+        case FindingKind::PARENT_NOT_NUMBER: {
+            FindingText text = SplitText(f);
+            return StringPrintf("record %d: number %d, %s \"%s\"", f.Record, f.RefN,
+                                text.Field.c_str(), text.Text.c_str());
+        }
         case FindingKind::REPEATED_REFERENCE:
             return StringPrintf("record %d: number %d, held by record %d", f.Record, f.RefN,
                                 f.Other);
@@ -131,13 +165,9 @@ std::string QualityReport::Detail(const Finding& f) const {
             return StringPrintf("record %d: number %d", f.Record, f.RefN);
         case FindingKind::UNDECODABLE:
             return StringPrintf("line %d: %d byte%s", f.Record, f.Other, f.Other == 1 ? "" : "s");
-        case FindingKind::IMPOSSIBLE_DATE: {
-            const char* text = f.Other >= 0 && static_cast<std::size_t>(f.Other) < Texts.size()
-                                   ? Texts[static_cast<std::size_t>(f.Other)].c_str()
-                                   : "";
+        case FindingKind::IMPOSSIBLE_DATE:
             return StringPrintf("record %d: number %d, %s", f.Record, f.RefN,
-                                VisibleText(text).c_str());
-        }
+                                VisibleText(TextOf(f)).c_str());
         case FindingKind::MINIMAL_RECORD:
             if (f.Other == 1) {
                 return StringPrintf("number %d: its line, record %d, was not reached", f.RefN,

@@ -14,6 +14,9 @@ struct ReportTotals {
     int MinimalRecords = 0;
 };
 
+// The line that names a kind of finding ("No usable reference number, record skipped").
+const char* FindingTitle(FindingKind kind);
+
 class QualityReport {
 public:
     // `texts` holds the texts that findings point to (see HasText); `sexLine` is the
@@ -28,11 +31,23 @@ public:
     // The whole list: `heading` (lines ending in '\n'), then every finding, then the totals.
     std::string FullText(const std::string& heading) const;
 
+    // The whole list as CSV (RFC 4180): a row per finding with its kind, record, number,
+    // field and text (report_csv.cpp).
+    std::string CsvText() const;
+
     // How many record numbers Summary shows per kind.
     static constexpr std::size_t kShown = 5;
 
 private:
+    // A finding text as the field it names and that field's text.
+    struct FindingText {
+        std::string Field;
+        std::string Text;
+    };
+    FindingText SplitText(const Finding& finding) const;
     std::string Detail(const Finding& finding) const;
+    // The finding text of a kind that has one (see FindingHasText).
+    const char* TextOf(const Finding& finding) const;
     std::string TotalsText() const;
 
     std::vector<Finding> Findings;  // sorted by kind, then record

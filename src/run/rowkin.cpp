@@ -1,5 +1,7 @@
 #include "run/rowkin.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "common/mystddef.h"
 #include "common/utility.h"
 #include "console/console.h"
+#include "console/error_stream.h"
 #include "console/notes_off.h"
 #include "console/visible_text.h"
 #include "engine/atomic_file.h"
@@ -18,6 +21,8 @@
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "run/diagnosis.h"
+#include "run/layout_notes.h"
 #include "run/linkage_pass.h"
 #include "run/options.h"
 #include "run/pass_loop.h"
@@ -65,6 +70,7 @@ private:
     int WriteHeader();
     int CheckReportName();
     int LinkFamilies();
+    int Diagnose(const PassLoop& pass);
     int RewindInput();
     int WriteIndividuals();
     Outcome CloseOutput(int status);
@@ -206,7 +212,23 @@ int Conversion::LinkFamilies() {
     int status = pass.Run();
     RecordNumber = pass.getRecordNumber();
     Chunks = linkage.Chunks();
-    return status == ERROR_EOF ? SUCCESS : status;
+    if (status != ERROR_EOF) return status;
+    std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
+    if (!notes.empty()) Con->PrintNote("\n\n" + notes);
+    return Diagnose(pass);
+}
+
+// After a whole pass one: lines none of which gave a person fail the run, and so many skipped
+// ones are worth a warning; both say why, from what the lines hold.
+int Conversion::Diagnose(const PassLoop& pass) {
+    LineTally tally{pass.getRecordNumber(), pass.getEmptyLines(), pass.getLongLines()};
+    for (const Finding& f : Gedcom->Findings()) {
+        tally.Skipped += f.Kind == FindingKind::NO_REFERENCE ||
+                         f.Kind == FindingKind::REPEATED_REFERENCE ||
+                         f.Kind == FindingKind::NO_FIELDS;
+    }
+    Con->Print(DiagnosisText(*Ascii, tally));
+    return tally.NothingConverted() ? ERROR_NOTHING_CONVERTED : SUCCESS;
 }
 
 int Conversion::RewindInput() {
@@ -298,7 +320,11 @@ bool Conversion::WriteReport(bool aborted) {
             ReportHeading += "The conversion was aborted: the report covers what was read.\n";
         std::string why;
         ReachStopPoint(StopPoint::REPORT, 0, Con);
-        written = WriteReportFile(ReportOut.get(), Report->FullText(ReportHeading), &why);
+        // A name ending in .csv gets the findings as CSV, for a spreadsheet.
+        const std::string& name = *Opts.Report;
+        bool csv = name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".csv") == 0;
+        written = WriteReportFile(ReportOut.get(),
+                                  csv ? Report->CsvText() : Report->FullText(ReportHeading), &why);
         if (!written) {
             Con->Printf("\n*** Error writing Report file %s\n    (%s)\n", Opts.Report->c_str(),
                         why.c_str());
@@ -339,9 +365,12 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
         case ParseResult::RUN:
             break;
     }
+    // The GEDCOM file on standard output: the console's text goes to standard error.
     if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
-    NotesOff quietConsole(Con);
-    Conversion conversion(options, options.Quiet ? &quietConsole : Con, Today);
+    ErrorsApart console(Con);
+    NotesOff quietConsole(&console);
+    Console* shown = options.Quiet ? static_cast<Console*>(&quietConsole) : &console;
+    Conversion conversion(options, shown, Today);
     return conversion.Run();
 }
 

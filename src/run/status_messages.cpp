@@ -13,7 +13,9 @@ struct StatusText {
 
 const StatusText kMessages[] = {
     {ERROR_EOL, "*** Unexpected End of Line encountered on record {record}"},
-    {ERROR_NO_FIELDS, "*** ERROR: No Fields found (possible wrong delimeter specified)"},
+    {ERROR_NO_FIELDS,
+     "*** ERROR: No Fields found on record {record} of {input} (possible wrong delimeter "
+     "specified)"},
     {ERROR_LINE_TOO_LONG, "*** Record {record} is longer than 1 MiB and is skipped"},
     {ERROR_INPUT_CHANGED, "*** The input file {input} changed during the conversion"},
     {ERROR_FILE_READ, "*** Error reading ASCII Input file {input}"},

@@ -101,7 +101,8 @@ TEST(ReadReferenceNumber, GivesZeroForNobody) {
         {"13", 13},
         {" 0042", 42},
         {"-4", -4},
-        {"x13", 0},
+        {"x13", 13},  // letters before the digits, as some programs number people
+        {"one", 0},
         {"40000", 40000},  // no 16-bit wrap merging people
         {"2147483647", 2147483647},
         {"2147483648", 0},  // beyond the range: no number

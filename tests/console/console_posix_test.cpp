@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
 #include "common/utility.h"
+#include "test_util.h"
 
 namespace {
 
@@ -80,9 +80,10 @@ TEST(Terminal, RedirectedRunsNeverPollAndWriteNoEscapeCodes) {
     const std::string kComplete =
         "\nTotal Records Processed: 25\n\nASCII to GEDCOM conversion Complete\n";
     // One counter line per pass, never rewritten.
+    // Without a terminal the counter's last number is a plain line of its own.
     const std::string kPasses =
-        "Creating family Linkages\n\n++++ Record: 00001\n\nCreating GEDCOM file\n\n"
-        "++++ Record: 00001\n";
+        "Creating family Linkages\n\n++++ Record: 00001\n++++ Record: 00025\n\n"
+        "Creating GEDCOM file\n\n++++ Record: 00001\n++++ Record: 00025\n";
     const std::string kPrompts =
         "          Enter ASCII (input) file name: Enter ASCII Record Descriptor file name: ";
     const std::string kDefaulted = ".... Description filename defaulted to " + dsc + "\n";

@@ -5,7 +5,8 @@ Each row sets up a directory, runs the program (plain, under a file-size limit, 
 stop point of ROWKIN_TEST_STOP while a signal is sent or the terminal goes away) and checks:
 the exact console messages, the exit status, and what is on disk afterwards: the output absent,
 written (and then holding every GEDCOM invariant, as checked by ged_invariants), or an earlier
-output kept byte for byte; no temporary file left beside it; nothing on stderr.
+output kept byte for byte; no temporary file left beside it; nothing but error messages on
+stderr.
 
     fault_table.py --rowkin BUILD/rowkin --checker BUILD/tests/ged_invariants [-k WORD]
 """
@@ -365,20 +366,37 @@ def terminal_restored(d, result):
     return []
 
 
+def shown(message, result):
+    """An error message ("***" and the indented lines after it) is on stderr, without the line
+    breaks before it, which stay on the console; the rest is on the console. In a
+    pseudo-terminal both are on the one screen."""
+    if message in result.console:
+        return True
+    error = message.lstrip("\n")
+    return (error.startswith("***") and result.stderr is not None
+            and error.rstrip("\n") in result.stderr)
+
+
+def only_errors(stderr):
+    """Nothing but error messages on stderr."""
+    return all(line.startswith("***") or line.startswith("    ")
+               for line in stderr.split("\n") if line)
+
+
 def check_row(ctx, row, d, result, earlier):
     problems = []
     if result.status != row.status:
         problems.append("exit status %s, expected %s" % (result.status, row.status))
     for message in row.messages:
-        if message not in result.console:
+        if not shown(message, result):
             problems.append("message missing: %r" % message)
     if row.closing:
         closing = COMPLETE if row.status in (0, 2) else FAILED
-        if closing not in result.console:
+        if not shown(closing, result):
             problems.append("closing report missing: %r" % closing)
-        if row.status == 2 and ABORT not in result.console:
+        if row.status == 2 and not shown(ABORT, result):
             problems.append("abort report missing")
-    if result.stderr is not None and result.stderr != row.stderr:
+    if result.stderr is not None and not only_errors(result.stderr):
         problems.append("stderr: %r" % result.stderr[:2000])
     for report in ("Sanitizer", "runtime error:"):
         if report in result.console:
@@ -557,8 +575,11 @@ def rows(ctx):
              "\nTotal Records Processed: 1000000\n"], check=counts(0, 0)))
     noise = bytes(random.Random(5).getrandbits(8) for _ in range(1 << 16))
     noise_lines = noise.count(b"\n") + (0 if noise.endswith(b"\n") else 1)
-    add(Row("binary noise", lambda d: people(d, noise), 0, "written",
-            ["\nTotal Records Processed: %d\n" % noise_lines]))
+    # One line without a delimiter: nothing converted, which is a failure that says why.
+    add(Row("binary noise", lambda d: people(d, noise), 1, "kept",
+            ["\nTotal Records Processed: %d\n" % noise_lines,
+             "\n*** Nothing converted: none of the %d non-empty lines of people.txt gave an "
+             "individual record\n" % noise_lines]))
     add(Row("NUL bytes and lone CRs inside fields",
             lambda d: people(d, "1,Li\0nd,An\rna,F,,,Mid\0dle\rnote\n"), 0, "written",
             check=contains("0 @I001@ INDI\r\n1 NAME An na /Li nd/\r\n1 SEX F\r\n"

@@ -6,8 +6,8 @@ little to enough, each run checked for the promise that memory running out keeps
   memory message and the closing line of a failed run, the earlier output kept byte for byte;
 - below the size at which the program can be loaded at all, the dynamic loader's own refusal
   (status 127, its message on stderr) is the only other outcome: rowkin never ran;
-- never a crash (a signal, std::terminate), never a temporary file left behind, nothing else on
-  stderr.
+- never a crash (a signal, std::terminate), never a temporary file left behind, nothing but
+  error messages on stderr (where the "***" lines go).
 
     memory_sweep.py --rowkin BUILD/rowkin --checker BUILD/tests/ged_invariants [--values 50]
 """
@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fault_table import EARLIER, FAILED, GENERATOR  # noqa: E402  (shared with the fault table)
+from fault_table import EARLIER, FAILED, GENERATOR, only_errors  # noqa: E402  (shared)
 
 MEMORY = "\n\n*** ERROR: Memory Allocation Failure\n\n"
 LOADER = "error while loading shared libraries"
@@ -51,8 +51,10 @@ def run_one(ctx, d, kb, threads):
         if check.returncode != 0:
             problems.append("the output breaks the invariants: %s" % check.stdout[:300])
     elif p.returncode == 1:
-        if MEMORY not in console or FAILED not in console:
-            problems.append("exit 1 without the memory message: %r" % console[-300:])
+        # The error lines go to stderr, the line breaks before them stay on the console.
+        if MEMORY.strip("\n") not in err or FAILED.strip("\n") not in err:
+            problems.append("exit 1 without the memory message: %r; stderr %r" %
+                            (console[-300:], err[-300:]))
         if open(out, "rb").read() != EARLIER:
             problems.append("the earlier output was changed")
     elif p.returncode == 127:
@@ -61,7 +63,7 @@ def run_one(ctx, d, kb, threads):
         err = ""
     else:
         problems.append("exit status %d" % p.returncode)
-    if err:
+    if not only_errors(err):
         problems.append("stderr: %r" % err[:300])
     leftovers = [n for n in os.listdir(d) if n.startswith(".rowkin-")]
     if leftovers:

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "gedcom_invariants.h"
 #include "inert_console.h"
 #include "input/ascfile.h"
+#include "input/charset.h"
 #include "input/decoder.h"
 #include "run/rowkin.h"
 
@@ -24,9 +26,9 @@
 namespace {
 
 // The fields of `line` as the plain model splits it: at every delimiter (none for NUL).
-std::vector<std::string> ModelTokens(const std::string& line, char delimiter) {
+std::vector<std::string> ModelTokens(const std::string& line, const std::string& delimiter) {
     std::vector<std::string> tokens;
-    if (delimiter == '\0') {
+    if (delimiter.empty()) {
         tokens.push_back(line);
         return tokens;
     }
@@ -34,13 +36,13 @@ std::vector<std::string> ModelTokens(const std::string& line, char delimiter) {
         std::size_t d = line.find(delimiter, start);
         tokens.push_back(line.substr(start, d - start));
         if (d == std::string::npos) return tokens;
-        start = d + 1;
+        start = d + delimiter.size();
     }
 }
 
 // The current line of `ascii`, a SUCCESS, against the model's `count` fields of `line`.
-std::string CheckSplitFields(const ASCII_FILE& ascii, const std::string& line, char delimiter,
-                             int count) {
+std::string CheckSplitFields(const ASCII_FILE& ascii, const std::string& line,
+                             const std::string& delimiter, int count) {
     std::vector<std::string> tokens = ModelTokens(line, delimiter);
     for (int i = 0; i < count; ++i) {
         std::optional<std::string> want;
@@ -63,8 +65,8 @@ std::string CheckSplitFields(const ASCII_FILE& ascii, const std::string& line, c
 }
 
 // One pass over `lines`: every status, record number and field as the model has them.
-std::string CheckSplitPass(ASCII_FILE& ascii, const std::vector<std::string>& lines, char delimiter,
-                           int count, int pass) {
+std::string CheckSplitPass(ASCII_FILE& ascii, const std::vector<std::string>& lines,
+                           const std::string& delimiter, int count, int pass) {
     for (std::size_t r = 0; r < lines.size(); ++r) {
         const std::string& line = lines[r];
         std::string where = "pass " + std::to_string(pass) + ", line " + std::to_string(r + 1) +
@@ -72,7 +74,7 @@ std::string CheckSplitPass(ASCII_FILE& ascii, const std::vector<std::string>& li
         int expected = SUCCESS;
         if (line.empty()) {
             expected = ERROR_EOL;
-        } else if (count > 1 && (delimiter == '\0' || line.find(delimiter) == std::string::npos)) {
+        } else if (count > 1 && (delimiter.empty() || line.find(delimiter) == std::string::npos)) {
             expected = ERROR_NO_FIELDS;
         }
         int status = ascii.ReadAndParseRecord();
@@ -113,17 +115,22 @@ std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
     InertConsole con;
     int error = SUCCESS;
     ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    // A line end leaves the DEL value empty, which a layout of several fields refuses.
+    bool empty = c == '\n' || c == '\r';
+    if (empty && count > 1 && error == ERROR_DESCRIPTOR) return std::string();
     if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
     // A line end leaves the DEL value empty, which gives NUL; a NUL in a descriptor line reads
     // as a blank; a byte above 127 makes the descriptor no UTF-8, and it is read as
-    // Windows-1252: the delimiter is the first byte of that character in UTF-8.
-    char delimiter = c == '\n' || c == '\r' ? '\0' : c == '\0' ? ' ' : c;
-    if (static_cast<unsigned char>(c) >= 0x80)
-        delimiter = DecodeText(std::string(1, c), "CP1252")[0];
+    // Windows-1252: the delimiter is that character in UTF-8, one delimiter of several bytes.
+    std::string delimiter = empty ? std::string() : c == '\0' ? " " : std::string(1, c);
+    if (static_cast<unsigned char>(c) >= 0x80) delimiter = DecodeText(delimiter, "CP1252");
     const RecordLayout& layout = ascii.getLayout();
-    if (layout.getDelimeter() != delimiter) {
-        return "delimiter " + std::to_string(layout.getDelimeter()) + ", expected " +
-               std::to_string(delimiter);
+    const char first = delimiter.empty() ? '\0' : delimiter[0];
+    if (layout.getDelimeter() != first ||
+        layout.getDelimiterTail() != (delimiter.empty() ? std::string() : delimiter.substr(1))) {
+        return "delimiter " + Quoted(std::string(1, layout.getDelimeter()) +
+                                     layout.getDelimiterTail()) +
+               ", expected " + Quoted(delimiter);
     }
     if (layout.getMaxIndex() != count - 1)
         return "MaxIndex " + std::to_string(layout.getMaxIndex());
@@ -143,6 +150,7 @@ namespace {
 // the last value of each before END.
 struct SingleFields {
     char Delimiter = static_cast<char>(0xFF);
+    bool DelimiterUnusable = false;  // empty, or more than one character
     int RefN = -1, Sex = -1, Father = -1, Mother = -1, Occupation = -1;
 };
 
@@ -155,14 +163,31 @@ SingleFields ModelSingleFields(std::string_view descriptor) {
         }
         std::size_t eq = line.find('=');
         if (eq == std::string::npos) {
-            if (line == "END") break;
+            std::string upper = line;
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (upper == "END") break;
             continue;
         }
+        // Keywords in any case.
         std::string keyword = line.substr(0, eq);
+        for (char& ch : keyword)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         std::string value = line.substr(eq + 1);
         value = value.substr(0, value.find('='));
         if (keyword == "END") break;
-        if (keyword == "DEL") model.Delimiter = value.empty() ? '\0' : value[0];
+        if (keyword == "DEL") {
+            // "\t" and TAB name a tab; one byte, or one UTF-8 character, stands for itself.
+            std::string upper = value;
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            bool tab = value == "\\t" || upper == "TAB";
+            std::size_t leads = 0;
+            for (char ch : value) leads += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+            bool one = value.size() == 1 || (leads == 1 && IsUtf8Text(value));
+            model.Delimiter = tab ? '\t' : value.empty() ? '\0' : value[0];
+            model.DelimiterUnusable = !tab && !one;
+        }
         if (keyword == "REFN") model.RefN = ModelFieldIndex(value);
         if (keyword == "SEX") model.Sex = ModelFieldIndex(value);
         if (keyword == "FATHER") model.Father = ModelFieldIndex(value);
@@ -272,8 +297,11 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
     InertConsole con;
     int error = SUCCESS;
     ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    SingleFields model = ModelSingleFields(descriptor);
+    // An unusable delimiter fails a layout of several fields.
+    if (error == ERROR_DESCRIPTOR && model.DelimiterUnusable) return std::string();
     if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
-    std::string problem = CheckSingleFields(ascii.getLayout(), ModelSingleFields(descriptor));
+    std::string problem = CheckSingleFields(ascii.getLayout(), model);
     if (problem.empty()) problem = CheckLayoutTable(ascii.getLayout());
     if (problem.empty()) problem = CheckAccessors(ascii);
     return problem;

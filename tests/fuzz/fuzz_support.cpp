@@ -90,13 +90,17 @@ std::vector<std::string> ScratchEntries() {
 // after the last LF does not.
 std::vector<std::string> ModelLines(std::string_view text) {
     std::vector<std::string> lines;
+    // A text with CR and no LF ends its lines with CR.
+    const bool crLines =
+        text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos;
+    const char end = crLines ? '\r' : '\n';
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
+        std::size_t nl = text.find(end, pos);
         std::string line(text.substr(pos, nl == std::string_view::npos ? nl : nl - pos));
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!crLines && !line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
     }
     return lines;
@@ -174,8 +178,22 @@ std::string TagProblem(const std::string& tag) {
 }
 
 // A reference number as the converter reads it: atoi without overflow, 0 for none and for a
-// value outside the 32-bit range.
+// value outside the 32-bit range; blanks around the text, a pair of '@' around it and letters
+// directly before the digits are passed over.
 long long ModelReference(std::string_view text) {
+    auto blank = [](char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.size() >= 3 && text.front() == '@' && text.back() == '@') {
+        text = text.substr(1, text.size() - 2);
+    }
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::size_t letters = 0;
+    while (letters < text.size() && letter(text[letters])) ++letters;
+    if (letters > 0) {
+        if (letters == text.size() || text[letters] < '0' || text[letters] > '9') return 0;
+        text.remove_prefix(letters);
+    }
     long long value = ModelAtoi(text, 1LL << 32);
     return value > 2147483647LL || value < -2147483648LL ? 0 : value;
 }

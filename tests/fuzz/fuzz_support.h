@@ -23,8 +23,8 @@ bool ReadBytes(const std::string& path, std::string* out);
 std::vector<std::string> ScratchEntries();
 
 // The lines of a file as the reader hands them out: split at LF, a byte-order mark taken off
-// the first, one CR taken off the end of each; a last line without LF counts, an empty rest
-// after the last LF does not.
+// the first, one CR taken off the end of each (a file with CR and no LF is split at CR); a
+// last line without a line end counts, an empty rest after the last line end does not.
 std::vector<std::string> ModelLines(std::string_view text);
 
 // A field text as stored: NUL bytes as blanks, one quote off each end, empty is absent.

@@ -103,7 +103,7 @@ TEST(Decoding, InputThatIsNotUtf8) {
     }
 }
 
-// The descriptor is decoded by the same rules: a Windows-1252 tag and submitter become UTF-8.
+// The descriptor is decoded by the same rules: a Windows-1252 label and submitter become UTF-8.
 TEST(Decoding, DescriptorThatIsNotUtf8) {
     TempDir dir;
     RunResult r = Convert(dir, "1;Lind;Asa;x\n",
@@ -115,7 +115,8 @@ TEST(Decoding, DescriptorThatIsNotUtf8) {
         << r.transcript;
     EXPECT_NE(r.ged.find("\r\n1 CHAR UTF-8\r\n"), std::string::npos);
     EXPECT_NE(r.ged.find("\r\n0 @U1@ SUBM\r\n1 NAME J\xC3\xB6rg\r\n"), std::string::npos);
-    EXPECT_NE(r.ged.find("\r\n1 F\xC3\x96"
+    // No event tag: written as EVEN with its label, decoded, as the TYPE.
+    EXPECT_NE(r.ged.find("\r\n1 EVEN\r\n2 TYPE F\xC3\x96"
                          "DD\r\n2 DATE x\r\n"),
               std::string::npos)
         << r.ged;

@@ -94,7 +94,8 @@ TEST_F(DescriptorTest, SingleFieldNumbers) {
         {"REFN=4th", 3, {}, ""},
         {"REFN=2=9", 1, {}, ""},  // text after a second '=' is not part of the value
         {"REFN=65535", 65534, {}, ""},
-        {"refn=1", -1, {{"refn", 1}}, ""},
+        {"refn=1", 0, {}, ""},  // keywords in any case
+        {"Refn=3", 2, {}, ""},
         {"REFN =1",
          -1,
          {{"REFN ", 1}},
@@ -192,13 +193,13 @@ TEST_F(DescriptorTest, EventsKeepTheirOrderDatesAndPlaces) {
 
 TEST_F(DescriptorTest, NoLimitOnEventsTagsOrPlaces) {
     std::string descriptor;
-    for (int i = 1; i <= 25; ++i) descriptor += StringPrintf("EVENT=EV%d,%d\n", i, i);
+    for (int i = 1; i <= 25; ++i) descriptor += StringPrintf("EVENT=_EV%d,%d\n", i, i);
     for (int i = 1; i <= 25; ++i) descriptor += StringPrintf("TAG%d=%d\n", i, 100 + i);
     descriptor += "EVENT=RESI,1,2,3,4,5,6,7,8,9,10,11,12,13,14\nEND\n";
     const ASCII_FILE& f = Load(descriptor);
     ASSERT_EQ(f.getLayout().getEventCount(), 26);
     for (int i = 0; i < 25; ++i) {
-        EXPECT_EQ(f.getLayout().getEventSlot(i).Label, StringPrintf("EV%d", i + 1));
+        EXPECT_EQ(f.getLayout().getEventSlot(i).Label, StringPrintf("_EV%d", i + 1));
         EXPECT_EQ(f.getLayout().getEventSlot(i).Date, i);
     }
     EXPECT_EQ(f.getLayout().getEventSlot(25).Place,
@@ -212,46 +213,85 @@ TEST_F(DescriptorTest, NoLimitOnEventsTagsOrPlaces) {
     EXPECT_EQ(Transcript(), "...Max Index = 125\n");
 }
 
+// Event labels and pass-through tags: what is stored, and the note on line 2 (none when empty).
 TEST_F(DescriptorTest, EventLinesThatNeedANote) {
     const std::string kLong(40, 'E');
     const std::string kTooLong(201, 'E');
+    const std::string kEven =
+        "\" is not a GEDCOM event tag of a person (BIRT, DEAT, BAPM, BURI, ...); it is written as "
+        "EVEN with TYPE ";
+    const std::string kNoText =
+        " is an event or a part of one, which no field's text can be alone; use EVENT=TAG,date "
+        "field,place fields; the line is ignored";
     struct Case {
         std::string line;
         std::vector<std::string> labels;  // the events stored
+        std::string type;                 // of the first one
         int date;                         // of the first one
         std::vector<int> place;
         std::string note;
+        std::vector<Tag> tags = {};  // the pass-through tags stored
     } cases[] = {
+        {"EVENT=BIRT,2", {"BIRT"}, "", 1, {}, ""},
+        {"EVENT=birt,2,3", {"BIRT"}, "", 1, {2}, ""},  // the tag in upper case
+        {"EVENT=Resi,,4", {"RESI"}, "", -1, {3}, ""},
+        {"EVENT=_MILT,2", {"_MILT"}, "", 1, {}, ""},  // a user tag as written
+        {"EVENT=Birth,2", {"EVEN"}, "Birth", 1, {}, "EVENT label \"Birth" + kEven + "Birth"},
         {"EVENT=BIRTH DAY,2",
-         {"BIRTH DAY"},
+         {"EVEN"},
+         "BIRTH DAY",
          1,
          {},
-         "EVENT tag \"BIRTH DAY\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
+         "EVENT label \"BIRTH DAY" + kEven + "BIRTH DAY"},
+        // The label left out: the date field taken for it.
+        {"EVENT=8,9", {"EVEN"}, "8", 8, {}, "EVENT label \"8" + kEven + "8"},
+        {"EVENT=" + kLong + ",2", {"EVEN"}, kLong, 1, {}, "EVENT label \"" + kLong + kEven + kLong},
+        {"EVENT=_MI LT,2",
+         {"_MI LT"},
+         "",
+         1,
+         {},
+         "EVENT tag \"_MI LT\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
          "written as it stands"},
-        {"EVENT=" + kLong + ",2",
-         {kLong},
-         1,
+        {"EVENT=MARR,2",
          {},
-         "EVENT tag \"" + kLong +
-             "\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is written as it "
-             "stands"},
+         "",
+         0,
+         {},
+         "EVENT MARR is an event of a family, which the individual records cannot carry; the "
+         "line is ignored"},
+        {"EVENT=div,2",
+         {},
+         "",
+         0,
+         {},
+         "EVENT div is an event of a family, which the individual records cannot carry; the "
+         "line is ignored"},
         {"EVENT=" + kTooLong + ",2",
          {},
+         "",
          0,
          {},
          "EVENT tag is longer than 200 characters; the line is ignored"},
-        {"EVENT=,5", {}, 0, {}, "EVENT has no label; the line is ignored"},
+        {"EVENT=,5", {}, "", 0, {}, "EVENT has no label; the line is ignored"},
         {"EVENT=BIRT,-2,3",
          {"BIRT"},
+         "",
          -1,
          {2},
          "field number -2 of the EVENT date is outside 1 to 65535; the EVENT date is left out"},
         {"EVENT=BIRT,2,99999",
          {"BIRT"},
+         "",
          1,
          {-1},
          "field number 99999 of an EVENT place is outside 1 to 65535; an EVENT place is left "
          "out"},
+        {"BIRT=8", {}, "", 0, {}, "pass-through tag BIRT" + kNoText},
+        {"marr=8", {}, "", 0, {}, "pass-through tag marr" + kNoText},
+        {"PLAC=8", {}, "", 0, {}, "pass-through tag PLAC" + kNoText},
+        {"NOTE=8", {}, "", 0, {}, "", {{"NOTE", 8}}},
+        {"_NICK=8", {}, "", 0, {}, "", {{"_NICK", 8}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));
@@ -261,10 +301,12 @@ TEST_F(DescriptorTest, EventLinesThatNeedANote) {
             EXPECT_EQ(f.getLayout().getEventSlot(static_cast<int>(i)).Label, c.labels[i]);
         }
         if (!c.labels.empty()) {
+            EXPECT_EQ(f.getLayout().getEventSlot(0).Type, c.type);
             EXPECT_EQ(f.getLayout().getEventSlot(0).Date, c.date);
             EXPECT_EQ(f.getLayout().getEventSlot(0).Place, c.place);
         }
-        EXPECT_EQ(Transcript(), Note(2, c.note));
+        EXPECT_EQ(Tags(f), c.tags);
+        EXPECT_EQ(Transcript(), c.note.empty() ? "" : Note(2, c.note));
     }
 }
 
@@ -308,7 +350,9 @@ TEST_F(DescriptorTest, Delimiter) {
         {"DEL=;\n", ';'},
         {"DEL=\t\n", '\t'},
         {"DEL= \n", ' '},
-        {"DEL=TAB\n", 'T'},  // no names for characters
+        {"DEL=TAB\n", '\t'},
+        {"DEL=\\t\n", '\t'},
+        {"DEL=\xC2\xA7\n", '\xC2'},  // the first byte of a UTF-8 character (see delimiter_test)
         {"DEL=\n", '\0'},
         {"DEL=", '\0'},
         {"DEL=\r\n", '\0'},  // never the CR

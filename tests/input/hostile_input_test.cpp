@@ -64,9 +64,9 @@ TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
     }
 }
 
-// "1 CHAR UTF-8" is a promise about every byte of the file: a descriptor or an output name
-// that is no UTF-8 is read as Windows-1252; a delimiter byte that cuts UTF-8 characters apart
-// makes it ANSI.
+// "1 CHAR UTF-8" is a promise about every byte of the file: a descriptor, an input or an
+// output name that is no UTF-8 is read as Windows-1252, and a delimiter of several bytes is one
+// UTF-8 character, which cuts no other apart.
 TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
     const std::string kInput = "1,\xC3\x85sa,x\n";  // "Åsa"
     struct Case {
@@ -85,8 +85,12 @@ TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
          "DEL=,\nREFN=1\nEVENT=F\xD6"
          "DD,3\nEND\n",
          kInput, "people.txt", "UTF-8"},
-        {"the first byte of a UTF-8 delimiter", "DEL=\xC2\xA7\nREFN=1\nNAME=2\nEND\n",
-         "1\xC2\xA7\xC3\x85sa\xC2\xA7x\n", "people.txt", "ANSI"},
+        // A UTF-8 character is one delimiter and cuts no character; a Latin-1 one is read as
+        // the UTF-8 character it stands for, in the descriptor and in the input alike.
+        {"a UTF-8 delimiter", "DEL=\xC2\xA7\nREFN=1\nNAME=2\nEND\n",
+         "1\xC2\xA7\xC3\x85sa\xC2\xA7x\n", "people.txt", "UTF-8"},
+        {"a Latin-1 delimiter", "DEL=\xA7\nREFN=1\nNAME=2\nEND\n", "1\xA7\xC5sa\xA7x\n",
+         "people.txt", "UTF-8"},
         {"a Latin-1 file name", "DEL=,\nREFN=1\nNAME=2\nEND\n", kInput, "caf\xE9.txt", "UTF-8"},
         {"ASCII throughout", "DEL=,\nREFN=1\nNAME=2\nEND\n", "1,Asa\n", "people.txt", "ASCII"},
     };

@@ -17,6 +17,11 @@ TEST(Passes, FirstPassInChunksReadsAsLineByLine) {
         {"CR LF line ends",
          Good(5) + "\r\n6,\r\n\r\n7,F,,2007\r\n8\r\n9,x,,\r\n" + Good(10) + "\r\n"},
         {"a CR at the very end", Good(11) + "\n12,,,\r"},
+        // Findings about reference texts get the record numbers of their lines.
+        {"reference texts",
+         "I60,M,one,\n61.5,F,,70abc\n" + Good(63) + "\n@I62@,M,9999999999,I60\nP60,F\n"},
+        // A file without LF: each chunk's reader finds its line starts at the CRs.
+        {"CR line ends", "\xEF\xBB\xBF" + Good(46) + "\r47,\r\r48,F,,2048\r49\r" + Good(50)},
         {"empty lines", "\n\n" + Good(13) + "\n\n\n" + Good(14, "F") + "\n\n"},
         {"a line without a delimiter", Good(15) + "\n1016\n" + Good(16) + "\n"},
         {"a last line without a line end", Good(17) + "\n" + Good(18, "F")},
@@ -38,6 +43,7 @@ TEST(Passes, FirstPassInChunksReadsCsvAsRecordByRecord) {
          "33,M,1033,2033,\"one\ntwo\"\n34,\"F\nx\",1034,2034,\n"
          "35,F,1035,2035,\"a\r\nb\r\n\"\r\n" +
              Good(36) + "\n"},
+        {"CR line ends", Good(51) + "\r52,M,1052,2052,\"a\rb\"\r\r" + Good(53) + "\r"},
         {"a byte-order mark and CR LF line ends",
          "\xEF\xBB\xBF" + Good(37) + "\r\n38,\"F\",1038,2038\r\n\r\n" + Good(39) + "\r\n"},
         // The quote on the third line is never closed: that line is read as it stands, the

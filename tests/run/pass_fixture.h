@@ -130,6 +130,9 @@ inline FirstPass LineByLineFirstPass(const std::string& input, const std::string
         if (status == SUCCESS) {
             gedcom->CreateFamilyLinkage(&ascii);
             linked = Linked(*gedcom);
+        } else if (status == ERROR_NO_FIELDS) {
+            // The driver counts such a line in the report.
+            gedcom->AddFinding(Finding{FindingKind::NO_FIELDS, ascii.getRecordNumber(), 0, 0});
         }
         pass.Records.push_back(RecordText(status, ascii.getUnclosedQuoteLine(), linked));
     }

@@ -110,6 +110,10 @@ Converted LineByLineConversion(const std::string& input, const std::string& desc
     int status;
     while (!PassEnded(status = ascii.ReadAndParseRecord())) {
         if (status == SUCCESS) gedcom->CreateFamilyLinkage(&ascii);
+        // The driver counts such a line in the report.
+        if (status == ERROR_NO_FIELDS) {
+            gedcom->AddFinding(Finding{FindingKind::NO_FIELDS, ascii.getRecordNumber(), 0, 0});
+        }
     }
     EXPECT_EQ(status, ERROR_EOF);
     EXPECT_EQ(ascii.ResetInput(), SUCCESS);

@@ -221,3 +221,39 @@ TEST(QualityReport, AbortedRunReportsWhatWasRead) {
 }
 
 }  // namespace
+
+// A report named *.csv is CSV (RFC 4180): values with a comma, a quote or a line break quoted,
+// and values a spreadsheet would take for a formula begun with a '.
+TEST(QualityReport, CsvFileForASpreadsheet) {
+    QualityReport report({{FindingKind::IMPOSSIBLE_DATE, 9, 5, 0},
+                          {FindingKind::REFERENCE_WITH_TEXT, 2, 1, 1},
+                          {FindingKind::PARENT_NOT_NUMBER, 3, -4, 2},
+                          {FindingKind::NO_FIELDS, 7, 0, 0},
+                          {FindingKind::OWN_PARENT, 4, 3, 2}},
+                         {"BIRT =31/02/1850", "REFN 1,5", "FATHER \"@x\""}, ReportTotals{});
+    EXPECT_EQ(report.CsvText(),
+              "kind,record,number,field,text\r\n"
+              "\"No Fields found (no delimiter on the line), record skipped\",7,,,\r\n"
+              "\"Reference number followed by other text, read as the number before it\",2,1,"
+              "REFN,\"1,5\"\r\n"
+              "\"Father or mother text is no usable number, link left out\",3,'-4,FATHER,"
+              "\"\"\"@x\"\"\"\r\n"
+              "\"Named as its own father or mother, link left out\",4,3,MOTHER,\r\n"
+              "\"Not a real date, kept as written\",9,5,BIRT,'=31/02/1850\r\n");
+}
+
+TEST(QualityReport, ReportFileByItsExtension) {
+    for (const char* name : {"people.csv", "people.CSV", "people.report"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        RunResult run =
+            Convert(dir, "1,Ann,F,,,1850\n1,Bo,M\n", kDescriptor, {"--report=" + (dir / name)});
+        ASSERT_EQ(run.status, 0) << run.transcript;
+        std::string text = ReadFile(dir / name);
+        bool csv = std::string(name).find(".report") == std::string::npos;
+        EXPECT_EQ(text.rfind("kind,record,number,field,text\r\n", 0) == 0, csv) << text;
+        EXPECT_EQ(
+            text.find("Reference number of an earlier record, record skipped") != std::string::npos,
+            true);
+    }
+}

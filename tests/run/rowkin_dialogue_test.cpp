@@ -167,18 +167,19 @@ TEST_F(DriverTest, CounterIsRewrittenInPlaceInBothPasses) {
     EXPECT_TRUE(std::regex_match(Version, std::regex(R"(V\d\.\d\d \(\d\d-[A-Z][a-z]{2}-\d{4}\))")))
         << Version;
     const std::string& text = con.Transcript();
-    // Each pass prints its counter line once and rewrites the number at 10 and 20 ...
+    // Each pass prints its counter line once and rewrites the number at 10 and 20, and at
+    // its end to its last record ...
     EXPECT_EQ(text, StringPrintf("\n\nKinloom -- %s\n\n", Version) +
                         "...Max Index = 1\nCreating family Linkages\n\n"
-                        "++++ Record: 000010001000020\n\nCreating GEDCOM file\n\n"
-                        "++++ Record: 000010001000020\n"
+                        "++++ Record: 00001000100002000025\n\nCreating GEDCOM file\n\n"
+                        "++++ Record: 00001000100002000025\n"
                         ".... Totals: 25 individual records, 0 family records\n"
                         "\nTotal Records Processed: 25\n\n"
                         "ASCII to GEDCOM conversion Complete\n");
     // ... over the old one.
     EXPECT_EQ(Passes(),
-              "Creating family Linkages\n\n++++ Record: 00020\n\nCreating GEDCOM file\n\n"
-              "++++ Record: 00020\n");
+              "Creating family Linkages\n\n++++ Record: 00025\n\nCreating GEDCOM file\n\n"
+              "++++ Record: 00025\n");
     EXPECT_EQ(con.PassesBegun, 2);
     EXPECT_EQ(con.PassesEnded, 2);
 }
@@ -187,12 +188,12 @@ TEST_F(DriverTest, AnEmptyLineDoesNotFreezeTheCounter) {
     const std::string in = dir.Write("people.txt", Lines(25, false, {{10, ""}}));
     const std::string dsc = dir.Write("people.DSC", kNameLayout);
     EXPECT_EQ(Run({in, dsc}), EXIT_COMPLETE);
-    // Pass one names the line and starts a new counter line at 11, which still reaches 20;
-    // pass two passes the line over without a word.
+    // Pass one names the line and starts a new counter line at 11, which still reaches 20
+    // (and 25 at the end); pass two passes the line over without a word.
     EXPECT_EQ(Passes(),
               "Creating family Linkages\n\n++++ Record: 00001\n\n"
-              "*** Unexpected End of Line encountered on record 10\n++++ Record: 00020\n\n"
-              "Creating GEDCOM file\n\n++++ Record: 00020\n");
+              "*** Unexpected End of Line encountered on record 10\n++++ Record: 00025\n\n"
+              "Creating GEDCOM file\n\n++++ Record: 00025\n");
     EXPECT_NE(con.Transcript().find("record 10\n++++ Record: 00011"), std::string::npos);
     EXPECT_EQ(Count(con.Transcript(), "Unexpected End of Line"), 1u);
     EXPECT_NE(con.Transcript().find("\nTotal Records Processed: 25\n"), std::string::npos);
@@ -218,7 +219,7 @@ TEST_F(DriverTest, AnyOtherKeyPausesUntilTheNextKey) {
         std::string screen = console.ScreenText();
         EXPECT_NE(screen.find("++++ Record: 00001\n"
                               "++++ program paused: press any key to continue\n"
-                              "++++ Record: 00020\n\nCreating GEDCOM file"),
+                              "++++ Record: 00025\n\nCreating GEDCOM file"),
                   std::string::npos)
             << screen;
         EXPECT_NE(console.Transcript().find("continue\n++++ Record: 00006"), std::string::npos);
@@ -317,15 +318,19 @@ TEST_F(DriverTest, LinesThatAreNotHandedOn) {
         dir.Write("people.txt", Lines(6, false, {{3, "NODELIMITER"}, {4, kHuge}, {5, ""}}));
     const std::string dsc = dir.Write("people.DSC", kNameLayout);
     EXPECT_EQ(Run({in, dsc}), EXIT_COMPLETE);
-    const std::string kNoFields =
-        "\n*** ERROR: No Fields found (possible wrong delimeter specified)\n\n";
-    // In pass two the counter shows the line before the message.
+    // Pass one names each line, the line without a delimiter with the file; pass two passes
+    // them over without a word.
     EXPECT_EQ(Passes(),
-              "Creating family Linkages\n\n++++ Record: 00001\n" + kNoFields +
+              "Creating family Linkages\n\n++++ Record: 00001\n\n*** ERROR: No Fields found on "
+              "record 3 of " +
+                  in +
+                  " (possible wrong delimeter specified)\n"
                   "++++ Record: 00004\n\n*** Record 4 is longer than 1 MiB and is skipped\n"
                   "++++ Record: 00005\n\n*** Unexpected End of Line encountered on record 5\n"
-                  "++++ Record: 00006\n\nCreating GEDCOM file\n\n++++ Record: 00003\n" +
-                  kNoFields + "++++ Record: 00004\n");
+                  "++++ Record: 00006\n\nCreating GEDCOM file\n\n++++ Record: 00006\n");
+    EXPECT_NE(con.Transcript().find(".... No Fields found (no delimiter on the line), record "
+                                    "skipped: 1 (record 3)\n"),
+              std::string::npos);
     EXPECT_NE(con.Transcript().find("\nTotal Records Processed: 6\n"), std::string::npos);
     // Records only for the lines handed on.
     EXPECT_EQ(IndividualIds(ReadFile(dir / "people.GED")),
@@ -341,8 +346,8 @@ TEST_F(DriverTest, AConsoleThatCannotMoveTheCursorGetsNoRewrites) {
     const std::string& text = con.Transcript();
     EXPECT_EQ(text.find("00010"), std::string::npos);
     EXPECT_EQ(text.find("00020"), std::string::npos);
-    EXPECT_NE(text.find("record 10\n++++ Record: 00011\n\nCreating GEDCOM file\n\n"
-                        "++++ Record: 00001\n\n*** ERROR: No Fields found"),
+    EXPECT_NE(text.find("record 10\n++++ Record: 00011\n++++ Record: 00025\n\nCreating GEDCOM "
+                        "file\n\n++++ Record: 00001\n++++ Record: 00025\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nTotal Records Processed: 25\n"), std::string::npos);

@@ -1,0 +1,62 @@
+#include "common/reference_text.h"
+
+#include <cstring>
+
+#include "common/utility.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads the number at `p` (a sign and digits, as atoi reads them) up to `end`.
+ReferenceText ReadNumberAt(const char* p, const char* end, ReferenceText::Kind how) {
+    while (p < end && IsBlank(*p)) ++p;
+    bool inRange = true;
+    std::int64_t value = ReadNumber(p, &inRange);
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    if (!IsDigit(*q) || !inRange) return ReferenceText{0, ReferenceText::NOT_NUMBER};
+    while (IsDigit(*q)) ++q;
+    while (q < end && IsBlank(*q)) ++q;
+    return ReferenceText{static_cast<int>(value), q < end ? ReferenceText::WITH_TEXT : how};
+}
+
+}  // namespace
+
+ReferenceText ReadReferenceText(const char* text) {
+    if (text == nullptr) return ReferenceText{};
+    // The usual text, up to nine digits and nothing after them, needs no range check.
+    unsigned value = 0;
+    int n = 0;
+    for (unsigned d; n < 9 && (d = static_cast<unsigned char>(text[n]) - 48u) < 10; ++n) {
+        value = value * 10 + d;
+    }
+    if (n > 0 && text[n] == '\0')
+        return ReferenceText{static_cast<int>(value), ReferenceText::NUMBER};
+
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    while (p < end && IsBlank(*p)) ++p;
+    while (end > p && IsBlank(end[-1])) --end;
+    ReferenceText::Kind how = ReferenceText::NUMBER;
+    if (end - p >= 3 && *p == '@' && end[-1] == '@') {
+        // A cross-reference as another program wrote it.
+        ++p;
+        --end;
+        how = ReferenceText::PREFIXED;
+    }
+    if (IsLetter(*p)) {
+        while (p < end && IsLetter(*p)) ++p;
+        if (!IsDigit(*p)) return ReferenceText{0, ReferenceText::NOT_NUMBER};
+        how = ReferenceText::PREFIXED;
+    }
+    return ReadNumberAt(p, end, how);
+}

@@ -101,6 +101,12 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
         return "UTF-16";
     }
     if (charset != FileCharset::OTHER) return "";
+    // A UTF-8 byte-order mark says what the file is meant to be: its bytes that are no UTF-8
+    // are the ones to replace, not the reason to read the whole file as another character set.
+    unsigned char mark[3] = {0, 0, 0};
+    if (ReadAt(fd, mark, 3, 0) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
+        return "UTF-8";
+    }
     return settings.Encoding.value_or("CP1252");
 }
 

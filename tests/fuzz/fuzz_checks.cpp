@@ -128,8 +128,8 @@ std::string CheckSplit(const std::uint8_t* data, std::size_t size) {
     const char first = delimiter.empty() ? '\0' : delimiter[0];
     if (layout.getDelimeter() != first ||
         layout.getDelimiterTail() != (delimiter.empty() ? std::string() : delimiter.substr(1))) {
-        return "delimiter " + Quoted(std::string(1, layout.getDelimeter()) +
-                                     layout.getDelimiterTail()) +
+        return "delimiter " +
+               Quoted(std::string(1, layout.getDelimeter()) + layout.getDelimiterTail()) +
                ", expected " + Quoted(delimiter);
     }
     if (layout.getMaxIndex() != count - 1)
@@ -154,6 +154,16 @@ struct SingleFields {
     int RefN = -1, Sex = -1, Father = -1, Mother = -1, Occupation = -1;
 };
 
+// A descriptor's text as the program reads it: decoded from UTF-16 after its byte-order mark,
+// from UTF-8 after its byte-order mark, from Windows-1252 when it is no UTF-8 at all.
+std::string ModelDecoded(std::string_view bytes) {
+    std::string text(bytes);
+    auto starts = [&](std::string_view mark) { return text.compare(0, mark.size(), mark) == 0; };
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) return DecodeText(text, "UTF-16");
+    if (IsUtf8Text(text)) return text;
+    return DecodeText(text, starts("\xEF\xBB\xBF") ? "UTF-8" : "CP1252");
+}
+
 SingleFields ModelSingleFields(std::string_view descriptor) {
     SingleFields model;
     for (std::string line : ModelLines(descriptor)) {
@@ -173,8 +183,7 @@ SingleFields ModelSingleFields(std::string_view descriptor) {
         std::string keyword = line.substr(0, eq);
         for (char& ch : keyword)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        std::string value = line.substr(eq + 1);
-        value = value.substr(0, value.find('='));
+        std::string value = line.substr(eq + 1);  // the rest of the line, '=' and all
         if (keyword == "END") break;
         if (keyword == "DEL") {
             // "\t" and TAB name a tab; one byte, or one UTF-8 character, stands for itself.
@@ -297,7 +306,7 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
     InertConsole con;
     int error = SUCCESS;
     ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
-    SingleFields model = ModelSingleFields(descriptor);
+    SingleFields model = ModelSingleFields(ModelDecoded(descriptor));
     // An unusable delimiter fails a layout of several fields.
     if (error == ERROR_DESCRIPTOR && model.DelimiterUnusable) return std::string();
     if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
@@ -352,6 +361,8 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
         for (const std::string& v : check.Violations) report += "\n  " + v;
         return report;
     }
-    if (cut == std::string_view::npos && !aborted) return ExpectedPeople(input, ged);
+    // The model reads the lines as bytes: not an input decoded from UTF-16.
+    bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF";
+    if (cut == std::string_view::npos && !aborted && !utf16) return ExpectedPeople(input, ged);
     return std::string();
 }

@@ -44,6 +44,14 @@ TEST(Decoding, InputThatIsNotUtf8) {
          "UTF-8",
          "1 NAME A\xEF\xBF\xBDsa /Lind/",
          ".... Bytes that cannot be decoded, written as U+FFFD: 2 (records 1, 3)\n"},
+        // A UTF-8 byte-order mark says UTF-8: the bytes that are none are the ones replaced.
+        {"a UTF-8 mark and a byte that is no UTF-8",
+         "\xEF\xBB\xBF"
+         "1;L\xC3\xB6nn;J\xE9n\n",
+         {},
+         "UTF-8",
+         "1 NAME J\xEF\xBF\xBDn /L\xC3\xB6nn/",
+         ".... Bytes that cannot be decoded, written as U+FFFD: 1 (record 1)\n"},
         {"--encoding=CP850",
          "1;M\x81ller;J\x94rg\n",
          {"--encoding=CP850"},

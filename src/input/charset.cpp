@@ -99,6 +99,33 @@ private:
 
 }  // namespace
 
+int Utf8CharacterLength(const unsigned char* p, std::size_t left) {
+    unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        lo = c == 0xE0 ? 0xA0 : 0x80;
+        hi = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        lo = c == 0xF0 ? 0x90 : 0x80;
+        hi = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k <= need; ++k) {
+        if (static_cast<std::size_t>(k) >= left) return -1;
+        unsigned char b = p[k];
+        if (b < lo || b > hi) return 0;
+        lo = 0x80, hi = 0xBF;
+    }
+    return need + 1;
+}
+
 bool IsUtf8Text(std::string_view text) {
     Utf8Check check;
     check.Feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());

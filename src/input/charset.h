@@ -6,6 +6,10 @@
 
 // True when `text` is valid UTF-8 (plain ASCII is).
 bool IsUtf8Text(std::string_view text);
+// The length of the UTF-8 character that begins at `p` (one of `left` bytes, at least one): 1
+// to 4; 0 when no character begins so (the same strict rules as IsUtf8Text); -1 when a
+// character begins well but is cut off by the end of the `left` bytes.
+int Utf8CharacterLength(const unsigned char* p, std::size_t left);
 
 // What the bytes of a file are: all below 128, valid UTF-8 with some above, or neither.
 enum class FileCharset { ASCII, UTF8, OTHER };

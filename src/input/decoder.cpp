@@ -3,12 +3,14 @@
 #include <errno.h>
 #include <iconv.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/posix_io.h"
+#include "input/charset.h"
 
 namespace {
 
@@ -91,6 +93,31 @@ void Convert(iconv_t cd, std::string* in, bool last, std::size_t badWidth, Outpu
     in->erase(0, in->size() - left);
 }
 
+// UTF-8 that holds bytes that are none: each of those becomes U+FFFD, the rest is kept as it
+// is. The bytes of a character cut off at the end stay in `in` unless `last`. (iconv would let
+// some of them through.)
+void MendUtf8(std::string* in, bool last, Output* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(in->data());
+    std::size_t size = in->size();
+    std::size_t at = 0;
+    while (at < size) {
+        int n = Utf8CharacterLength(p + at, size - at);
+        if (n < 0 && !last) break;
+        if (n <= 0) {
+            out->Bad(1);
+            ++at;
+            continue;
+        }
+        out->Text.append(in->data() + at, static_cast<std::size_t>(n));
+        at += static_cast<std::size_t>(n);
+    }
+    in->erase(0, at);
+}
+
+bool IsUtf8Name(const std::string& encoding) {
+    return strcasecmp(encoding.c_str(), "UTF-8") == 0 || strcasecmp(encoding.c_str(), "UTF8") == 0;
+}
+
 }  // namespace
 
 std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings) {
@@ -118,6 +145,13 @@ bool IsKnownEncoding(const std::string& name) {
 }
 
 std::string DecodeText(const std::string& text, const std::string& encoding) {
+    if (IsUtf8Name(encoding)) {
+        DecodedFile ignored;
+        Output out(&ignored);
+        std::string in = text;
+        MendUtf8(&in, true, &out);
+        return out.Text;
+    }
     iconv_t cd = iconv_open("UTF-8", encoding.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) return text;
     DecodedFile ignored;
@@ -130,7 +164,8 @@ std::string DecodeText(const std::string& text, const std::string& encoding) {
 
 DecodedFile DecodeToUtf8(int fd, const std::string& encoding) {
     DecodedFile file;
-    iconv_t cd = iconv_open("UTF-8", encoding.c_str());
+    const bool utf8 = IsUtf8Name(encoding);
+    iconv_t cd = utf8 ? nullptr : iconv_open("UTF-8", encoding.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         file.Error = errno;
         return file;
@@ -138,7 +173,7 @@ DecodedFile DecodeToUtf8(int fd, const std::string& encoding) {
     file.Fd = TemporaryFile();
     if (file.Fd < 0) {
         file.Error = errno;
-        iconv_close(cd);
+        if (cd != nullptr) iconv_close(cd);
         return file;
     }
     std::size_t badWidth = encoding.rfind("UTF-16", 0) == 0 ? 2 : 1;
@@ -153,10 +188,14 @@ DecodedFile DecodeToUtf8(int fd, const std::string& encoding) {
         }
         offset += static_cast<std::uint64_t>(n);
         pending.append(chunk.data(), static_cast<std::size_t>(n));
-        Convert(cd, &pending, n == 0, badWidth, &out);
+        if (utf8) {
+            MendUtf8(&pending, n == 0, &out);
+        } else {
+            Convert(cd, &pending, n == 0, badWidth, &out);
+        }
         if (!out.Flush() || n == 0) break;
     }
-    iconv_close(cd);
+    if (cd != nullptr) iconv_close(cd);
     // Read from its start, like the file it stands for.
     if (file.Error == 0 && lseek(file.Fd, 0, SEEK_SET) != 0) file.Error = errno;
     if (file.Error != 0) {

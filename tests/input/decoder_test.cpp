@@ -47,10 +47,10 @@ TEST(Decoding, InputThatIsNotUtf8) {
         // A UTF-8 byte-order mark says UTF-8: the bytes that are none are the ones replaced.
         {"a UTF-8 mark and a byte that is no UTF-8",
          "\xEF\xBB\xBF"
-         "1;L\xC3\xB6nn;J\xE9n\n",
+         "1;L\xC3\xB6nn;J\xE9n\xF5\xB1\n",
          {},
          "UTF-8",
-         "1 NAME J\xEF\xBF\xBDn /L\xC3\xB6nn/",
+         "1 NAME J\xEF\xBF\xBDn\xEF\xBF\xBD\xEF\xBF\xBD /L\xC3\xB6nn/",
          ".... Bytes that cannot be decoded, written as U+FFFD: 1 (record 1)\n"},
         {"--encoding=CP850",
          "1;M\x81ller;J\x94rg\n",

@@ -14,6 +14,27 @@
 
 namespace {
 
+// The first byte `c` (above 127) of a UTF-8 character: how many bytes follow it, and the range
+// of the next one (strict: no overlong forms, no surrogates, nothing above U+10FFFF). False
+// when no character begins so.
+bool Utf8Lead(unsigned char c, int* need, unsigned char* lo, unsigned char* hi) {
+    *lo = 0x80, *hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        *need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        *need = 2;
+        *lo = c == 0xE0 ? 0xA0 : 0x80;
+        *hi = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        *need = 3;
+        *lo = c == 0xF0 ? 0x90 : 0x80;
+        *hi = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Incremental UTF-8 check: strict (no overlong forms, no surrogates, nothing above U+10FFFF).
 class Utf8Check {
 public:
@@ -74,20 +95,7 @@ private:
     // Takes the first byte of a character above 127: how many bytes follow, and the range of
     // the next one. False when no character begins so.
     bool Begin(unsigned char c) {
-        if (c >= 0xC2 && c <= 0xDF) {
-            Need = 1;
-            Lo = 0x80, Hi = 0xBF;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            Need = 2;
-            Lo = c == 0xE0 ? 0xA0 : 0x80;
-            Hi = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            Need = 3;
-            Lo = c == 0xF0 ? 0x90 : 0x80;
-            Hi = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            Valid = false;
-        }
+        if (!Utf8Lead(c, &Need, &Lo, &Hi)) Valid = false;
         return Valid;
     }
 
@@ -100,23 +108,10 @@ private:
 }  // namespace
 
 int Utf8CharacterLength(const unsigned char* p, std::size_t left) {
-    unsigned char c = p[0];
-    if (c < 0x80) return 1;
+    if (p[0] < 0x80) return 1;
     int need = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        lo = c == 0xE0 ? 0xA0 : 0x80;
-        hi = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        lo = c == 0xF0 ? 0x90 : 0x80;
-        hi = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
+    if (!Utf8Lead(p[0], &need, &lo, &hi)) return 0;
     for (int k = 1; k <= need; ++k) {
         if (static_cast<std::size_t>(k) >= left) return -1;
         unsigned char b = p[k];

@@ -290,7 +290,7 @@ def run_blocked_then(sig):
                             break
                 except OSError:
                     pass
-                time.sleep(0.01)  # the pace of the look, not a wait for the program
+                os.sched_yield()  # and look again: the kernel will say so within moments
             proc.send_signal(sig)
             out, err = proc.communicate(timeout=ctx.timeout)
         finally:

@@ -367,10 +367,11 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
     }
     // The GEDCOM file on standard output: the console's text goes to standard error.
     if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
-    ErrorsApart console(Con);
-    NotesOff quietConsole(&console);
-    Console* shown = options.Quiet ? static_cast<Console*>(&quietConsole) : &console;
-    Conversion conversion(options, shown, Today);
+    // A quiet run leaves out what the error stream leaves on the console: notes and the blank
+    // lines around the errors.
+    NotesOff quietConsole(Con);
+    ErrorsApart console(options.Quiet ? static_cast<Console*>(&quietConsole) : Con);
+    Conversion conversion(options, &console, Today);
     return conversion.Run();
 }
 

@@ -233,9 +233,10 @@ TEST(QuietMode, ShowsErrors) {
     FakeConsole console;
     std::string missing = dir / "missing.txt";
     EXPECT_EQ(RunConversion({"--quiet", missing, "x.DSC"}, &console, kTestDate), 1);
-    EXPECT_EQ(console.Transcript(), "\n*** Error opening ASCII Input file " + missing +
+    // The errors alone, without the blank lines that set them apart in a full run.
+    EXPECT_EQ(console.Transcript(), "*** Error opening ASCII Input file " + missing +
                                         "\n    (No such file or directory)\n"
-                                        "\n*** ASCII to GEDCOM conversion failed: no output "
+                                        "*** ASCII to GEDCOM conversion failed: no output "
                                         "file was written\n");
 }
 
@@ -246,7 +247,7 @@ TEST(QuietMode, AnInterruptStillAborts) {
     std::vector<std::string> args = {dir.Write("people.txt", kNoisyInput),
                                      dir.Write("people.DSC", kNoisyDescriptor), "-q"};
     EXPECT_EQ(RunConversion(args, &console, kTestDate), 2);
-    EXPECT_EQ(console.Transcript(), "\n*** USER ABORT REQUESTED\n");
+    EXPECT_EQ(console.Transcript(), "*** USER ABORT REQUESTED\n");
     EXPECT_EQ(Body(ReadFile(dir / "people.GED")),
               "0 @I002@ INDI\r\n1 SEX U\r\n1 FAMC @F001@\r\n0 @I009@ INDI\r\n1 SEX M\r\n"
               "1 FAMS @F001@\r\n0 @F001@ FAM\r\n1 HUSB @I009@\r\n1 CHIL @I002@\r\n");

@@ -13,6 +13,7 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
                          Console* console)
     : Con(console), Settings(settings) {
     oFileName = settings.Name ? *settings.Name : WithExtension(AsciiFile.getIfilename(), ".GED");
+    if (settings.NoFile) return;
     struct stat st;
     bool toStandardOutput = settings.Name && *settings.Name == kStandardOutput;
     if (toStandardOutput ? fstat(1, &st) == 0 : stat(oFileName.c_str(), &st) == 0) {
@@ -80,6 +81,12 @@ void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::siz
 
 int GEDCOM_FILE::Close(const std::function<void()>& beforeRename) {
     if (Closed) return Failed ? ERROR_FILE_WRITE : SUCCESS;
+    if (Settings.NoFile) {
+        Out.WriteLine(0, "TRLR");
+        Out.Flush();
+        Closed = true;
+        return SUCCESS;
+    }
     if (Output.Fd() < 0) {
         Closed = true;
         return ERROR_FILE_OPEN;

@@ -32,7 +32,8 @@ class RecordLayout;
 class GEDCOM_FILE final : private OutputSink {
 public:
     // Derives the output name (beside the input, or settings.Name) and creates a temporary
-    // file beside it. On failure stores ERROR_FILE_OPEN in *Error, after a message on `console`.
+    // file beside it (none with settings.NoFile: the text made is then dropped). On failure stores
+    // ERROR_FILE_OPEN in *Error, after a message on `console`.
     GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& settings, int* Error,
                 Console* console);
     // Discards the temporary file unless Close() has put it in place.

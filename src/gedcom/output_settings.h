@@ -13,4 +13,6 @@ inline constexpr const char* kStandardOutput = "-";
 struct OutputSettings {
     std::optional<std::string> Name;          // the file, instead of the input's name with .GED
     DateOrder Dates = DateOrder::AS_WRITTEN;  // how numeric DATE values are written
+    // --check: the records are made as for a file, and go nowhere (no file, no temporary one).
+    bool NoFile = false;
 };

@@ -97,7 +97,7 @@ RefLook LookAtReferences(const ASCII_FILE& ascii) {
 
 }  // namespace
 
-std::vector<std::string> DiagnoseInput(const ASCII_FILE& ascii) {
+std::vector<std::string> InputTroubles(const ASCII_FILE& ascii) {
     std::vector<std::string> reasons;
     const RecordLayout& layout = ascii.getLayout();
     std::string del;
@@ -137,6 +137,11 @@ std::vector<std::string> DiagnoseInput(const ASCII_FILE& ascii) {
         reasons.push_back(StringPrintf("the REFN field (field %d) is empty on %d of %d lines",
                                        field, refs.Empty, refs.Lines));
     }
+    return reasons;
+}
+
+std::vector<std::string> DiagnoseInput(const ASCII_FILE& ascii) {
+    std::vector<std::string> reasons = InputTroubles(ascii);
     if (reasons.empty())
         reasons.push_back("no cause was found in the lines; the report lists them");
     return reasons;

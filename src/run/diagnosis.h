@@ -21,6 +21,9 @@ struct LineTally {
     bool MostlySkipped() const { return Skipped * 2 > NonEmpty(); }
 };
 
+// The reasons found in the first lines of the input (see DiagnoseInput), none when none was.
+std::vector<std::string> InputTroubles(const ASCII_FILE& ascii);
+
 // The reasons found in the first lines of the input (at most kLinesLooked at), one text each;
 // a text saying that none was found when none was.
 std::vector<std::string> DiagnoseInput(const ASCII_FILE& ascii);

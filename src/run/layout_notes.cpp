@@ -3,14 +3,6 @@
 #include "common/utility.h"
 #include "input/ascfile.h"
 
-namespace {
-
-struct Mapped {
-    std::string What;  // the datum, as the descriptor names it
-    int Index;
-    bool PassThrough;
-};
-
 std::vector<Mapped> MappedFields(const RecordLayout& layout) {
     const NAME_INDEX& name = layout.getNameIndex();
     std::vector<Mapped> mapped = {
@@ -31,8 +23,6 @@ std::vector<Mapped> MappedFields(const RecordLayout& layout) {
     }
     return mapped;
 }
-
-}  // namespace
 
 std::string LayoutNotes(const ASCII_FILE& ascii, int mostFields, bool quoted) {
     std::string notes;

@@ -34,6 +34,15 @@ const OptionSpec kOptions[] = {
     {0, "threads", "N",
      "read and write on N threads (1 to 64; the default is one per\n"
      "processor, up to 8); the output is the same for any N"},
+    {0, "make-descriptor", nullptr,
+     "write a descriptor for INPUT from its header row (or its values)\n"
+     "beside it, INPUT with .DSC (-o names another file, - standard\n"
+     "output), and show the command that converts with it"},
+    {0, "force", nullptr, "let --make-descriptor replace an existing descriptor"},
+    {0, "check", nullptr,
+     "convert nothing and write no file: show the layout as understood,\n"
+     "what the input holds and what a conversion would give; the exit\n"
+     "status is that of the conversion"},
     {'h', "help", nullptr, "show this help and exit"},
     {0, "version", nullptr, "show the version and exit"},
 };
@@ -60,6 +69,15 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
     if (name == "version") return ParseResult::VERSION;
     if (name == "csv") {
         options->Input.Csv = true;
+    } else if (name == "make-descriptor" || name == "check") {
+        RunMode mode = name == "check" ? RunMode::CHECK : RunMode::MAKE_DESCRIPTOR;
+        if (options->Mode != RunMode::CONVERT && options->Mode != mode) {
+            *message = "'--make-descriptor' and '--check' cannot be given together";
+            return ParseResult::USAGE_ERROR;
+        }
+        options->Mode = mode;
+    } else if (name == "force") {
+        options->Force = true;
     } else if (name == "quiet") {
         options->Quiet = true;
     } else if (name == "dates") {
@@ -190,16 +208,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
                                            : ParseShortOptions(args, &i, options, message);
         if (result != ParseResult::RUN) return result;
     }
+    // A check writes no file at all.
+    if (options->Mode == RunMode::CHECK && (options->Output.Name || options->Report)) {
+        *message = std::string("'--check' writes no file: '") +
+                   (options->Report ? "--report" : "--output") + "' cannot be given with it";
+        return ParseResult::USAGE_ERROR;
+    }
+    if (options->Mode == RunMode::MAKE_DESCRIPTOR && options->Files.empty()) {
+        *message = "'--make-descriptor' needs the INPUT file name";
+        return ParseResult::USAGE_ERROR;
+    }
     return ParseResult::RUN;
 }
 
 std::string HelpText() {
     std::string text =
         "Usage: rowkin [OPTION]... [INPUT [DESCRIPTOR]]\n"
+        "  or:  rowkin --make-descriptor [-o FILE] [--force] INPUT\n"
+        "  or:  rowkin --check [OPTION]... INPUT [DESCRIPTOR]\n"
         "Convert a delimited genealogy list, one person per line, into a GEDCOM 5.5 file.\n"
         "The record descriptor says which field holds what. A file name not given is asked\n"
         "for; an empty DESCRIPTOR answer takes INPUT with .DSC. The output is INPUT with\n"
-        ".GED unless -o names it.\n"
+        ".GED unless -o names it. Your own spreadsheet in two steps: rowkin\n"
+        "--make-descriptor my.csv, then the command it shows.\n"
         "\n"
         "Options:\n";
     constexpr std::size_t kHelpColumn = 24;

@@ -9,7 +9,12 @@
 #include "gedcom/output_settings.h"
 #include "input/input_settings.h"
 
+// What the run does: convert, write a descriptor for the input, or look before converting.
+enum class RunMode { CONVERT, MAKE_DESCRIPTOR, CHECK };
+
 struct Options {
+    RunMode Mode = RunMode::CONVERT;  // --make-descriptor, --check
+    bool Force = false;               // --force: --make-descriptor replaces an existing file
     // The arguments that are no options: the input, then the descriptor; more are ignored.
     std::vector<std::string> Files;
     std::optional<std::string> Report;  // --report: the full data-quality report

@@ -21,7 +21,9 @@
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "run/descriptor_maker.h"
 #include "run/diagnosis.h"
+#include "run/input_check.h"
 #include "run/layout_notes.h"
 #include "run/linkage_pass.h"
 #include "run/options.h"
@@ -66,6 +68,7 @@ public:
 private:
     int OpenInput();
     int DecodeInput();
+    int DescribeInput();
     int OpenOutput();
     int WriteHeader();
     int CheckReportName();
@@ -97,9 +100,9 @@ int Conversion::Run() {
     if (!Quiet) Con->Printf("\n\nKinloom -- %s\n\n", Version);
     using Step = int (Conversion::*)();
     static constexpr Step kSteps[] = {
-        &Conversion::OpenInput,   &Conversion::DecodeInput,      &Conversion::OpenOutput,
-        &Conversion::WriteHeader, &Conversion::CheckReportName,  &Conversion::LinkFamilies,
-        &Conversion::RewindInput, &Conversion::WriteIndividuals,
+        &Conversion::OpenInput,    &Conversion::DecodeInput, &Conversion::DescribeInput,
+        &Conversion::OpenOutput,   &Conversion::WriteHeader, &Conversion::CheckReportName,
+        &Conversion::LinkFamilies, &Conversion::RewindInput, &Conversion::WriteIndividuals,
     };
     int status = SUCCESS;
     try {
@@ -154,6 +157,15 @@ int Conversion::DecodeInput() {
     int status = Ascii->DecodeInput(Settings.Threads);
     Settings = DefaultPassSettings(Opts.Threads, Ascii->getInputSize());
     return status;
+}
+
+// --check: the layout as understood and what the first records hold, before the passes.
+int Conversion::DescribeInput() {
+    if (Opts.Mode != RunMode::CHECK) return SUCCESS;
+    Con->Print(CheckLayoutText(*Ascii));
+    Con->Print(CheckInputText(*Ascii));
+    Con->Print("\n");
+    return SUCCESS;
 }
 
 int Conversion::OpenOutput() {
@@ -302,7 +314,14 @@ bool Conversion::Conclude(Outcome outcome) {
     if (aborted) Con->Print("\n" + StatusMessage(ERROR_USER_ABORT) + "\n");
     bool reportWritten = !Report || WriteReport(aborted);
     if (!Quiet) Con->Printf("\nTotal Records Processed: %d\n", RecordNumber);
-    if (outcome != Outcome::FAILED) {
+    if (Opts.Mode == RunMode::CHECK) {
+        // Nothing was written, and the closing line says so: a check is no conversion.
+        if (outcome == Outcome::FAILED) {
+            Con->Print("\n*** Check: a conversion would fail; no file was written\n");
+        } else if (outcome == Outcome::COMPLETED) {
+            Con->Print("\n.... Check: a conversion would complete; no file was written\n");
+        }
+    } else if (outcome != Outcome::FAILED) {
         if (!Quiet) Con->Print("\nASCII to GEDCOM conversion Complete\n");
     } else {
         Con->Print(kNoOutput);
@@ -365,12 +384,14 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
         case ParseResult::RUN:
             break;
     }
+    options.Output.NoFile = options.Mode == RunMode::CHECK;
     // The GEDCOM file on standard output: the console's text goes to standard error.
     if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
     // A quiet run leaves out what the error stream leaves on the console: notes and the blank
     // lines around the errors.
     NotesOff quietConsole(Con);
     ErrorsApart console(options.Quiet ? static_cast<Console*>(&quietConsole) : Con);
+    if (options.Mode == RunMode::MAKE_DESCRIPTOR) return MakeDescriptor(options, &console);
     Conversion conversion(options, &console, Today);
     return conversion.Run();
 }

@@ -1,0 +1,318 @@
+#include "run/descriptor_maker.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "common/file_identity.h"
+#include "common/utility.h"
+#include "console/console.h"
+#include "console/visible_text.h"
+#include "engine/atomic_file.h"
+#include "engine/posix_io.h"
+#include "gedcom/output_settings.h"
+#include "input/charset.h"
+#include "input/header_words.h"
+#include "run/options.h"
+#include "run/rowkin.h"
+
+namespace {
+
+// The keywords of the family roles (spouse numbers, marriage and divorce) are written
+// commented out until the descriptor reader takes them: this is the one place to turn them on.
+constexpr bool kFamilyRolesActive = false;
+
+constexpr std::size_t kSampleShown = 40;  // bytes of a sample value in a comment
+
+// A text for a comment line: on one line, control characters as blanks, at most `most` bytes
+// (cut between two UTF-8 characters, "..." after it).
+std::string OneLine(const std::string& text, std::size_t most) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (line.size() >= most && (c & 0xC0) != 0x80) {
+            line += "...";
+            break;
+        }
+        line += c < 0x20 || c == 0x7F ? ' ' : text[i];
+    }
+    return line;
+}
+
+// "column 3 "Given": Carl, Eva" (counted from 1), or with `fromZero` "field 2 "Note"" for a
+// pass-through keyword.
+std::string ColumnComment(const SniffedColumn& col, std::size_t index) {
+    std::string text = StringPrintf("column %zu", index + 1);
+    if (!col.Header.empty()) text += " \"" + OneLine(col.Header, kSampleShown) + "\"";
+    std::vector<std::string> samples;
+    for (const std::string& v : col.Values) {
+        if (!v.empty()) samples.push_back(OneLine(v, kSampleShown));
+        if (samples.size() == 2) break;
+    }
+    text += ": ";
+    text += samples.empty() ? "(empty in the lines read)" : samples[0];
+    if (samples.size() > 1) text += ", " + samples[1];
+    if (col.FromValues) text += " (told from the values)";
+    return text;
+}
+
+// A pass-through tag for a column the layout has no keyword for: "_" and the header name's
+// letters and digits in upper case, as a user-defined GEDCOM tag.
+std::string SuggestedTag(const SniffedColumn& col, std::size_t index) {
+    std::string tag = "_";
+    for (char c : FoldHeaderName(col.Header)) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            tag += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+        if (tag.size() == 31) break;
+    }
+    return tag.size() > 1 ? tag : StringPrintf("_COL%zu", index + 1);
+}
+
+struct DescriptorLine {
+    std::vector<std::string> Comments;  // without the "; "
+    std::string Keyword;                // the line, "REFN=1"
+    bool Active = true;
+};
+
+std::string DelimiterValueOf(const std::string& del) {
+    return del == "\t" ? "\\t" : del;
+}
+
+// The lines of the layout, in the order a descriptor lists them.
+std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
+    const std::vector<SniffedColumn>& cols = in.Columns;
+    std::map<ColumnRole, std::size_t> first;  // the first column of each single role
+    std::vector<bool> used(cols.size(), false);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        ColumnRole role = cols[i].Role;
+        if (role == ColumnRole::NONE || role == ColumnRole::PLACE) continue;
+        bool many = EventTagOf(role) != nullptr && !IsEventDate(role);  // places join
+        if (!many && first.count(role) > 0) continue;
+        if (!many) first[role] = i;
+        used[i] = true;
+    }
+    std::vector<DescriptorLine> lines;
+    auto single = [&](ColumnRole role, const char* keyword, bool fromZero) {
+        auto it = first.find(role);
+        if (it == first.end()) return;
+        std::size_t i = it->second;
+        lines.push_back(
+            {{ColumnComment(cols[i], i)}, StringPrintf("%s=%zu", keyword, fromZero ? i : i + 1)});
+    };
+    single(ColumnRole::REFN, "REFN", false);
+    // The name: given, middle and surname in that order (FML), or one column of the whole name.
+    auto at = [&](ColumnRole role) -> std::string {
+        auto it = first.find(role);
+        return it == first.end() ? std::string() : std::to_string(it->second + 1);
+    };
+    std::string given = at(ColumnRole::GIVEN), middle = at(ColumnRole::MIDDLE),
+                surname = at(ColumnRole::SURNAME);
+    if (!given.empty() || !surname.empty()) {
+        DescriptorLine name;
+        for (ColumnRole role : {ColumnRole::GIVEN, ColumnRole::MIDDLE, ColumnRole::SURNAME}) {
+            if (first.count(role) > 0)
+                name.Comments.push_back(ColumnComment(cols[first[role]], first[role]) + ", " +
+                                        RoleName(role));
+        }
+        name.Keyword = "NAME=" + given + "," + middle + "," + surname + ",FML";
+        lines.push_back(name);
+        if (first.count(ColumnRole::FULL_NAME) > 0) used[first[ColumnRole::FULL_NAME]] = false;
+    } else if (first.count(ColumnRole::FULL_NAME) > 0) {
+        std::size_t i = first[ColumnRole::FULL_NAME];
+        lines.push_back({{ColumnComment(cols[i], i) + ", the whole name (no surname marked)"},
+                         "NAME=" + std::to_string(i + 1)});
+    }
+    std::size_t sexLineAt = lines.size();
+    single(ColumnRole::SEX, "SEX", false);
+    if (lines.size() > sexLineAt) {
+        for (const auto& [text, sex] : in.SexMapping) {
+            lines.back().Keyword += "," + text + "=" + std::string(1, sex);
+        }
+    }
+    single(ColumnRole::FATHER, "FATHER", false);
+    single(ColumnRole::MOTHER, "MOTHER", false);
+    single(ColumnRole::OCCUPATION, "OCCU", false);
+    // Events: the date column and the place columns of each tag; a place column without an
+    // event of its own belongs to the event column before it.
+    std::map<std::string, DescriptorLine> events;
+    std::vector<std::string> order;
+    std::map<std::string, std::string> dateOf;
+    std::map<std::string, std::string> placesOf;
+    std::string last;  // the tag of the event column seen last
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        ColumnRole role = cols[i].Role;
+        const char* tag = EventTagOf(role);
+        if (role == ColumnRole::PLACE && !last.empty()) {
+            tag = last.c_str();
+            used[i] = true;
+        } else if (tag == nullptr) {
+            if (role != ColumnRole::NONE) last.clear();
+            continue;
+        } else if (!used[i]) {
+            continue;
+        }
+        std::string t = tag;
+        last = t;
+        if (events.count(t) == 0) order.push_back(t);
+        DescriptorLine& line = events[t];
+        line.Comments.push_back(ColumnComment(cols[i], i));
+        if (IsEventDate(role)) {
+            dateOf[t] = std::to_string(i + 1);
+        } else {
+            placesOf[t] += "," + std::to_string(i + 1);
+        }
+        line.Active = kFamilyRolesActive || !IsFamilyRole(role);
+    }
+    for (const std::string& t : order) {
+        DescriptorLine line = events[t];
+        line.Keyword = "EVENT=" + t + "," + dateOf[t] + placesOf[t];
+        lines.push_back(line);
+    }
+    single(ColumnRole::NOTE, "NOTE", true);
+    single(ColumnRole::RELIGION, "RELI", true);
+    if (first.count(ColumnRole::SPOUSE) > 0) {
+        single(ColumnRole::SPOUSE, "SPOUSE", false);
+        lines.back().Active = kFamilyRolesActive;
+    }
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (used[i]) continue;
+        lines.push_back({{ColumnComment(cols[i], i) + ", counted from 0 as pass-through fields "
+                                                      "are"},
+                         SuggestedTag(cols[i], i) + "=" + std::to_string(i),
+                         false});
+    }
+    return lines;
+}
+
+std::string DescriptionOf(const SniffedInput& in) {
+    std::string del = in.Delimiter == "\t" ? "tabs" : "\"" + in.Delimiter + "\"";
+    return StringPrintf("%zu columns separated by %s%s, %s line ends, %s, %s", in.Columns.size(),
+                        del.c_str(), in.Csv ? ", quoted fields (--csv)" : "", in.LineEnds.c_str(),
+                        in.Encoding.c_str(), in.HeaderRow ? "a header row" : "no header row");
+}
+
+// `name` as a shell reads it back: in single quotes unless it is plain.
+std::string ShellWord(const std::string& name) {
+    bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '/' || c == '_' || c == '-' || c == '+' || c == ',';
+    });
+    if (plain && name[0] != '-') return name;
+    std::string word = "'";
+    for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+}  // namespace
+
+std::string ConversionOptions(const SniffedInput& in) {
+    std::string options;
+    auto add = [&](const std::string& option) { options += (options.empty() ? "" : " ") + option; };
+    if (in.Csv) add("--csv");
+    if (in.Dates) {
+        add(in.Dates == DateOrder::DMY   ? "--dates=dmy"
+            : in.Dates == DateOrder::MDY ? "--dates=mdy"
+                                         : "--dates=ymd");
+    }
+    if (in.NeedsEncoding) add("--encoding=" + in.Encoding);
+    return options;
+}
+
+std::string DescriptorFor(const SniffedInput& in, const std::string& inputName) {
+    std::string text = "; Record descriptor of " + OneLine(inputName, 200) +
+                       ", made by rowkin --make-descriptor from its first " +
+                       std::to_string(in.LinesRead) + " lines:\n; " + DescriptionOf(in) + ".\n";
+    std::string options = ConversionOptions(in);
+    if (!options.empty()) text += "; Convert it with " + options + ".\n";
+    for (const std::string& unsure : in.Unsure) text += "; Not told for sure: " + unsure + ".\n";
+    text += "; Lines that begin with ';' are comments: remove the ';' to use one.\n";
+    text += "DEL=" + DelimiterValueOf(in.Delimiter) + "\n";
+    for (const DescriptorLine& line : LayoutLines(in)) {
+        for (const std::string& comment : line.Comments) text += "; " + comment + "\n";
+        text += (line.Active ? "" : ";") + line.Keyword + "\n";
+    }
+    text += "END\n";
+    return text;
+}
+
+int MakeDescriptor(const Options& options, Console* con) {
+    const std::string& input = options.Files[0];
+    std::string why;
+    int fd = OpenForReading(input, true, &why);
+    if (fd < 0) {
+        con->Printf("\n*** Error opening ASCII Input file %s\n    (%s)\n", input.c_str(),
+                    why.c_str());
+        return EXIT_FAILED;
+    }
+    SniffedInput in = SniffInput(fd);
+    FileIdentity inputId = IdentityOf(fd);
+    close(fd);
+    if (in.Delimiter.empty() || in.Columns.empty()) {
+        con->Printf("\n*** No descriptor written for %s: %s\n", VisibleText(input).c_str(),
+                    in.Unsure.empty() ? "it holds no line" : in.Unsure.back().c_str());
+        return EXIT_FAILED;
+    }
+    bool refn = std::any_of(in.Columns.begin(), in.Columns.end(),
+                            [](const SniffedColumn& c) { return c.Role == ColumnRole::REFN; });
+    if (!refn) {
+        con->Printf(
+            "\n*** No descriptor written for %s: no column holds the reference numbers (a "
+            "number for each person), which every line needs\n",
+            VisibleText(input).c_str());
+        return EXIT_FAILED;
+    }
+    std::string text = DescriptorFor(in, input);
+    const std::string& name =
+        options.Output.Name ? *options.Output.Name : WithExtension(input, ".DSC");
+    bool toStandardOutput = name == kStandardOutput;
+    con->Printf(".... %s: %s; %d lines read\n", VisibleText(input).c_str(),
+                DescriptionOf(in).c_str(), in.LinesRead);
+    for (const std::string& unsure : in.Unsure)
+        con->Printf(".... Not told for sure: %s\n", unsure.c_str());
+    if (toStandardOutput) {
+        con->Flush();
+        if (int err = WriteAll(1, text.data(), text.size())) {
+            con->Printf("\n*** Error writing the descriptor to standard output\n    (%s)\n",
+                        std::strerror(err));
+            return EXIT_FAILED;
+        }
+    } else {
+        struct stat st;
+        if (stat(name.c_str(), &st) == 0) {
+            if (inputId.Is(st)) {
+                con->Printf("\n*** Descriptor file %s is the input file; it is not overwritten\n",
+                            VisibleText(name).c_str());
+                return EXIT_FAILED;
+            }
+            if (!options.Force) {
+                con->Printf(
+                    "\n*** Descriptor file %s exists; it is not overwritten (--force replaces "
+                    "it, -o names another file)\n",
+                    VisibleText(name).c_str());
+                return EXIT_FAILED;
+            }
+        }
+        if (!WriteFileAtomically(name, text, &why)) {
+            con->Printf("\n*** Error writing Descriptor file %s\n    (%s)\n",
+                        VisibleText(name).c_str(), why.c_str());
+            return EXIT_FAILED;
+        }
+        con->Printf(".... Descriptor written to %s\n", VisibleText(name).c_str());
+    }
+    for (const DescriptorLine& line : LayoutLines(in)) {
+        if (!line.Active) continue;
+        con->Printf("....   %-24s %s\n", line.Keyword.c_str(),
+                    OneLine(line.Comments.empty() ? "" : line.Comments[0], 60).c_str());
+    }
+    std::string command = "rowkin";
+    std::string opts = ConversionOptions(in);
+    if (!opts.empty()) command += " " + opts;
+    command += " " + ShellWord(input) + " " + (toStandardOutput ? "DESCRIPTOR" : ShellWord(name));
+    con->Printf(".... Check it with:  %s\n", std::string(command).insert(6, " --check").c_str());
+    con->Printf(".... Convert with:   %s\n", command.c_str());
+    con->Flush();
+    return EXIT_COMPLETE;
+}

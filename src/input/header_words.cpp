@@ -378,13 +378,9 @@ std::string FoldHeaderName(std::string_view name) {
             i += 3;
             continue;
         }
-        if (c == 0xC2 && i + 1 < lower.size() && static_cast<unsigned char>(lower[i + 1]) == 0xA0) {
+        // So are the signs of Latin-1 (U+0080 to U+00BF: the no-break space, °, º, «, »).
+        if (c == 0xC2 && i + 1 < lower.size()) {
             plain += ' ';
-            i += 2;
-            continue;
-        }
-        if (c == 0xC2 && i + 1 < lower.size() && static_cast<unsigned char>(lower[i + 1]) == 0xBA) {
-            plain += ' ';  // º, as in Nº
             i += 2;
             continue;
         }

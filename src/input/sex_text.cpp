@@ -33,8 +33,14 @@ std::uint32_t Lower(std::uint32_t code) {
     if (code >= 0x391 && code <= 0x3AB && code != 0x3A2) return code + 0x20;  // Greek
     if (code >= 0x410 && code <= 0x42F) return code + 0x20;                   // Cyrillic
     if (code >= 0x400 && code <= 0x40F) return code + 0x50;
-    if (code >= 0x100 && code <= 0x17F && code % 2 == 0) return code + 1;  // Latin Extended-A,
-    return code;                                                           // most of it
+    // Latin Extended-A: capital and small letters in pairs, the capital first; from Ĺ to ň
+    // and from Ź to ž the pairs begin at an odd code (Ł U+0141, ł U+0142).
+    if ((code >= 0x100 && code <= 0x137) || (code >= 0x14A && code <= 0x177))
+        return code % 2 == 0 ? code + 1 : code;
+    if ((code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E))
+        return code % 2 == 1 ? code + 1 : code;
+    if (code == 0x178) return 0xFF;  // Ÿ
+    return code;
 }
 
 std::string_view Trimmed(std::string_view text) {

@@ -59,6 +59,24 @@ std::string CommonOnes(const std::map<Key, int>& counts, std::size_t shown, Show
     return text;
 }
 
+// A header row: the first record's reference text is no number while the next one's is.
+bool FirstRecordIsHeader(const ASCII_FILE& ascii) {
+    const RecordLayout& layout = ascii.getLayout();
+    RecordReader reader;
+    reader.Configure(layout, ascii.getCsv(), ascii.getLineEnd());
+    reader.Attach(ascii.getInputFd());
+    std::vector<ReferenceText::Kind> kinds;
+    for (int n = 0; n < kLinesLooked && kinds.size() < 2; ++n) {
+        int status = reader.Next();
+        if (!RecordReader::IsRecord(status)) break;
+        if (status == SUCCESS || n == 0)
+            kinds.push_back(ReadReferenceText(reader.Fields().FieldAt(layout.getRefnInx())).How);
+        if (n == 0 && status != SUCCESS) break;
+    }
+    return kinds.size() == 2 && kinds[0] == ReferenceText::NOT_NUMBER &&
+           kinds[1] != ReferenceText::NOT_NUMBER && kinds[1] != ReferenceText::ABSENT;
+}
+
 }  // namespace
 
 std::string CheckLayoutText(const ASCII_FILE& ascii) {
@@ -69,15 +87,14 @@ std::string CheckLayoutText(const ASCII_FILE& ascii) {
     std::vector<Mapped> mapped = MappedFields(layout);
     std::vector<std::string> header(mapped.size());
     std::vector<std::vector<std::string>> values(mapped.size());
-    bool headerRow = false;
+    bool headerRow = FirstRecordIsHeader(ascii);
     int records = 0;
     for (int n = 0; n < kLinesLooked && records < kShownRecords; ++n) {
         int status = reader.Next();
         if (!RecordReader::IsRecord(status)) break;
         if (status != SUCCESS) continue;
         const LineFields& fields = reader.Fields();
-        bool isHeader = n == 0 && ReadReferenceText(fields.FieldAt(layout.getRefnInx())).How ==
-                                      ReferenceText::NOT_NUMBER;
+        bool isHeader = n == 0 && headerRow;
         for (std::size_t m = 0; m < mapped.size(); ++m) {
             std::string_view text = fields.Text(mapped[m].Index);
             if (isHeader) {
@@ -86,7 +103,6 @@ std::string CheckLayoutText(const ASCII_FILE& ascii) {
                 values[m].push_back(text.empty() ? "-" : Quoted(text));
             }
         }
-        headerRow = headerRow || isHeader;
         records += isHeader ? 0 : 1;
     }
     std::string text =
@@ -132,6 +148,7 @@ std::string CheckInputText(const ASCII_FILE& ascii) {
     RecordReader reader;
     reader.Configure(layout, ascii.getCsv(), ascii.getLineEnd());
     reader.Attach(ascii.getInputFd());
+    bool header = FirstRecordIsHeader(ascii);
     int records = 0, empty = 0, noFields = 0;
     std::map<std::string, int> refForms, sexTexts;
     std::map<std::string, std::map<std::string, int>> dateForms;
@@ -143,7 +160,7 @@ std::string CheckInputText(const ASCII_FILE& ascii) {
         ++records;
         if (status == ERROR_EOL) ++empty;
         if (status == ERROR_NO_FIELDS) ++noFields;
-        if (status != SUCCESS) continue;
+        if (status != SUCCESS || (n == 0 && header)) continue;
         const LineFields& fields = reader.Fields();
         ++refForms[kRefKinds[ReadReferenceText(fields.FieldAt(layout.getRefnInx())).How]];
         std::string_view sex = fields.Text(layout.getSexInx());

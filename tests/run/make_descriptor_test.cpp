@@ -1,0 +1,358 @@
+// --make-descriptor on exports as spreadsheets and genealogy programs write them, and --check:
+// the descriptor made converts as a hand-written one does, and a check names what is wrong
+// without writing a file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/rowkin.h"
+#include "test_util.h"
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string transcript;
+};
+
+ToolRun RowKin(const std::vector<std::string>& args) {
+    FakeConsole console;
+    ToolRun run;
+    run.status = RunConversion(args, &console, kTestDate);
+    run.transcript = console.Transcript();
+    return run;
+}
+
+// The options of the "Convert with:" command the maker printed (between "rowkin" and the
+// two file names).
+std::vector<std::string> PrintedOptions(const std::string& transcript) {
+    std::size_t at = transcript.find("Convert with:");
+    if (at == std::string::npos) return {"<no command>"};
+    std::istringstream line(transcript.substr(at, transcript.find('\n', at) - at));
+    std::vector<std::string> words;
+    for (std::string w; line >> w;) words.push_back(w);
+    // "Convert", "with:", "rowkin", options..., input, descriptor
+    if (words.size() < 5) return {"<short command>"};
+    return std::vector<std::string>(words.begin() + 3, words.end() - 2);
+}
+
+struct Export {
+    const char* what;
+    std::string input;
+    std::string descriptor;         // as a user who knows the layout writes it
+    std::vector<std::string> args;  // the options that conversion needs
+};
+
+std::vector<Export> Exports() {
+    return {
+        {"Excel, German locale: Windows-1252, CR LF, semicolons, m/w, day.month.year",
+         "Nr.;Nachname;Vorname;Geschlecht;Vater;Mutter;Geburtsdatum;Geburtsort;Sterbedatum;"
+         "Beruf;Bemerkung\r\n"
+         "1;M\xFCller;Hans;m;;;03.04.1850;K\xF6ln;12.11.1920;Bauer;\r\n"
+         "2;Schmidt;Gr\xE4te;w;;;25.12.1852;;;;zweite Ehe\r\n"
+         "3;M\xFCller;Anna;w;1;2;1.5.1880;K\xF6ln;;;\r\n",
+         "DEL=;\nREFN=1\nNAME=2,3,LFM\nSEX=4,w=F\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\n"
+         "EVENT=DEAT,9\nOCCU=10\nNOTE=10\nEND\n",
+         {"--dates=dmy"}},
+        {"Excel, French locale: Windows-1252, CR LF, semicolons, H/F, day/month/year",
+         "N\xB0;Nom;Pr\xE9nom;Sexe;P\xE8re;M\xE8re;Date de naissance;Lieu de naissance;"
+         "D\xE9"
+         "c\xE8s;Profession\r\n"
+         "1;Dupont;Jean;H;;;25/12/1850;Lyon;3/4/1901;Boulanger\r\n"
+         "2;Martin;H\xE9l\xE8ne;F;;;1/2/1852;;;\r\n"
+         "3;Dupont;Marie;F;1;2;7/8/1880;Lyon;;\r\n",
+         "DEL=;\nREFN=1\nNAME=3,,2\nSEX=4,H=M\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\nEVENT=DEAT,9\n"
+         "OCCU=10\nEND\n",
+         {"--dates=dmy"}},
+        {"LibreOffice: UTF-8, every field quoted, Dutch names, a comma inside a note",
+         "\"Nummer\",\"Achternaam\",\"Voornaam\",\"Geslacht\",\"Vader\",\"Moeder\","
+         "\"Geboortedatum\",\"Geboorteplaats\",\"Overlijdensdatum\",\"Opmerkingen\"\n"
+         "\"1\",\"de Vries\",\"Jan\",\"M\",\"\",\"\",\"1850-03-12\",\"Leiden\",\"\",\"boer, later "
+         "molenaar\"\n"
+         "\"2\",\"Bakker\",\"Grietje\",\"V\",\"\",\"\",\"1852-07-01\",\"\",\"1920-01-05\",\"\"\n"
+         "\"3\",\"de Vries\",\"Klaas\",\"M\",\"1\",\"2\",\"1880-10-30\",\"Leiden\",\"\",\"\"\n",
+         "DEL=,\nREFN=1\nNAME=3,,2\nSEX=4,V=F\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\n"
+         "EVENT=DEAT,9\nNOTE=9\nEND\n",
+         {"--csv", "--dates=ymd"}},
+        {"Google Sheets: UTF-8 without a mark, LF, Spanish names, month/day/year",
+         "ID,Apellido,Nombre,Sexo,Padre,Madre,Fecha de nacimiento,Lugar de nacimiento,Fecha de "
+         "defunci\xC3\xB3n\n"
+         "1,Garc\xC3\xAD"
+         "a,Jos\xC3\xA9,M,,,3/25/1850,Sevilla,\n"
+         "2,L\xC3\xB3pez,Mar\xC3\xAD"
+         "a,F,,,7/4/1852,,12/1/1910\n"
+         "3,Garc\xC3\xAD"
+         "a,Ana,F,1,2,1/15/1880,Sevilla,\n",
+         "DEL=,\nREFN=1\nNAME=3,,2\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\nEVENT=DEAT,9\n"
+         "END\n",
+         {"--dates=mdy"}},
+        {"a genealogy program's export: English, many columns, identifiers with letters",
+         "Person ID,Given Names,Surname,Sex,Birth Date,Birth Place,Christening Date,Christening "
+         "Place,Death Date,Death Place,Burial Date,Burial Place,Father ID,Mother ID,Spouse ID,"
+         "Marriage Date,Marriage Place,Occupation,Notes,Record Changed\n"
+         "I1,Carl Erik,Lind,Male,3 MAR 1845,\"Holmby, Dalen\",,,14 DEC 1920,Holmby,20 DEC 1920,"
+         "Holmby,,,I2,1870,Holmby,Farmer,Took over the farm,2024-01-02\n"
+         "I2,Maria,Holm,Female,1848,Sundby,5 MAY 1848,Sundby,,,,,,,I1,1870,Holmby,,,2024-01-02\n"
+         "I3,Anna,Lind,Female,1872,Holmby,,,,,,,I1,I2,,,,,,2024-01-03\n",
+         "DEL=,\nREFN=1\nNAME=2,,3\nSEX=4\nFATHER=13\nMOTHER=14\nOCCU=18\nEVENT=BIRT,5,6\n"
+         "EVENT=CHR,7,8\nEVENT=DEAT,9,10\nEVENT=BURI,11,12\nNOTE=18\nEND\n",
+         {"--csv"}},
+        {"Russian in Windows-1251, read as the input path reads it",
+         "\xCD\xEE\xEC\xE5\xF0;\xD4\xE0\xEC\xE8\xEB\xE8\xFF;\xC8\xEC\xFF;\xCF\xEE\xEB;"
+         "\xCE\xF2\xE5\xF6;\xCC\xE0\xF2\xFC;\xC4\xE0\xF2\xE0 \xF0\xEE\xE6\xE4\xE5\xED\xE8\xFF\r\n"
+         "1;\xC8\xE2\xE0\xED\xEE\xE2;\xC8\xE2\xE0\xED;\xEC;;;12.03.1850\r\n"
+         "2;\xCF\xE5\xF2\xF0\xEE\xE2\xE0;\xC0\xED\xED\xE0;\xE6;;;13.04.1852\r\n"
+         "3;\xC8\xE2\xE0\xED\xEE\xE2;\xCF\xB8\xF2\xF0;\xEC;1;2;01.05.1880\r\n",
+         "DEL=;\nREFN=1\nNAME=3,,2\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7\nEND\n",
+         {"--dates=dmy", "--encoding=CP1251"}},
+        {"Swedish, tab-separated UTF-8, M/K",
+         "L\xC3\xB6pnummer\tEfternamn\tF\xC3\xB6rnamn\tK\xC3\xB6n\tFar\tMor\tF\xC3\xB6"
+         "dd\t"
+         "F\xC3\xB6"
+         "delseort\tD\xC3\xB6"
+         "d\tBegravningsplats\n"
+         "1\tLind\tErik\tM\t\t\t1820-02-04\tHolmby\t1889-11-09\tHolmby kyrkog\xC3\xA5rd\n"
+         "2\tHolm\tMaria\tK\t\t\t1824-06-17\tSundby\t\t\n"
+         "3\tLind\tAnna\tK\t1\t2\t1850-01-01\tHolmby\t\t\n",
+         "DEL=\\t\nREFN=1\nNAME=3,,2\nSEX=4,K=F\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\n"
+         "EVENT=DEAT,9\nEVENT=BURI,,10\nEND\n",
+         {"--dates=ymd"}},
+        {"Polish and Portuguese names in one UTF-8 file, full names",
+         "Lp,Imi\xC4\x99 i nazwisko,P\xC5\x82"
+         "e\xC4\x87,Pai,M\xC3\xA3"
+         "e,Data urodzenia,"
+         "Miejsce urodzenia,Uwagi\n"
+         "1,Jan Kowalski,M,,,1850,Krak\xC3\xB3w,\n"
+         "2,Anna Nowak,K,,,1852,,druga\n"
+         "3,Piotr Kowalski,M,1,2,1880,Krak\xC3\xB3w,\n",
+         "DEL=,\nREFN=1\nNAME=2\nSEX=3,K=F\nFATHER=4\nMOTHER=5\nEVENT=BIRT,6,7\nNOTE=7\nEND\n",
+         {}},
+    };
+}
+
+}  // namespace
+
+// Made, then converted with the command it printed: byte for byte what the hand-written
+// descriptor gives.
+TEST(MakeDescriptor, ConvertsAsTheHandWrittenDescriptorDoes) {
+    for (const Export& e : Exports()) {
+        SCOPED_TRACE(e.what);
+        TempDir made;
+        std::string input = made.Write("people.txt", e.input);
+        ToolRun make = RowKin({"--make-descriptor", input});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        ASSERT_TRUE(FileExists(made / "people.DSC"));
+        std::vector<std::string> options = PrintedOptions(make.transcript);
+        EXPECT_EQ(options, e.args) << make.transcript;
+        std::vector<std::string> args = options;
+        args.insert(args.begin(), {input, made / "people.DSC", "-q"});
+        ToolRun convert = RowKin(args);
+        EXPECT_EQ(convert.status, 0) << convert.transcript << ReadFile(made / "people.DSC");
+
+        TempDir hand;
+        RunResult expected = Convert(hand, e.input, e.descriptor, e.args);
+        ASSERT_EQ(expected.status, 0) << expected.transcript;
+        // The header's FILE line names each run's own directory.
+        std::string ged = ReadFile(made / "people.GED");
+        std::size_t dirAt = ged.find(made.path());
+        if (dirAt != std::string::npos) ged.replace(dirAt, made.path().size(), hand.path());
+        EXPECT_EQ(ged, expected.ged) << ReadFile(made / "people.DSC");
+    }
+}
+
+// Every keyword line follows comments that name its columns and show their values; the
+// family roles and the columns of no role are there, commented out, pass-through fields
+// counted from 0.
+TEST(MakeDescriptor, CommentsEachLineAndLeavesTheRestCommentedOut) {
+    TempDir dir;
+    const Export e = Exports()[4];
+    std::string input = dir.Write("people.txt", e.input);
+    ASSERT_EQ(RowKin({"--make-descriptor", input}).status, 0);
+    std::istringstream text(ReadFile(dir / "people.DSC"));
+    std::string line, before;
+    while (std::getline(text, line)) {
+        if (!line.empty() && line[0] != ';' && line != "END" && line.rfind("DEL=", 0) != 0) {
+            EXPECT_EQ(before.rfind("; column ", 0), 0U) << line;
+        }
+        before = line;
+    }
+    std::string dsc = ReadFile(dir / "people.DSC");
+    for (const char* expected :
+         {"; column 15 \"Spouse ID\": I2, I1\n;SPOUSE=15\n",
+          "; column 16 \"Marriage Date\": 1870, 1870\n; column 17 \"Marriage Place\": Holmby, "
+          "Holmby\n;EVENT=MARR,16,17\n",
+          "; column 20 \"Record Changed\": 2024-01-02, 2024-01-02, counted from 0 as "
+          "pass-through fields are\n;_RECORDCHANGED=19\n",
+          "; column 6 \"Birth Place\": Holmby, Dalen, Sundby\n"}) {
+        EXPECT_NE(dsc.find(expected), std::string::npos) << expected << "\nin:\n" << dsc;
+    }
+}
+
+// Without a header row the values tell: distinct numbers, numbers of other lines, M/F, dates;
+// and the maker says what it could not tell.
+TEST(MakeDescriptor, WithoutAHeaderRowReadsTheValues) {
+    TempDir dir;
+    std::string input = dir.Write("people.txt",
+                                  "1,Lind,Carl,M,,,1850,Holm\n2,Berg,Eva,F,,,1852,Dal\n"
+                                  "3,Lind,Ann,F,1,2,1880,Holm\n4,Lind,Bo,M,1,2,1882,\n");
+    ToolRun make = RowKin({"--make-descriptor", input});
+    ASSERT_EQ(make.status, 0) << make.transcript;
+    std::string dsc = ReadFile(dir / "people.DSC");
+    for (const char* keyword : {"\nREFN=1\n", "\nNAME=3,,2,FML\n", "\nSEX=4\n", "\nFATHER=5\n",
+                                "\nMOTHER=6\n", "\nEVENT=BIRT,7,8\n"}) {
+        EXPECT_NE(dsc.find(keyword), std::string::npos) << keyword << "\nin:\n" << dsc;
+    }
+    EXPECT_NE(make.transcript.find(".... Not told for sure: the first two columns of words were "
+                                   "taken for the surname and the given name"),
+              std::string::npos)
+        << make.transcript;
+}
+
+TEST(MakeDescriptor, NeverReplacesAFileUnasked) {
+    TempDir dir;
+    std::string input = dir.Write("people.txt", "ID,Surname\n1,Lind\n2,Berg\n");
+    std::string earlier = dir.Write("people.DSC", "earlier");
+    ToolRun refused = RowKin({"--make-descriptor", input});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.transcript.find("*** Descriptor file " + earlier +
+                                      " exists; it is not overwritten (--force replaces it, -o "
+                                      "names another file)"),
+              std::string::npos)
+        << refused.transcript;
+    EXPECT_EQ(ReadFile(earlier), "earlier");
+
+    EXPECT_EQ(RowKin({"--make-descriptor", "-o", dir / "other.DSC", input}).status, 0);
+    EXPECT_NE(ReadFile(dir / "other.DSC").find("\nREFN=1\n"), std::string::npos);
+    EXPECT_EQ(RowKin({"--make-descriptor", "--force", input}).status, 0);
+    EXPECT_NE(ReadFile(earlier).find("\nREFN=1\n"), std::string::npos);
+    // An input whose name the rule turns into its own is never replaced, --force or not.
+    std::string dscInput = dir.Write("list.DSC", "ID,Surname\n1,Lind\n");
+    EXPECT_EQ(RowKin({"--make-descriptor", "--force", dscInput}).status, 1);
+    EXPECT_EQ(ReadFile(dscInput), "ID,Surname\n1,Lind\n");
+    EXPECT_EQ(ListDir(dir.path()),
+              (std::vector<std::string>{"list.DSC", "other.DSC", "people.DSC", "people.txt"}));
+}
+
+TEST(MakeDescriptor, RefusesAnInputItCannotRead) {
+    struct Case {
+        const char* what;
+        std::string input;
+        const char* shown;
+    } cases[] = {
+        {"one column", "Lind\nBerg\n", "no delimiter (comma, semicolon, tab or \"|\") splits"},
+        {"no numbers", "Surname,Given\nLind,Carl\nBerg,Eva\n",
+         "no column holds the reference numbers"},
+        {"empty", "", "no delimiter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ToolRun run = RowKin({"--make-descriptor", dir.Write("people.txt", c.input)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.transcript.find(c.shown), std::string::npos) << run.transcript;
+        EXPECT_FALSE(FileExists(dir / "people.DSC"));
+    }
+}
+
+// --check on the wrong descriptors newcomers write names the mistake, exits as the conversion
+// would, and writes no file; its counts are the conversion's.
+TEST(Check, NamesTheMistakeAndWritesNothing) {
+    constexpr const char* kComma =
+        "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\nEND\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string descriptor;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"semicolons read with DEL=,",
+         "1;Lind;Carl;M;;;12.03.1850;Holm\n2;Berg;Eva;F;;;1.4.1852;\n3;Lind;Ann;F;1;2;;\n",
+         kComma,
+         {},
+         1,
+         {"lines without the delimiter: 3",
+          "3 of 3 lines hold \";\" and 0 the delimiter \",\" that DEL gives (DEL=; would split "
+          "them)",
+          "*** Check: a conversion would fail; no file was written"}},
+        {"names in the number column",
+         "one,Lind,Carl\ntwo,Berg,Eva\nthree,Lind,Ann\n",
+         kComma,
+         {},
+         1,
+         {"REFN texts: no numbers 3", "such as \"one\", \"two\", \"three\""}},
+        {"an empty REFN column",
+         ",Lind,Carl\n,Berg,Eva\n,Lind,Ann\n",
+         kComma,
+         {},
+         1,
+         {"REFN texts: empty 3", "the REFN field (field 1) is empty on 3 of 3 lines"}},
+        {"a pass-through field counted from 1",
+         "1,Lind,Carl,a note\n2,Berg,Eva\n",
+         "DEL=,\nREFN=1\nNAME=2,3,LFM\nNOTE=4\nEND\n",
+         {},
+         0,
+         {"NOTE=4                   field 5  ",
+          "NOTE=4 is field 5 (pass-through fields count from 0), but no line of ",
+          ".... Totals: 2 individual records, 0 family records",
+          ".... Check: a conversion would complete; no file was written"}},
+        {"quoted fields without --csv",
+         "1,\"Lind\",\"Carl, Erik\"\n",
+         kComma,
+         {},
+         0,
+         {"begin with a double quote: without --csv"}},
+        {"a header row, dates and sex texts",
+         "ID,Surname,Given,Sex,Father,Mother,Born\n1,Lind,Carl,M,,,12.03.1850\n"
+         "2,Berg,Eva,w,,,1852\n3,Lind,Ann,F,1,2,1.4.1880\n",
+         kComma,
+         {"--dates=dmy"},
+         0,
+         {"the names are those of the header row, record 1",
+          "the NAME given name      field 3   \"Given\": \"Carl\" \"Eva\" \"Ann\"",
+          "sex texts: \"F\" (F) 1, \"M\" (M) 1, \"w\" (says no M, F or U) 1",
+          "BIRT date forms: \"9.9.9999\" 1, \"99.99.9999\" 1, \"9999\" 1",
+          ".... Sex text that says no M, F or U, written as U: 1 (record 3)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--check", dir.Write("people.txt", c.input),
+                                   dir.Write("people.DSC", c.descriptor)});
+        std::vector<std::string> before = ListDir(dir.path());
+        ToolRun check = RowKin(args);
+        EXPECT_EQ(check.status, c.status) << check.transcript;
+        EXPECT_EQ(ListDir(dir.path()), before);
+        for (const std::string& text : c.shown) {
+            EXPECT_NE(check.transcript.find(text), std::string::npos) << text << "\nin:\n"
+                                                                      << check.transcript;
+        }
+        EXPECT_EQ(check.transcript.find("Complete"), std::string::npos);
+        // The conversion's own counts and exit status.
+        RunResult convert = Convert(dir, c.input, c.descriptor, c.args);
+        EXPECT_EQ(convert.status, c.status);
+        std::size_t totals = convert.transcript.find(".... Totals:");
+        if (c.status == 0) {
+            ASSERT_NE(totals, std::string::npos);
+            std::string line =
+                convert.transcript.substr(totals, convert.transcript.find('\n', totals) - totals);
+            EXPECT_NE(check.transcript.find(line), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(Check, WritesNoFileAtAll) {
+    for (const char* option : {"--report=r.txt", "-o", "--output=x.GED"}) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> args = {"--check", option, "a.txt"};
+        if (std::string(option) == "-o") args.push_back("x.GED");
+        ToolRun run = RowKin(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.transcript.find("'--check' writes no file"), std::string::npos)
+            << run.transcript;
+    }
+}

@@ -304,8 +304,17 @@ int MakeDescriptor(const Options& options, Console* con) {
     }
     for (const DescriptorLine& line : LayoutLines(in)) {
         if (!line.Active) continue;
-        con->Printf("....   %-24s %s\n", line.Keyword.c_str(),
-                    OneLine(line.Comments.empty() ? "" : line.Comments[0], 60).c_str());
+        // The columns by their numbers and names, without the samples.
+        std::string columns;
+        for (const std::string& comment : line.Comments) {
+            columns += (columns.empty() ? "" : ", ") + comment.substr(0, comment.find(':'));
+        }
+        con->Printf("....   %-24s %s\n", line.Keyword.c_str(), columns.c_str());
+    }
+    if (in.HeaderRow) {
+        con->Print(
+            ".... The conversion skips the header row, line 1, as a line without a usable "
+            "reference number, and its report says so\n");
     }
     std::string command = "rowkin";
     std::string opts = ConversionOptions(in);

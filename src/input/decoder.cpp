@@ -120,13 +120,15 @@ bool IsUtf8Name(const std::string& encoding) {
 
 }  // namespace
 
+bool HasUtf16Mark(std::string_view head) {
+    return head.size() >= 2 &&
+           ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
+}
+
 std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings) {
     if (settings.Ansi) return "";
-    unsigned char head[2] = {0, 0};
-    if (ReadAt(fd, head, 2, 0) == 2 &&
-        ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
-        return "UTF-16";
-    }
+    char head[2] = {0, 0};
+    if (ReadAt(fd, head, 2, 0) == 2 && HasUtf16Mark(std::string_view(head, 2))) return "UTF-16";
     if (charset != FileCharset::OTHER) return "";
     // A UTF-8 byte-order mark says what the file is meant to be: its bytes that are no UTF-8
     // are the ones to replace, not the reason to read the whole file as another character set.

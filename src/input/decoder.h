@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/charset.h"
@@ -14,6 +15,9 @@
 // anything else is decoded from the --encoding name, or from Windows-1252 without one. With
 // --charset=ansi every file is read as it is.
 std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings);
+
+// True when `head` (the first bytes of a file) begins with a UTF-16 byte-order mark.
+bool HasUtf16Mark(std::string_view head);
 
 // True when iconv can decode from `name` to UTF-8.
 bool IsKnownEncoding(const std::string& name);

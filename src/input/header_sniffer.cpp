@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/reference_text.h"
+#include "common/utility.h"
 #include "engine/posix_io.h"
 #include "input/charset.h"
 #include "input/decoder.h"
@@ -208,11 +209,20 @@ void RolesFromValues(SniffedInput* in) {
         tell(dates[d], kDateRoles[d]);
         // A column of text right after a date is taken for its place.
         std::size_t next = dates[d] + 1;
+        // Short texts only: a note after a date is no place.
+        auto fewWords = [](const std::string& v) {
+            return std::count(v.begin(), v.end(), ' ') < 3 && v.size() <= 40;
+        };
         if (next < cols.size() && cols[next].Role == ColumnRole::NONE &&
             Share(cols[next].Values, LooksLikeDate) < 0.2 &&
             Share(cols[next].Values, IsNumberText) < 0.2 &&
-            Share(cols[next].Values, [](const std::string&) { return true; }) > 0)
+            Share(cols[next].Values, fewWords) >= 0.9) {
             tell(next, ColumnRole::PLACE);
+            in->Unsure.push_back(StringPrintf(
+                "the short texts of column %zu, after the dates of column %zu, were taken for "
+                "their place",
+                next + 1, dates[d] + 1));
+        }
     }
     if (!dates.empty()) {
         in->Unsure.push_back(dates.size() == 1
@@ -343,10 +353,7 @@ SniffedInput SniffInput(int fd) {
     ssize_t got = ReadAt(fd, head.data(), head.size(), 0);
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     std::string encoding;  // to decode field texts from, empty for UTF-8
-    if (head.size() >= 2 && ((static_cast<unsigned char>(head[0]) == 0xFF &&
-                              static_cast<unsigned char>(head[1]) == 0xFE) ||
-                             (static_cast<unsigned char>(head[0]) == 0xFE &&
-                              static_cast<unsigned char>(head[1]) == 0xFF))) {
+    if (HasUtf16Mark(head)) {
         // The conversion decodes such a file whole, and so is it looked at.
         DecodedFile decoded = DecodeToUtf8(fd, "UTF-16");
         if (decoded.Fd >= 0) readFd = decodedFd = decoded.Fd;

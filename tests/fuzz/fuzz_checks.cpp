@@ -19,6 +19,8 @@
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "input/header_sniffer.h"
+#include "run/descriptor_maker.h"
 #include "run/rowkin.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -364,5 +366,41 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
     // The model reads the lines as bytes: not an input decoded from UTF-16.
     bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF";
     if (cut == std::string_view::npos && !aborted && !utf16) return ExpectedPeople(input, ged);
+    return std::string();
+}
+
+namespace {
+
+// Keeps what is printed: the descriptor reader's notes.
+class RecordingConsole : public InertConsole {
+public:
+    void Print(std::string_view text) override { Text += text; }
+    std::string Text;
+};
+
+}  // namespace
+
+std::string CheckSniff(const std::uint8_t* data, std::size_t size) {
+    std::string in = InScratch("sniff.txt"), desc = InScratch("sniff.DSC");
+    WriteBytes(in, std::string_view(reinterpret_cast<const char*>(data), size));
+    int fd = open(in.c_str(), O_RDONLY);
+    if (fd < 0) return "cannot open " + in;
+    SniffedInput sniffed = SniffInput(fd);
+    close(fd);
+    std::size_t refn = 0;
+    while (refn < sniffed.Columns.size() && sniffed.Columns[refn].Role != ColumnRole::REFN) ++refn;
+    if (sniffed.Delimiter.empty() || refn == sniffed.Columns.size()) return std::string();
+    WriteBytes(desc, DescriptorFor(sniffed, in));
+    RecordingConsole con;
+    int error = SUCCESS;
+    ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
+    if (error != SUCCESS) return "the descriptor made was refused: " + std::to_string(error);
+    if (con.Text.find(" line ") != std::string::npos)
+        return "the descriptor made gave a note: " + Quoted(con.Text);
+    const RecordLayout& layout = ascii.getLayout();
+    std::string del = std::string(1, layout.getDelimeter()) + layout.getDelimiterTail();
+    if (del != sniffed.Delimiter) return "DEL read back as " + Quoted(del);
+    if (layout.getRefnInx() != static_cast<int>(refn))
+        return "REFN read back as index " + std::to_string(layout.getRefnInx());
     return std::string();
 }

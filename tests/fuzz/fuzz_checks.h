@@ -24,3 +24,8 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size);
 // ESC) with an output that holds every GEDCOM invariant, or 1 with no output; no temporary file
 // may be left.
 std::string CheckConversion(const std::uint8_t* data, std::size_t size);
+
+// The header sniffer on arbitrary input bytes. When it finds a layout with reference numbers,
+// the descriptor it writes must be read back by the descriptor reader without a note, with
+// the delimiter and the reference number's field it found.
+std::string CheckSniff(const std::uint8_t* data, std::size_t size);

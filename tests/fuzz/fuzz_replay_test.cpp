@@ -33,3 +33,6 @@ TEST(FuzzCorpus, Descriptor) {
 TEST(FuzzCorpus, Conversion) {
     Replay("convert", CheckConversion);
 }
+TEST(FuzzCorpus, Sniff) {
+    Replay("sniff", CheckSniff);
+}

@@ -38,6 +38,13 @@ std::vector<std::string> PrintedOptions(const std::string& transcript) {
     return std::vector<std::string>(words.begin() + 3, words.end() - 2);
 }
 
+// `ascii` as UTF-16LE with its byte-order mark, as Excel's "Unicode text" is saved.
+std::string Utf16(const std::string& ascii) {
+    std::string text = "\xFF\xFE";
+    for (char c : ascii) text += std::string{c, '\0'};
+    return text;
+}
+
 struct Export {
     const char* what;
     std::string input;
@@ -119,6 +126,12 @@ std::vector<Export> Exports() {
          "DEL=\\t\nREFN=1\nNAME=3,,2\nSEX=4,K=F\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\n"
          "EVENT=DEAT,9\nEVENT=BURI,,10\nEND\n",
          {"--dates=ymd"}},
+        {"Excel's Unicode text: UTF-16 with a mark, tabs, CR LF",
+         Utf16("ID\tLast name\tFirst name\tGender\tFather\tMother\tDOB\r\n"
+               "1\tLind\tCarl\tM\t\t\t03/25/1850\r\n2\tBerg\tEva\tF\t\t\t\r\n"
+               "3\tLind\tAnn\tF\t1\t2\t12/01/1880\r\n"),
+         "DEL=\\t\nREFN=1\nNAME=3,,2\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7\nEND\n",
+         {"--dates=mdy"}},
         {"Polish and Portuguese names in one UTF-8 file, full names",
          "Lp,Imi\xC4\x99 i nazwisko,P\xC5\x82"
          "e\xC4\x87,Pai,M\xC3\xA3"

@@ -227,7 +227,9 @@ std::string DescriptorFor(const SniffedInput& in, const std::string& inputName) 
                        std::to_string(in.LinesRead) + " lines:\n; " + DescriptionOf(in) + ".\n";
     std::string options = ConversionOptions(in);
     if (!options.empty()) text += "; Convert it with " + options + ".\n";
-    for (const std::string& unsure : in.Unsure) text += "; Not told for sure: " + unsure + ".\n";
+    // What could not be told quotes values, which may hold line breaks.
+    for (const std::string& unsure : in.Unsure)
+        text += "; Not told for sure: " + OneLine(unsure, 400) + ".\n";
     text += "; Lines that begin with ';' are comments: remove the ';' to use one.\n";
     text += "DEL=" + DelimiterValueOf(in.Delimiter) + "\n";
     for (const DescriptorLine& line : LayoutLines(in)) {
@@ -271,7 +273,7 @@ int MakeDescriptor(const Options& options, Console* con) {
     con->Printf(".... %s: %s; %d lines read\n", VisibleText(input).c_str(),
                 DescriptionOf(in).c_str(), in.LinesRead);
     for (const std::string& unsure : in.Unsure)
-        con->Printf(".... Not told for sure: %s\n", unsure.c_str());
+        con->Printf(".... Not told for sure: %s\n", VisibleText(unsure).c_str());
     if (toStandardOutput) {
         con->Flush();
         if (int err = WriteAll(1, text.data(), text.size())) {
@@ -309,7 +311,7 @@ int MakeDescriptor(const Options& options, Console* con) {
         for (const std::string& comment : line.Comments) {
             columns += (columns.empty() ? "" : ", ") + comment.substr(0, comment.find(':'));
         }
-        con->Printf("....   %-24s %s\n", line.Keyword.c_str(), columns.c_str());
+        con->Printf("....   %-24s %s\n", line.Keyword.c_str(), VisibleText(columns).c_str());
     }
     if (in.HeaderRow) {
         con->Print(

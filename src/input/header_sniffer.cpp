@@ -345,7 +345,7 @@ std::optional<DateOrder> DateOrderOf(const std::vector<std::string>& values, boo
     return std::nullopt;
 }
 
-SniffedInput SniffInput(int fd) {
+SniffedInput SniffInput(int fd, const std::string& given) {
     SniffedInput in;
     int readFd = fd;
     int decodedFd = -1;
@@ -372,6 +372,9 @@ SniffedInput SniffInput(int fd) {
                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (bom || IsUtf8Text(whole)) {
             in.Encoding = high ? "UTF-8" : "ASCII";
+        } else if (!given.empty()) {
+            in.Encoding = encoding = given;
+            in.NeedsEncoding = true;
         } else {
             in.Encoding = "Windows-1252";
             encoding = "CP1252";
@@ -418,7 +421,7 @@ SniffedInput SniffInput(int fd) {
         return n;
     };
     std::size_t matched = known(encoding);
-    if (!encoding.empty()) {
+    if (encoding == "CP1252") {
         // Russian exports in Windows-1251 read as Windows-1252 give no names the table holds.
         std::size_t cyrillic = known("CP1251");
         if (cyrillic > matched) {

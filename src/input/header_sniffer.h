@@ -43,9 +43,11 @@ std::string LineEndsOf(std::string_view bytes);
 // The most records looked at.
 constexpr int kSniffRecords = 2000;
 
-// Looks at the first records of the file `fd` (read from its start). Never fails: what it
-// cannot tell is in Unsure; an input that no delimiter splits has an empty Delimiter.
-SniffedInput SniffInput(int fd);
+// Looks at the first records of the file `fd` (read from its start); input that is not UTF-8
+// is read as `encoding` when one is given (--encoding), else as Windows-1252 or, when only
+// that makes its header names known ones, as Windows-1251. Never fails: what it cannot tell is
+// in Unsure; an input that no delimiter splits has an empty Delimiter.
+SniffedInput SniffInput(int fd, const std::string& encoding = {});
 
 // The date order that the numeric dates of `values` ask for: ymd for a year first, dmy or mdy
 // when a first or second number above 12 decides; none when no value is a numeric date, when

@@ -249,7 +249,7 @@ int MakeDescriptor(const Options& options, Console* con) {
                     why.c_str());
         return EXIT_FAILED;
     }
-    SniffedInput in = SniffInput(fd);
+    SniffedInput in = SniffInput(fd, options.Input.Encoding.value_or(""));
     FileIdentity inputId = IdentityOf(fd);
     close(fd);
     if (in.Delimiter.empty() || in.Columns.empty()) {

@@ -369,3 +369,19 @@ TEST(Check, WritesNoFileAtAll) {
             << run.transcript;
     }
 }
+
+// An --encoding given to the maker reads the names and values, and the command passes it on.
+TEST(MakeDescriptor, TakesTheEncodingGiven) {
+    TempDir dir;
+    // "Prénom" and "Hélène" in CP850, where é is 0x82 and è 0x8A.
+    std::string input =
+        dir.Write("people.txt", "ID;Nom;Pr\x82nom\n1;Berg;H\x82l\x8Ane\n2;Lind;Carl\n");
+    ToolRun make = RowKin({"--make-descriptor", "--encoding=CP850", input});
+    ASSERT_EQ(make.status, 0) << make.transcript;
+    EXPECT_EQ(PrintedOptions(make.transcript), std::vector<std::string>{"--encoding=CP850"});
+    std::string dsc = ReadFile(dir / "people.DSC");
+    EXPECT_NE(dsc.find("; column 3 \"Pr\xC3\xA9nom\": H\xC3\xA9l\xC3\xA8ne, Carl, given name\n"),
+              std::string::npos)
+        << dsc;
+    EXPECT_NE(dsc.find("\nNAME=3,,2,FML\n"), std::string::npos) << dsc;
+}

@@ -269,6 +269,15 @@ TEST(GedcomRecords, SexTexts) {
         {"4", "\xD0\x9C\xD1\x83\xD0\xB6\xD1\x81\xD0\xBA\xD0\xBE\xD0\xB9", "1 SEX M", false},
         {"4", "\xD0\xB6", "1 SEX F", false},  // ж
         {"4", " kvinna ", "1 SEX F", false},
+        // Letters of Latin Extended-A whose capital has an odd code: ż, ń, ž.
+        {"4",
+         "\xC5\xBB"
+         "e\xC5\x84ski",
+         "1 SEX F", false},  // Żeński
+        {"4",
+         "\xC5\xBD"
+         "ENA",
+         "1 SEX F", false},  // ŽENA
         {"4", "Unknown", "1 SEX U", false},
         {"4", "mannish", "1 SEX M", false},  // no word: its first character
         {"4", "w", "1 SEX U", true},

@@ -154,7 +154,7 @@ const HeaderWords kTable[] = {
      NAMES("naissance", "date de naissance", "ne", "nee", "ne le")},
     {ColumnRole::BIRTH_DATE, "Spanish", NAMES("nacimiento", "fecha de nacimiento", "nacido")},
     {ColumnRole::BIRTH_DATE, "Italian", NAMES("nascita", "data di nascita", "nato")},
-    {ColumnRole::BIRTH_DATE, "Dutch", NAMES("geboorte", "geboortedatum", "geb datum nl")},
+    {ColumnRole::BIRTH_DATE, "Dutch", NAMES("geboorte", "geboortedatum")},
     {ColumnRole::BIRTH_DATE, "Portuguese", NAMES("nascimento", "data de nascimento")},
     {ColumnRole::BIRTH_DATE, "Swedish/Norwegian/Danish",
      NAMES("fodd", "fodelsedatum", "fodelsedag", "fodt", "fodselsdato")},

@@ -245,7 +245,11 @@ int Conversion::Diagnose(const PassLoop& pass) {
 
 int Conversion::RewindInput() {
     ReachStopPoint(StopPoint::BETWEEN_PASSES, 0, Con);
-    if (!Quiet) Con->Print("\n\nCreating GEDCOM file\n\n");
+    if (!Quiet) {
+        Con->Print(Opts.Mode == RunMode::CHECK
+                       ? "\n\nMaking the records (--check: written nowhere)\n\n"
+                       : "\n\nCreating GEDCOM file\n\n");
+    }
     int status = Ascii->ResetInput();
     if (status == ERROR_INPUT_CHANGED) {
         Con->Print("\n" + StatusMessage(status, 0, Ascii->getIfilename()) + "\n");

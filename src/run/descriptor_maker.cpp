@@ -42,8 +42,8 @@ std::string OneLine(const std::string& text, std::size_t most) {
     return line;
 }
 
-// "column 3 "Given": Carl, Eva" (counted from 1), or with `fromZero` "field 2 "Note"" for a
-// pass-through keyword.
+// "column 3 "Given": Carl, Eva": the column counted from 1, its header name and two sample
+// values.
 std::string ColumnComment(const SniffedColumn& col, std::size_t index) {
     std::string text = StringPrintf("column %zu", index + 1);
     if (!col.Header.empty()) text += " \"" + OneLine(col.Header, kSampleShown) + "\"";

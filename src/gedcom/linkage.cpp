@@ -14,7 +14,8 @@ std::uint64_t CoupleKey(int mother, int father) {
 
 }  // namespace
 
-FamilyLinkage::FamilyLinkage(std::vector<Finding>* findings) : Findings(findings) {}
+FamilyLinkage::FamilyLinkage(FindingLog* findings, DateOrder dates)
+    : Findings(findings), Dates(dates) {}
 
 int FamilyLinkage::PersonFor(int RefN) {
     int next = static_cast<int>(G.People.size());
@@ -134,7 +135,7 @@ void FamilyLinkage::AddChild(int family, int pid) {
     if (p.ChildOf >= 0) {
         // Each line adds its own person once, so this is a guard: one FAMC per person keeps
         // every CHIL pointer answered.
-        Findings->push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
+        Findings->List.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
         return;
     }
     G.FamilyList[static_cast<std::size_t>(family)].addChild(p.RefN);
@@ -174,12 +175,12 @@ void FamilyLinkage::WarmAhead() {
 void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     int Child = line.RefN;
     if (Child == 0) {
-        Findings->push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
+        Findings->List.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
         return;
     }
     int pid = PersonFor(Child);
     if (int first = G.People[static_cast<std::size_t>(pid)].FirstRecord; first != 0) {
-        Findings->push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child, first});
+        Findings->List.push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child, first});
         return;
     }
     const char sex = line.Sex;
@@ -189,12 +190,21 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (sex == 'M' || sex == 'F') p.Sex = sex;
         if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
+    // Marriages are linked once every line is read, when the sexes of both spouses are known.
+    for (int i = 0, n = line.SpouseCount(); i < n; ++i) {
+        SpouseLinks.push_back(SpouseLink{record, pid, line.SpouseAt(i)});
+    }
+    if (line.More) {
+        for (const FamilyEventText& event : line.More->Events) {
+            PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), event, record});
+        }
+    }
     int Mother = line.Mother;
     int Father = line.Father;
     if (Father == Child || Mother == Child) {
         // Nobody is their own parent: that link would make a loop in every family tree.
         int which = (Father == Child ? 1 : 0) | (Mother == Child ? 2 : 0);
-        Findings->push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
+        Findings->List.push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
         if (Father == Child) Father = 0;
         if (Mother == Child) Mother = 0;
     }
@@ -304,12 +314,161 @@ void FamilyLinkage::CheckParents() {
     for (int pid : SexAndRole) {
         const Person& p = G.People[static_cast<std::size_t>(pid)];
         FindingKind kind = p.Sex == 'F' ? FindingKind::FEMALE_FATHER : FindingKind::MALE_MOTHER;
-        Findings->push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
+        Findings->List.push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
     }
     SexAndRole = std::vector<int>();
 }
 
+char FamilyLinkage::SexOf(int pid) const {
+    const Person& p = G.People[static_cast<std::size_t>(pid)];
+    if (p.Sex != 0) return p.Sex;
+    if (p.IsFather != p.IsMother) return p.IsFather ? 'M' : 'F';
+    return 0;
+}
+
+bool FamilyLinkage::IsParentOf(int parent, int child) const {
+    int family = G.People[static_cast<std::size_t>(child)].ChildOf;
+    if (family < 0) return false;
+    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
+    return pids.Mother == parent || pids.Father == parent;
+}
+
+void FamilyLinkage::LinkSpouses() {
+    for (const SpouseLink& link : SpouseLinks) LinkSpouse(link.Record, link.Pid, link.Spouse);
+    SpouseLinks = std::vector<SpouseLink>();
+}
+
+// The couple's family is the one that holds exactly that couple already (from their children,
+// or from the other spouse's line), else a placeholder of either with no child, else a new one.
+void FamilyLinkage::LinkSpouse(int record, int pid, int spouse) {
+    const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
+    int spid = PersonFor(spouse);
+    if (spid == pid || IsParentOf(spid, pid) || IsParentOf(pid, spid)) {
+        Findings->List.push_back(Finding{FindingKind::SPOUSE_NOT_ALLOWED, record, refN, spouse});
+        return;
+    }
+    if (G.People[static_cast<std::size_t>(spid)].FirstRecord == 0) {
+        Findings->List.push_back(Finding{FindingKind::SPOUSE_WITHOUT_LINE, record, refN, spouse});
+    }
+    // The husband is the man of the two; a couple of one sex, or of unknown sexes, is taken in
+    // the order of the line.
+    const char own = SexOf(pid), other = SexOf(spid);
+    bool ownIsHusband = true, ordered = false;
+    if (own == 'M' && other != 'M') {
+        ownIsHusband = true;
+    } else if (own == 'F' && other != 'F') {
+        ownIsHusband = false;
+    } else if (own == 0 && (other == 'M' || other == 'F')) {
+        ownIsHusband = other == 'F';
+    } else {
+        ordered = true;
+    }
+    int husband = ownIsHusband ? pid : spid, wife = ownIsHusband ? spid : pid;
+    int husbandN = G.People[static_cast<std::size_t>(husband)].RefN;
+    int wifeN = G.People[static_cast<std::size_t>(wife)].RefN;
+    // Both spouses' lines naming each other make one family, whichever way round it stands.
+    if (FindCouple(wifeN, husbandN, husband) >= 0 || FindCouple(husbandN, wifeN, wife) >= 0) {
+        return;
+    }
+    if (ordered) Findings->List.push_back(Finding{FindingKind::SPOUSE_ORDER, record, refN, spouse});
+    FamilyOfCouple(wifeN, husbandN);
+}
+
+void FamilyLinkage::AddFamilyEvent(FamilyEvent event, int refN) {
+    if (Dates != DateOrder::AS_WRITTEN && !event.Date.empty()) {
+        std::string converted;
+        switch (ConvertDate(event.Date, Dates, &converted)) {
+            case DateForm::CONVERTED:
+                event.Date = std::move(converted);
+                break;
+            case DateForm::IMPOSSIBLE:
+                Findings->Texts.push_back(event.Tag + " " + event.Date);
+                Findings->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, event.Record, refN,
+                                                 static_cast<int>(Findings->Texts.size() - 1)});
+                break;
+            case DateForm::KEPT:
+                break;
+        }
+    }
+    G.Events.push_back(std::move(event));
+}
+
+// An event given on both lines of a couple is written once; one that differs in its date or
+// place is written as well, and reported. An event finds its family through the spouses: one
+// whose spouse link was left out has none, and goes with it.
+void FamilyLinkage::PlaceFamilyEvents() {
+    std::vector<int> refNs;  // per event of G.Events: the person whose line gave it
+    for (PendingEvent& pending : PendingEvents) {
+        int spid = G.PersonOf(pending.Spouse);
+        int family = -1;
+        for (int f : G.SpouseFamiliesOf(pending.Pid)) {
+            const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
+            if ((pids.Mother == pending.Pid && pids.Father == spid) ||
+                (pids.Father == pending.Pid && pids.Mother == spid)) {
+                family = f;
+                break;
+            }
+        }
+        if (family < 0 || spid < 0 || spid == pending.Pid) continue;
+        FamilyEvent event{family,
+                          pending.Text.Slot,
+                          pending.Record,
+                          std::move(pending.Text.Tag),
+                          std::move(pending.Text.Date),
+                          std::move(pending.Text.Place)};
+        AddFamilyEvent(std::move(event), G.People[static_cast<std::size_t>(pending.Pid)].RefN);
+        refNs.push_back(G.People[static_cast<std::size_t>(pending.Pid)].RefN);
+    }
+    PendingEvents = std::vector<PendingEvent>();
+    std::vector<std::size_t> order(G.Events.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const FamilyEvent &x = G.Events[a], &y = G.Events[b];
+        return x.Family != y.Family ? x.Family < y.Family : x.Slot < y.Slot;
+    });
+    std::vector<FamilyEvent> kept;
+    std::size_t groupStart = 0;
+    for (std::size_t i : order) {
+        FamilyEvent& event = G.Events[i];
+        if (kept.empty() || kept[groupStart].Family != event.Family ||
+            kept[groupStart].Slot != event.Slot) {
+            groupStart = kept.size();
+        }
+        bool same = false;
+        for (std::size_t k = groupStart; k < kept.size() && !same; ++k) {
+            FamilyEvent& earlier = kept[k];
+            auto agree = [](const std::string& a, const std::string& b) {
+                return a.empty() || b.empty() || a == b;
+            };
+            if (!agree(earlier.Date, event.Date) || !agree(earlier.Place, event.Place)) continue;
+            if (earlier.Date.empty()) earlier.Date = event.Date;
+            if (earlier.Place.empty()) earlier.Place = event.Place;
+            same = true;
+        }
+        if (same) continue;
+        if (kept.size() > groupStart) {
+            const FamilyEvent& earlier = kept[groupStart];
+            std::string what = [](const FamilyEvent& e) {
+                return e.Date.empty()    ? e.Place
+                       : e.Place.empty() ? e.Date
+                                         : e.Date + ", " + e.Place;
+            }(event);
+            std::string before = earlier.Date.empty()    ? earlier.Place
+                                 : earlier.Place.empty() ? earlier.Date
+                                                         : earlier.Date + ", " + earlier.Place;
+            Findings->Texts.push_back(event.Tag + " " + what + " (record " +
+                                      std::to_string(earlier.Record) + ": " + before + ")");
+            Findings->List.push_back(Finding{FindingKind::CONFLICTING_FAMILY_EVENT, event.Record,
+                                             refNs[i],
+                                             static_cast<int>(Findings->Texts.size() - 1)});
+        }
+        kept.push_back(std::move(event));
+    }
+    G.Events = std::move(kept);
+}
+
 FamilyGraph FamilyLinkage::Finish() {
+    LinkSpouses();
     Warmer.reset();
     CoupleIndex.Clear();
     NextPending.clear();
@@ -328,6 +487,7 @@ FamilyGraph FamilyLinkage::Finish() {
         G.SpouseFamilies[static_cast<std::size_t>(next++)] = family;
     });
     G.SpouseStart.pop_back();
+    PlaceFamilyEvents();
     return std::move(G);
 }
 
@@ -338,6 +498,14 @@ std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
     auto begin = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid)]);
     auto end = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid) + 1]);
     return std::span<const int>(SpouseFamilies.data() + begin, end - begin);
+}
+
+std::span<const FamilyEvent> FamilyGraph::EventsOf(int family) const {
+    auto begin = std::lower_bound(Events.begin(), Events.end(), family,
+                                  [](const FamilyEvent& e, int f) { return e.Family < f; });
+    auto end = begin;
+    while (end != Events.end() && end->Family == family) ++end;
+    return std::span<const FamilyEvent>(begin, end);
 }
 
 const FAMILY* FamilyGraph::FindFamily(int Individual) const {

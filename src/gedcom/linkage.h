@@ -14,6 +14,7 @@
 #include "engine/int_map.h"
 #include "engine/page_warmer.h"
 #include "engine/ref_map.h"
+#include "gedcom/dates.h"
 #include "gedcom/family.h"
 #include "gedcom/findings.h"
 #include "input/link_input.h"
@@ -28,6 +29,17 @@ struct Person {
     int Couple = -1;  // pass one: the first family with a mother that has the person as father
     bool IsFather = false, IsMother = false;
     char Sex = 0;  // 'M' or 'F' when the person's own sex text says so
+};
+
+// A family event of a finished family, as the line of a spouse gave it (its date in GEDCOM
+// form where --dates made one).
+struct FamilyEvent {
+    int Family = 0;  // index of the family
+    int Slot = 0;    // the layout's family event slot: the events of a family go in this order
+    int Record = 0;  // the line that gave it
+    std::string Tag;
+    std::string Date;
+    std::string Place;
 };
 
 // People and families; once finished, also each person's families as a parent. People are
@@ -49,6 +61,8 @@ public:
     std::span<const int> SpouseFamiliesOf(int pid) const;
     // The family in which `Individual` is a child, or null.
     const FAMILY* FindFamily(int Individual) const;
+    // The family events of family `family` (finished graph only), in the order to write them.
+    std::span<const FamilyEvent> EventsOf(int family) const;
 
 private:
     friend class FamilyLinkage;
@@ -62,12 +76,14 @@ private:
     RefMap PersonIndex;
     BigVector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
     BigVector<int> SpouseFamilies;
+    std::vector<FamilyEvent> Events;  // sorted by family, then slot, then record
 };
 
 class FamilyLinkage {
 public:
-    // Findings of the linkage go to *findings.
-    explicit FamilyLinkage(std::vector<Finding>* findings);
+    // Findings of the linkage go to *findings; numeric dates of family events are read in
+    // `dates` order.
+    explicit FamilyLinkage(FindingLog* findings, DateOrder dates = DateOrder::AS_WRITTEN);
 
     // Takes the person of record `record` into the family list.
     void LinkPerson(int record, const LinkInput& line);
@@ -108,8 +124,34 @@ private:
     // A person whose sex text and parent role disagree, as soon as both are known.
     void NoteSexAndRole(int pid);
     void CheckParents();
+    // Makes the couple of each spouse link the parents of one family, in the order of the
+    // links; before the placeholder families are dropped.
+    void LinkSpouses();
+    void LinkSpouse(int record, int pid, int spouse);
+    // 'M' or 'F' as the person's sex text, or else their one parent role, says; 0 for neither.
+    char SexOf(int pid) const;
+    // True when `parent` is a parent of person `child`.
+    bool IsParentOf(int parent, int child) const;
+    // Puts the family events into the finished families, once each family's spouses are known.
+    void PlaceFamilyEvents();
+    void AddFamilyEvent(FamilyEvent event, int refN);
 
-    std::vector<Finding>* Findings;
+    struct SpouseLink {
+        int Record;
+        int Pid;
+        int Spouse;  // the reference number the line names
+    };
+    struct PendingEvent {
+        int Pid;
+        int Spouse;
+        FamilyEventText Text;
+        int Record;
+    };
+
+    FindingLog* Findings;
+    DateOrder Dates;
+    std::vector<SpouseLink> SpouseLinks;
+    std::vector<PendingEvent> PendingEvents;
     FamilyGraph G;
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list

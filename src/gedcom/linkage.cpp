@@ -335,6 +335,37 @@ bool FamilyLinkage::IsParentOf(int parent, int child) const {
 
 void FamilyLinkage::LinkSpouses() {
     for (const SpouseLink& link : SpouseLinks) LinkSpouse(link.Record, link.Pid, link.Spouse);
+}
+
+// A person's spouse families go in the order of the marriages where the person's line gives
+// them, before the families it does not name (in the order of their numbers).
+void FamilyLinkage::OrderSpouseFamilies() {
+    std::vector<int> ordered;
+    for (std::size_t i = 0; i < SpouseLinks.size();) {
+        const int pid = SpouseLinks[i].Pid;
+        std::size_t end = i;
+        while (end < SpouseLinks.size() && SpouseLinks[end].Pid == pid) ++end;
+        auto begin = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid)]);
+        auto stop = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid) + 1]);
+        ordered.clear();
+        std::vector<bool> taken(stop - begin, false);
+        for (std::size_t k = i; k < end; ++k) {
+            int spid = G.PersonOf(SpouseLinks[k].Spouse);
+            for (std::size_t at = begin; at < stop; ++at) {
+                const FamilyGraph::Parents& pids =
+                    G.ParentPids[static_cast<std::size_t>(G.SpouseFamilies[at])];
+                if (taken[at - begin] || (pids.Mother != spid && pids.Father != spid)) continue;
+                taken[at - begin] = true;
+                ordered.push_back(G.SpouseFamilies[at]);
+                break;
+            }
+        }
+        for (std::size_t at = begin; at < stop; ++at) {
+            if (!taken[at - begin]) ordered.push_back(G.SpouseFamilies[at]);
+        }
+        for (std::size_t k = 0; k < ordered.size(); ++k) G.SpouseFamilies[begin + k] = ordered[k];
+        i = end;
+    }
     SpouseLinks = std::vector<SpouseLink>();
 }
 
@@ -487,6 +518,7 @@ FamilyGraph FamilyLinkage::Finish() {
         G.SpouseFamilies[static_cast<std::size_t>(next++)] = family;
     });
     G.SpouseStart.pop_back();
+    OrderSpouseFamilies();
     PlaceFamilyEvents();
     return std::move(G);
 }

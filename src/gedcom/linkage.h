@@ -128,6 +128,7 @@ private:
     // links; before the placeholder families are dropped.
     void LinkSpouses();
     void LinkSpouse(int record, int pid, int spouse);
+    void OrderSpouseFamilies();
     // 'M' or 'F' as the person's sex text, or else their one parent role, says; 0 for neither.
     char SexOf(int pid) const;
     // True when `parent` is a parent of person `child`.

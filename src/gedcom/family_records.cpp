@@ -68,9 +68,11 @@ void FormatFamilies(const FamilyGraph& graph, std::size_t first, std::size_t end
         if (family.getMother() != 0) out->WritePointerLine(kWife, 'I', family.getMother());
         for (int child : family.Children()) out->WritePointerLine(kChild, 'I', child);
         for (const FamilyEvent& event : graph.EventsOf(static_cast<int>(i))) {
-            out->WriteLine(1, event.Tag);
-            if (!event.Date.empty()) out->WriteLine(kDate, event.Date, false);
-            if (!event.Place.empty()) out->WriteLine(kPlace, event.Place, false);
+            out->WriteLine(1, graph.EventTag(event));
+            if (event.Date.Length() > 0) out->WriteLine(kDate, graph.EventText(event.Date), false);
+            if (event.Place.Length() > 0) {
+                out->WriteLine(kPlace, graph.EventText(event.Place), false);
+            }
         }
     }
 }

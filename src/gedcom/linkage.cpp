@@ -149,6 +149,7 @@ void FamilyLinkage::ReserveFor(std::size_t lines) {
     // (an estimate far above the truth, or a tight limit), the tables grow as the lines come,
     // and only memory the input really needs can fail the run.
     lines += lines / 8;
+    ExpectedLines = lines;
     try {
         G.People.reserve(lines);
         G.FamilyList.reserve(lines / 2);
@@ -160,6 +161,16 @@ void FamilyLinkage::ReserveFor(std::size_t lines) {
     }
     if (Warmer == nullptr) Warmer = std::make_unique<PageWarmer>();
     WarmAhead();
+}
+
+void FamilyLinkage::ReserveSpouses() {
+    try {
+        SpouseLinks.reserve(ExpectedLines);
+        PendingEvents.reserve(ExpectedLines / 2);
+        G.EventTexts.reserve(ExpectedLines * 6);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
 }
 
 void FamilyLinkage::WarmAhead() {
@@ -191,12 +202,18 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
     // Marriages are linked once every line is read, when the sexes of both spouses are known.
+    if (line.Spouse != 0 && SpouseLinks.empty()) ReserveSpouses();
     for (int i = 0, n = line.SpouseCount(); i < n; ++i) {
         SpouseLinks.push_back(SpouseLink{record, pid, line.SpouseAt(i)});
     }
     if (line.More) {
         for (const FamilyEventText& event : line.More->Events) {
-            PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), event, record});
+            auto slot = static_cast<std::size_t>(event.Slot);
+            if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
+            if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
+            FamilyEvent placed{
+                0, event.Slot, record, Child, AddEventText(event.Date), AddEventText(event.Place)};
+            PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), placed});
         }
     }
     int Mother = line.Mother;
@@ -366,7 +383,7 @@ void FamilyLinkage::OrderSpouseFamilies() {
         for (std::size_t k = 0; k < ordered.size(); ++k) G.SpouseFamilies[begin + k] = ordered[k];
         i = end;
     }
-    SpouseLinks = std::vector<SpouseLink>();
+    SpouseLinks = BigVector<SpouseLink>();
 }
 
 // The couple's family is the one that holds exactly that couple already (from their children,
@@ -405,97 +422,119 @@ void FamilyLinkage::LinkSpouse(int record, int pid, int spouse) {
     FamilyOfCouple(wifeN, husbandN);
 }
 
-void FamilyLinkage::AddFamilyEvent(FamilyEvent event, int refN) {
-    if (Dates != DateOrder::AS_WRITTEN && !event.Date.empty()) {
-        std::string converted;
-        switch (ConvertDate(event.Date, Dates, &converted)) {
-            case DateForm::CONVERTED:
-                event.Date = std::move(converted);
-                break;
-            case DateForm::IMPOSSIBLE:
-                Findings->Texts.push_back(event.Tag + " " + event.Date);
-                Findings->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, event.Record, refN,
-                                                 static_cast<int>(Findings->Texts.size() - 1)});
-                break;
-            case DateForm::KEPT:
-                break;
-        }
-    }
-    G.Events.push_back(std::move(event));
+EventTextRef FamilyLinkage::AddEventText(std::string_view text) {
+    EventTextRef ref{(static_cast<std::uint64_t>(G.EventTexts.size()) << 24) |
+                     static_cast<std::uint64_t>(text.size() & 0xFFFFFF)};
+    G.EventTexts.append(text.substr(0, 0xFFFFFF));
+    return ref;
 }
 
-// An event given on both lines of a couple is written once; one that differs in its date or
-// place is written as well, and reported. An event finds its family through the spouses: one
-// whose spouse link was left out has none, and goes with it.
+void FamilyLinkage::ConvertEventDate(FamilyEvent* event) {
+    if (Dates == DateOrder::AS_WRITTEN || event->Date.Length() == 0) return;
+    std::string converted;
+    switch (ConvertDate(G.EventText(event->Date), Dates, &converted)) {
+        case DateForm::CONVERTED:
+            event->Date = AddEventText(converted);
+            break;
+        case DateForm::IMPOSSIBLE:
+            Findings->Texts.push_back(std::string(G.EventTag(*event)) + " " +
+                                      std::string(G.EventText(event->Date)));
+            Findings->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, event->Record,
+                                             event->RefN,
+                                             static_cast<int>(Findings->Texts.size() - 1)});
+            break;
+        case DateForm::KEPT:
+            break;
+    }
+}
+
+// An event finds its family through the spouses: one whose spouse link was left out has none,
+// and goes with it. The events are put in the order of their families in one counting pass.
 void FamilyLinkage::PlaceFamilyEvents() {
-    std::vector<int> refNs;  // per event of G.Events: the person whose line gave it
+    if (PendingEvents.empty()) return;
+    const std::size_t families = G.FamilyList.size();
+    G.EventStart.assign(families + 1, 0);
+    std::size_t placed = 0;
     for (PendingEvent& pending : PendingEvents) {
+        pending.Event.Family = -1;
         int spid = G.PersonOf(pending.Spouse);
-        int family = -1;
+        if (spid < 0 || spid == pending.Pid) continue;
         for (int f : G.SpouseFamiliesOf(pending.Pid)) {
             const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
             if ((pids.Mother == pending.Pid && pids.Father == spid) ||
                 (pids.Father == pending.Pid && pids.Mother == spid)) {
-                family = f;
+                pending.Event.Family = f;
                 break;
             }
         }
-        if (family < 0 || spid < 0 || spid == pending.Pid) continue;
-        FamilyEvent event{family,
-                          pending.Text.Slot,
-                          pending.Record,
-                          std::move(pending.Text.Tag),
-                          std::move(pending.Text.Date),
-                          std::move(pending.Text.Place)};
-        AddFamilyEvent(std::move(event), G.People[static_cast<std::size_t>(pending.Pid)].RefN);
-        refNs.push_back(G.People[static_cast<std::size_t>(pending.Pid)].RefN);
+        if (pending.Event.Family < 0) continue;
+        ConvertEventDate(&pending.Event);
+        ++G.EventStart[static_cast<std::size_t>(pending.Event.Family) + 1];
+        ++placed;
     }
-    PendingEvents = std::vector<PendingEvent>();
-    std::vector<std::size_t> order(G.Events.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const FamilyEvent &x = G.Events[a], &y = G.Events[b];
-        return x.Family != y.Family ? x.Family < y.Family : x.Slot < y.Slot;
-    });
-    std::vector<FamilyEvent> kept;
-    std::size_t groupStart = 0;
-    for (std::size_t i : order) {
-        FamilyEvent& event = G.Events[i];
-        if (kept.empty() || kept[groupStart].Family != event.Family ||
-            kept[groupStart].Slot != event.Slot) {
-            groupStart = kept.size();
+    for (std::size_t f = 1; f <= families; ++f) G.EventStart[f] += G.EventStart[f - 1];
+    G.Events.resize(placed);
+    {
+        std::vector<int> next(G.EventStart.begin(), G.EventStart.end() - 1);
+        for (const PendingEvent& pending : PendingEvents) {
+            if (pending.Event.Family < 0) continue;
+            auto& at = next[static_cast<std::size_t>(pending.Event.Family)];
+            G.Events[static_cast<std::size_t>(at++)] = pending.Event;
         }
+    }
+    PendingEvents = BigVector<PendingEvent>();
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < families; ++f) {
+        auto first = static_cast<std::size_t>(G.EventStart[f]);
+        auto end = static_cast<std::size_t>(G.EventStart[f + 1]);
+        G.EventStart[f] = static_cast<int>(kept);
+        KeepFamilyEvents(first, end, &kept);
+    }
+    G.EventStart[families] = static_cast<int>(kept);
+    G.Events.resize(kept);
+}
+
+// An event given on both lines of a couple is written once; one that differs in its date or
+// place is written as well, and reported.
+void FamilyLinkage::KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept) {
+    if (first == end) return;
+    std::stable_sort(G.Events.begin() + static_cast<std::ptrdiff_t>(first),
+                     G.Events.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const FamilyEvent& a, const FamilyEvent& b) { return a.Slot < b.Slot; });
+    auto agree = [this](EventTextRef a, EventTextRef b) {
+        return a.Length() == 0 || b.Length() == 0 || G.EventText(a) == G.EventText(b);
+    };
+    auto shown = [this](const FamilyEvent& e) {
+        std::string date(G.EventText(e.Date)), place(G.EventText(e.Place));
+        return date.empty() ? place : place.empty() ? date : date + ", " + place;
+    };
+    // Kept events go to the front of the family's range, which is never behind the next one
+    // read.
+    std::size_t out = *kept, slotStart = *kept;
+    for (std::size_t i = first; i < end; ++i) {
+        const FamilyEvent event = G.Events[i];
+        if (slotStart < out && G.Events[slotStart].Slot != event.Slot) slotStart = out;
         bool same = false;
-        for (std::size_t k = groupStart; k < kept.size() && !same; ++k) {
-            FamilyEvent& earlier = kept[k];
-            auto agree = [](const std::string& a, const std::string& b) {
-                return a.empty() || b.empty() || a == b;
-            };
+        for (std::size_t k = slotStart; k < out && !same; ++k) {
+            FamilyEvent& earlier = G.Events[k];
             if (!agree(earlier.Date, event.Date) || !agree(earlier.Place, event.Place)) continue;
-            if (earlier.Date.empty()) earlier.Date = event.Date;
-            if (earlier.Place.empty()) earlier.Place = event.Place;
+            if (earlier.Date.Length() == 0) earlier.Date = event.Date;
+            if (earlier.Place.Length() == 0) earlier.Place = event.Place;
             same = true;
         }
         if (same) continue;
-        if (kept.size() > groupStart) {
-            const FamilyEvent& earlier = kept[groupStart];
-            std::string what = [](const FamilyEvent& e) {
-                return e.Date.empty()    ? e.Place
-                       : e.Place.empty() ? e.Date
-                                         : e.Date + ", " + e.Place;
-            }(event);
-            std::string before = earlier.Date.empty()    ? earlier.Place
-                                 : earlier.Place.empty() ? earlier.Date
-                                                         : earlier.Date + ", " + earlier.Place;
-            Findings->Texts.push_back(event.Tag + " " + what + " (record " +
-                                      std::to_string(earlier.Record) + ": " + before + ")");
+        if (slotStart < out) {
+            const FamilyEvent& earlier = G.Events[slotStart];
+            Findings->Texts.push_back(std::string(G.EventTag(event)) + " " + shown(event) +
+                                      " (record " + std::to_string(earlier.Record) + ": " +
+                                      shown(earlier) + ")");
             Findings->List.push_back(Finding{FindingKind::CONFLICTING_FAMILY_EVENT, event.Record,
-                                             refNs[i],
+                                             event.RefN,
                                              static_cast<int>(Findings->Texts.size() - 1)});
         }
-        kept.push_back(std::move(event));
+        G.Events[out++] = event;
     }
-    G.Events = std::move(kept);
+    *kept = out;
 }
 
 FamilyGraph FamilyLinkage::Finish() {
@@ -533,11 +572,10 @@ std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
 }
 
 std::span<const FamilyEvent> FamilyGraph::EventsOf(int family) const {
-    auto begin = std::lower_bound(Events.begin(), Events.end(), family,
-                                  [](const FamilyEvent& e, int f) { return e.Family < f; });
-    auto end = begin;
-    while (end != Events.end() && end->Family == family) ++end;
-    return std::span<const FamilyEvent>(begin, end);
+    if (EventStart.empty()) return {};
+    auto begin = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family)]);
+    auto end = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family) + 1]);
+    return std::span<const FamilyEvent>(Events.data() + begin, end - begin);
 }
 
 const FAMILY* FamilyGraph::FindFamily(int Individual) const {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/big_table.h"
@@ -31,15 +33,22 @@ struct Person {
     char Sex = 0;  // 'M' or 'F' when the person's own sex text says so
 };
 
+// A text in the graph's table of family event texts: where it starts (40 bits) and its length
+// (24 bits; a text is part of a line, which holds at most 1 MiB).
+struct EventTextRef {
+    std::uint64_t Bits = 0;
+    std::size_t At() const { return static_cast<std::size_t>(Bits >> 24); }
+    std::size_t Length() const { return static_cast<std::size_t>(Bits & 0xFFFFFF); }
+};
+
 // A family event of a finished family, as the line of a spouse gave it (its date in GEDCOM
 // form where --dates made one).
 struct FamilyEvent {
     int Family = 0;  // index of the family
     int Slot = 0;    // the layout's family event slot: the events of a family go in this order
     int Record = 0;  // the line that gave it
-    std::string Tag;
-    std::string Date;
-    std::string Place;
+    int RefN = 0;    // the person of that line
+    EventTextRef Date, Place;
 };
 
 // People and families; once finished, also each person's families as a parent. People are
@@ -61,8 +70,15 @@ public:
     std::span<const int> SpouseFamiliesOf(int pid) const;
     // The family in which `Individual` is a child, or null.
     const FAMILY* FindFamily(int Individual) const;
-    // The family events of family `family` (finished graph only), in the order to write them.
+    // The family events of family `family` (finished graph only), in the order to write them,
+    // and their texts.
     std::span<const FamilyEvent> EventsOf(int family) const;
+    std::string_view EventTag(const FamilyEvent& event) const {
+        return EventTags[static_cast<std::size_t>(event.Slot)];
+    }
+    std::string_view EventText(EventTextRef text) const {
+        return std::string_view(EventTexts).substr(text.At(), text.Length());
+    }
 
 private:
     friend class FamilyLinkage;
@@ -76,7 +92,10 @@ private:
     RefMap PersonIndex;
     BigVector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
     BigVector<int> SpouseFamilies;
-    std::vector<FamilyEvent> Events;  // sorted by family, then slot, then record
+    std::vector<FamilyEvent> Events;  // by family, then slot, then record
+    std::vector<int> EventStart;      // per family and one more: where its events start; or empty
+    std::string EventTexts;
+    std::vector<std::string> EventTags;  // per slot
 };
 
 class FamilyLinkage {
@@ -135,7 +154,12 @@ private:
     bool IsParentOf(int parent, int child) const;
     // Puts the family events into the finished families, once each family's spouses are known.
     void PlaceFamilyEvents();
-    void AddFamilyEvent(FamilyEvent event, int refN);
+    // Puts the family's events, from `first` to `end` of G.Events, in slot order and each event
+    // once, from `*kept` on; *kept moves on past them.
+    void KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept);
+    EventTextRef AddEventText(std::string_view text);
+    // The date of `event` in GEDCOM form, where --dates asks for it.
+    void ConvertEventDate(FamilyEvent* event);
 
     struct SpouseLink {
         int Record;
@@ -144,15 +168,18 @@ private:
     };
     struct PendingEvent {
         int Pid;
-        int Spouse;
-        FamilyEventText Text;
-        int Record;
+        int Spouse;  // the reference number the line names
+        FamilyEvent Event;
     };
 
     FindingLog* Findings;
     DateOrder Dates;
-    std::vector<SpouseLink> SpouseLinks;
-    std::vector<PendingEvent> PendingEvents;
+    // Sized for the lines ReserveFor expects once the first line with a spouse comes.
+    void ReserveSpouses();
+
+    BigVector<SpouseLink> SpouseLinks;
+    BigVector<PendingEvent> PendingEvents;
+    std::size_t ExpectedLines = 0;
     FamilyGraph G;
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list

@@ -364,6 +364,10 @@ void FamilyLinkage::OrderSpouseFamilies() {
         while (end < SpouseLinks.size() && SpouseLinks[end].Pid == pid) ++end;
         auto begin = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid)]);
         auto stop = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid) + 1]);
+        if (stop - begin < 2) {  // most people: one family or none, nothing to order
+            i = end;
+            continue;
+        }
         ordered.clear();
         std::vector<bool> taken(stop - begin, false);
         for (std::size_t k = i; k < end; ++k) {

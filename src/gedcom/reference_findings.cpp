@@ -57,7 +57,8 @@ void NoteReferenceTexts(const RecordLayout& layout, const LineFields& line, cons
         // One finding for the field, however many of its texts are odd.
         std::string_view field = line.Text(layout.getSpouseInx());
         FindingKind kind = FindingKind::REFERENCE_WITH_TEXT;
-        for (std::string_view text : SpouseTexts(field)) {
+        std::string_view text;
+        for (std::size_t pos = 0; NextSpouseText(field, &pos, &text);) {
             if (ReadReferenceText(std::string(text).c_str()).How == ReferenceText::NOT_NUMBER) {
                 kind = FindingKind::SPOUSE_NOT_NUMBER;
             }

@@ -6,80 +6,68 @@
 
 namespace {
 
-bool IsSpouseSeparator(char c) {
-    return c == ' ' || c == '\t' || c == ';' || c == '/';
-}
-
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
 
-// `text` cut into one piece per spouse where it holds exactly as many pieces as the spouse
-// field has texts, cut at the separator that field uses (';' or '/' where it has one, blanks
-// otherwise); else the whole text, for the first spouse.
-std::vector<std::string_view> PiecesPerSpouse(std::string_view text, std::string_view spouses,
-                                              std::size_t count) {
-    std::vector<std::string_view> pieces;
-    if (count > 1) {
-        char separator = spouses.find(';') != std::string_view::npos   ? ';'
-                         : spouses.find('/') != std::string_view::npos ? '/'
-                                                                       : ' ';
-        if (separator == ' ') {
-            for (std::string_view piece : SpouseTexts(text)) pieces.push_back(piece);
-        } else {
-            std::size_t start = 0;
-            for (;;) {
-                std::size_t end = text.find(separator, start);
-                pieces.push_back(Trimmed(text.substr(start, end - start)));
-                if (end == std::string_view::npos) break;
-                start = end + 1;
-            }
-        }
-        if (pieces.size() == count) return pieces;
-        pieces.clear();
+// How the values of a field are cut into one per spouse: at the separator the spouse field
+// uses (';' or '/' where it has one, runs of blanks otherwise).
+struct SpouseCut {
+    char Separator = ' ';
+    std::size_t Count = 1;  // the spouse field's texts
+
+    // The next piece of `text` from *pos on; false past the end.
+    bool Next(std::string_view text, std::size_t* pos, std::string_view* piece) const {
+        if (Separator == ' ') return NextSpouseText(text, pos, piece, " \t");
+        if (*pos > text.size()) return false;
+        std::size_t end = text.find(Separator, *pos);
+        if (end == std::string_view::npos) end = text.size();
+        *piece = Trimmed(text.substr(*pos, end - *pos));
+        *pos = end + 1;
+        return true;
     }
-    pieces.push_back(text);
-    return pieces;
-}
+    // Piece `k` of `text` when it holds exactly Count pieces, else the whole text for k 0 and
+    // nothing for the others.
+    std::string_view PieceAt(std::string_view text, std::size_t k) const {
+        if (Count > 1) {
+            std::string_view piece, wanted;
+            std::size_t pos = 0, n = 0;
+            while (Next(text, &pos, &piece)) {
+                if (n++ == k) wanted = piece;
+            }
+            if (n == Count) return wanted;
+        }
+        return k == 0 ? text : std::string_view();
+    }
+};
 
 // The family events of the line, each for the spouse the spouse field's order gives it.
 // `usable[k]` is the index among the usable spouses of the field's text k, -1 for a text that
 // is no number.
-void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, std::string_view field,
+void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, const SpouseCut& cut,
                       const std::vector<int>& usable, LinkInput* in) {
     for (int slot = 0, n = layout.getFamilyEventCount(); slot < n; ++slot) {
         const Event& event = layout.getFamilyEventSlot(slot);
-        std::vector<std::string_view> dates =
-            PiecesPerSpouse(line.Text(event.Date), field, usable.size());
-        std::vector<std::vector<std::string_view>> places;
-        for (int inx : event.Place) {
-            places.push_back(PiecesPerSpouse(line.Text(inx), field, usable.size()));
-        }
-        std::size_t each = 1;
-        for (const auto& p : places) each = std::max(each, p.size());
-        each = std::max(each, dates.size());
-        for (std::size_t k = 0; k < each; ++k) {
+        for (std::size_t k = 0; k < cut.Count; ++k) {
             FamilyEventText text;
-            text.Slot = slot;
-            text.Tag = event.Label;
-            text.Spouse = k < usable.size() ? usable[k] : -1;
-            auto piece = [k](const std::vector<std::string_view>& p) {
-                return p.size() == 1 ? (k == 0 ? p[0] : std::string_view()) : p[k];
-            };
-            text.Date = std::string(piece(dates));
-            for (const auto& p : places) {
-                std::string_view part = piece(p);
+            std::string_view date = cut.PieceAt(line.Text(event.Date), k);
+            for (int inx : event.Place) {
+                std::string_view part = cut.PieceAt(line.Text(inx), k);
                 if (part.empty()) continue;
                 if (!text.Place.empty()) text.Place += ", ";
                 text.Place += part;
             }
-            if (text.Date.empty() && text.Place.empty()) continue;
+            if (date.empty() && text.Place.empty()) continue;
+            text.Spouse = usable[k];
             if (text.Spouse < 0) {
                 in->Odd |= kOddLoneEvent;
                 continue;
             }
+            text.Slot = slot;
+            text.Tag = event.Label;
+            text.Date = date;
             if (!in->More) in->More = std::make_unique<MarriageInput>();
             in->More->Events.push_back(std::move(text));
         }
@@ -88,9 +76,12 @@ void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, std::s
 
 void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
     std::string_view field = line.Text(layout.getSpouseInx());
-    std::vector<int> usable;  // per text of the field
+    // Per text of the field; kept for the thread, so that a line allocates nothing for it.
+    thread_local std::vector<int> usable;
+    usable.clear();
     int count = 0;
-    for (std::string_view text : SpouseTexts(field)) {
+    std::string_view text;
+    for (std::size_t pos = 0; NextSpouseText(field, &pos, &text);) {
         ReferenceText read = ReadReferenceText(std::string(text).c_str());
         if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
             in->Odd |= kOddSpouse;
@@ -109,21 +100,26 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
     }
     if (layout.getFamilyEventCount() == 0) return;
     if (usable.empty()) usable.push_back(-1);  // an empty field: the events have no family
-    ReadFamilyEvents(layout, line, field, usable, in);
+    SpouseCut cut;
+    cut.Count = usable.size();
+    cut.Separator = field.find(';') != std::string_view::npos   ? ';'
+                    : field.find('/') != std::string_view::npos ? '/'
+                                                                : ' ';
+    ReadFamilyEvents(layout, line, cut, usable, in);
 }
 
 }  // namespace
 
-std::vector<std::string_view> SpouseTexts(std::string_view field) {
-    std::vector<std::string_view> texts;
-    std::size_t i = 0;
-    while (i < field.size()) {
-        while (i < field.size() && IsSpouseSeparator(field[i])) ++i;
-        std::size_t start = i;
-        while (i < field.size() && !IsSpouseSeparator(field[i])) ++i;
-        if (i > start) texts.push_back(field.substr(start, i - start));
-    }
-    return texts;
+bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* text,
+                    std::string_view separators) {
+    std::size_t i = *pos;
+    while (i < field.size() && separators.find(field[i]) != std::string_view::npos) ++i;
+    std::size_t start = i;
+    while (i < field.size() && separators.find(field[i]) == std::string_view::npos) ++i;
+    *pos = i;
+    if (i == start) return false;
+    *text = field.substr(start, i - start);
+    return true;
 }
 
 LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {

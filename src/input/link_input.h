@@ -55,5 +55,7 @@ constexpr std::uint8_t kOddOwn = 1, kOddFather = 2, kOddMother = 4, kOddSpouse =
 // has a number.
 LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line);
 
-// The spouse field's texts: split at runs of blanks, ';' and '/'.
-std::vector<std::string_view> SpouseTexts(std::string_view field);
+// The next text of a spouse field from *pos on, where texts are separated by runs of
+// `separators` (blanks, ';' and '/'); false when none is left. Start with *pos 0.
+bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* text,
+                    std::string_view separators = " \t;/");

@@ -13,7 +13,10 @@ lines, a long note.
     gen_population.py --people 100000 --seed 1 --variant ascii --out DIR/pop
 
 writes DIR/pop.txt and DIR/pop.DSC. The utf8 variant uses names with letters beyond ASCII
-and CR LF line ends.
+and CR LF line ends. The spouse variant is the ascii population (the same bytes on every line)
+with two fields more: 15 the spouses' numbers in the order of the marriages, separated by
+";", on both spouses' lines, and 16 a marriage date per spouse, on the lines of about two in
+three of those who marry; SPOUSE=15 and EVENT=MARR,16 map them.
 """
 
 import argparse
@@ -168,6 +171,7 @@ class Generator:
         self.written = 0
         self.lines = []  # output lines not yet flushed
         self.deferred = []  # lines held back to stand after their children
+        self.marriages = None  # ref: [(spouse, year)], for the spouse variant
 
     def new_ref(self):
         # Reference numbers rise with gaps, as in a register where some numbers were freed.
@@ -256,6 +260,9 @@ class Generator:
                         spouse = 0  # a parent on their own
                     else:
                         spouse = self.incomer("F" if sex == "M" else "M", year - 25)
+                    if spouse and self.marriages is not None:
+                        self.marriages.setdefault(ref, []).append((spouse, year - 2))
+                        self.marriages.setdefault(spouse, []).append((ref, year - 2))
                     father, mother = (ref, spouse) if sex == "M" else (spouse, ref)
                     family_name = surname if sex == "M" or spouse == 0 else None
                     count = rnd.randint(0, 3) + rnd.randint(0, 2)
@@ -315,23 +322,62 @@ END
 """
 
 
+def add_spouses(path, marriages, seed):
+    """Appends the spouse and marriage date fields to every line of `path`, from a random
+    sequence of its own so that the rest of each line stays as the ascii variant has it."""
+    rnd = random.Random(seed * 7919 + 17)
+    couple_dates = {}  # one date per couple, whichever of the two lines gives it
+    tmp = path + ".spouses"
+    with open(path, encoding="utf-8", newline="") as src, \
+            open(tmp, "w", encoding="utf-8", newline="") as out:
+        for line in src:
+            line = line.rstrip("\n")
+            ref = int(line.split(",", 1)[0])
+            married = marriages.get(ref, [])
+            spouses = ";".join(str(spouse) for spouse, _ in married)
+            dates = ""
+            if married and rnd.random() < 0.67:
+                texts = []
+                for spouse, year in married:
+                    couple = (min(ref, spouse), max(ref, spouse))
+                    if couple not in couple_dates:
+                        couple_dates[couple] = date_text(rnd, year)
+                    texts.append(couple_dates[couple])
+                dates = ";".join(texts)
+            out.write("%s,%s,%s\n" % (line, spouses, dates))
+    os.replace(tmp, path)
+
+
+SPOUSE_LINES = """\
+; 15 the spouses' numbers, 16 the marriage dates, one per spouse.
+SPOUSE=15
+EVENT=MARR,16
+"""
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--people", type=int, required=True)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--variant", choices=("ascii", "utf8"), default="ascii")
+    parser.add_argument("--variant", choices=("ascii", "utf8", "spouse"), default="ascii")
     parser.add_argument("--out", required=True, help="path without extension")
     args = parser.parse_args()
     if args.people < 1:
         parser.error("--people must be at least 1")
     gen = Generator(args.people, args.seed, args.variant == "utf8")
     gen.newline = "\r\n" if gen.utf8 else "\n"
+    if args.variant == "spouse":
+        gen.marriages = {}
     tmp = args.out + ".txt.part"
     with open(tmp, "w", encoding="utf-8", newline="") as out:
         gen.run(out)
+    descriptor = DESCRIPTOR
+    if gen.marriages is not None:
+        add_spouses(tmp, gen.marriages, args.seed)
+        descriptor = descriptor.replace("END\n", SPOUSE_LINES + "END\n")
     os.replace(tmp, args.out + ".txt")
     with open(args.out + ".DSC", "w", encoding="utf-8", newline="") as dsc:
-        dsc.write(DESCRIPTOR.replace("\n", gen.newline))
+        dsc.write(descriptor.replace("\n", gen.newline))
     return 0
 
 

@@ -22,5 +22,6 @@ constexpr int ERROR_INPUT_CHANGED = -9;  // the input file changed between the t
 constexpr int ERROR_NO_NAME = -10;       // a prompt met the end of the console input
 constexpr int ERROR_FILE_READ = -11;     // the input could not be read
 constexpr int ERROR_NO_REFERENCE = -12;  // the descriptor maps no reference number
-constexpr int ERROR_DESCRIPTOR = -20;    // the descriptor's delimiter cannot be used
+constexpr int ERROR_DESCRIPTOR = -20;    // the descriptor's delimiter cannot be used,
+                                         // or it has a family event and no SPOUSE
 constexpr int ERROR_NOTHING_CONVERTED = -21;  // no line of a non-empty input gave a person

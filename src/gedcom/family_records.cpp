@@ -12,6 +12,8 @@ const LineHead kSex(1, "SEX");
 const LineHead kHusband(1, "HUSB");
 const LineHead kWife(1, "WIFE");
 const LineHead kChild(1, "CHIL");
+const LineHead kDate(2, "DATE");
+const LineHead kPlace(2, "PLAC");
 
 // Where to look in the input for a person who gets a minimal record: the person's own line
 // when an abort came before it, else the line of a child of theirs.
@@ -65,5 +67,12 @@ void FormatFamilies(const FamilyGraph& graph, std::size_t first, std::size_t end
         if (family.getFather() != 0) out->WritePointerLine(kHusband, 'I', family.getFather());
         if (family.getMother() != 0) out->WritePointerLine(kWife, 'I', family.getMother());
         for (int child : family.Children()) out->WritePointerLine(kChild, 'I', child);
+        for (const FamilyEvent& event : graph.EventsOf(static_cast<int>(i))) {
+            out->WriteLine(1, graph.EventTag(event));
+            if (event.Date.Length() > 0) out->WriteLine(kDate, graph.EventText(event.Date), false);
+            if (event.Place.Length() > 0) {
+                out->WriteLine(kPlace, graph.EventText(event.Place), false);
+            }
+        }
     }
 }

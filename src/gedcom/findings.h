@@ -29,12 +29,28 @@ enum class FindingKind : std::uint8_t {
     MINIMAL_RECORD,       // RefN gets a minimal record: with Other 0 it has no line and is a
                           // parent of the person on record Record (0 for none); with Other 1
                           // its line, Record, was not reached before an abort
+    SPOUSE_NOT_NUMBER,    // Record (RefN) has a spouse text that is no usable number; Other
+                          // indexes the finding texts ("SPOUSE 21;x"); that link is left out
+    SPOUSE_NOT_ALLOWED,   // Record (RefN) names Other as spouse, who is the person (or a parent
+                          // or child of theirs); that link and its family events are left out
+    SPOUSE_ORDER,         // Record (RefN) and spouse Other are of one sex, or of unknown sexes:
+                          // the couple is written as the line gives it, RefN as husband
+    SPOUSE_WITHOUT_LINE,  // Record (RefN) names spouse Other, who has no line of their own
+    FAMILY_EVENT_WITHOUT_SPOUSE,  // Record (RefN) gives a family event but no usable spouse
+                                  // for it; Other indexes the finding texts ("MARR 1850");
+                                  // the event is left out
+    CONFLICTING_FAMILY_EVENT,     // Record (RefN) gives a family event of a couple with another
+                                  // date than an earlier line; Other indexes the finding texts
+                                  // ("MARR 1851, record 3: 1850"); both are written
 };
 
 // Kinds whose Other indexes the finding texts.
 constexpr bool FindingHasText(FindingKind kind) {
     return kind == FindingKind::IMPOSSIBLE_DATE || kind == FindingKind::UNMAPPED_SEX ||
-           kind == FindingKind::REFERENCE_WITH_TEXT || kind == FindingKind::PARENT_NOT_NUMBER;
+           kind == FindingKind::REFERENCE_WITH_TEXT || kind == FindingKind::PARENT_NOT_NUMBER ||
+           kind == FindingKind::SPOUSE_NOT_NUMBER ||
+           kind == FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE ||
+           kind == FindingKind::CONFLICTING_FAMILY_EVENT;
 }
 
 struct Finding {

@@ -133,7 +133,7 @@ private:
         int MinimalRecords = 0;
     } Tally;
 
-    FamilyLinkage Linkage{&Tally.Log.List};
+    FamilyLinkage Linkage{&Tally.Log, Settings.Dates};
     std::optional<FamilyGraph> Finished;
     std::optional<IndividualRecords> Records;
     const RecordLayout* RecordsFor = nullptr;

@@ -14,7 +14,8 @@ std::uint64_t CoupleKey(int mother, int father) {
 
 }  // namespace
 
-FamilyLinkage::FamilyLinkage(std::vector<Finding>* findings) : Findings(findings) {}
+FamilyLinkage::FamilyLinkage(FindingLog* findings, DateOrder dates)
+    : Findings(findings), Dates(dates) {}
 
 int FamilyLinkage::PersonFor(int RefN) {
     int next = static_cast<int>(G.People.size());
@@ -134,7 +135,7 @@ void FamilyLinkage::AddChild(int family, int pid) {
     if (p.ChildOf >= 0) {
         // Each line adds its own person once, so this is a guard: one FAMC per person keeps
         // every CHIL pointer answered.
-        Findings->push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
+        Findings->List.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
         return;
     }
     G.FamilyList[static_cast<std::size_t>(family)].addChild(p.RefN);
@@ -148,6 +149,7 @@ void FamilyLinkage::ReserveFor(std::size_t lines) {
     // (an estimate far above the truth, or a tight limit), the tables grow as the lines come,
     // and only memory the input really needs can fail the run.
     lines += lines / 8;
+    ExpectedLines = lines;
     try {
         G.People.reserve(lines);
         G.FamilyList.reserve(lines / 2);
@@ -159,6 +161,16 @@ void FamilyLinkage::ReserveFor(std::size_t lines) {
     }
     if (Warmer == nullptr) Warmer = std::make_unique<PageWarmer>();
     WarmAhead();
+}
+
+void FamilyLinkage::ReserveSpouses() {
+    try {
+        SpouseLinks.reserve(ExpectedLines);
+        PendingEvents.reserve(ExpectedLines / 2);
+        G.EventTexts.reserve(ExpectedLines * 6);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
 }
 
 void FamilyLinkage::WarmAhead() {
@@ -174,12 +186,12 @@ void FamilyLinkage::WarmAhead() {
 void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     int Child = line.RefN;
     if (Child == 0) {
-        Findings->push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
+        Findings->List.push_back(Finding{FindingKind::NO_REFERENCE, record, 0, 0});
         return;
     }
     int pid = PersonFor(Child);
     if (int first = G.People[static_cast<std::size_t>(pid)].FirstRecord; first != 0) {
-        Findings->push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child, first});
+        Findings->List.push_back(Finding{FindingKind::REPEATED_REFERENCE, record, Child, first});
         return;
     }
     const char sex = line.Sex;
@@ -189,12 +201,27 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (sex == 'M' || sex == 'F') p.Sex = sex;
         if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
+    // Marriages are linked once every line is read, when the sexes of both spouses are known.
+    if (line.Spouse != 0 && SpouseLinks.empty()) ReserveSpouses();
+    for (int i = 0, n = line.SpouseCount(); i < n; ++i) {
+        SpouseLinks.push_back(SpouseLink{record, pid, line.SpouseAt(i)});
+    }
+    if (line.More) {
+        for (const FamilyEventText& event : line.More->Events) {
+            auto slot = static_cast<std::size_t>(event.Slot);
+            if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
+            if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
+            FamilyEvent placed{
+                0, event.Slot, record, Child, AddEventText(event.Date), AddEventText(event.Place)};
+            PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), placed});
+        }
+    }
     int Mother = line.Mother;
     int Father = line.Father;
     if (Father == Child || Mother == Child) {
         // Nobody is their own parent: that link would make a loop in every family tree.
         int which = (Father == Child ? 1 : 0) | (Mother == Child ? 2 : 0);
-        Findings->push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
+        Findings->List.push_back(Finding{FindingKind::OWN_PARENT, record, Child, which});
         if (Father == Child) Father = 0;
         if (Mother == Child) Mother = 0;
     }
@@ -304,12 +331,218 @@ void FamilyLinkage::CheckParents() {
     for (int pid : SexAndRole) {
         const Person& p = G.People[static_cast<std::size_t>(pid)];
         FindingKind kind = p.Sex == 'F' ? FindingKind::FEMALE_FATHER : FindingKind::MALE_MOTHER;
-        Findings->push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
+        Findings->List.push_back(Finding{kind, p.FirstRecord, p.RefN, 0});
     }
     SexAndRole = std::vector<int>();
 }
 
+char FamilyLinkage::SexOf(int pid) const {
+    const Person& p = G.People[static_cast<std::size_t>(pid)];
+    if (p.Sex != 0) return p.Sex;
+    if (p.IsFather != p.IsMother) return p.IsFather ? 'M' : 'F';
+    return 0;
+}
+
+bool FamilyLinkage::IsParentOf(int parent, int child) const {
+    int family = G.People[static_cast<std::size_t>(child)].ChildOf;
+    if (family < 0) return false;
+    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
+    return pids.Mother == parent || pids.Father == parent;
+}
+
+void FamilyLinkage::LinkSpouses() {
+    for (const SpouseLink& link : SpouseLinks) LinkSpouse(link.Record, link.Pid, link.Spouse);
+}
+
+// A person's spouse families go in the order of the marriages where the person's line gives
+// them, before the families it does not name (in the order of their numbers).
+void FamilyLinkage::OrderSpouseFamilies() {
+    std::vector<int> ordered;
+    for (std::size_t i = 0; i < SpouseLinks.size();) {
+        const int pid = SpouseLinks[i].Pid;
+        std::size_t end = i;
+        while (end < SpouseLinks.size() && SpouseLinks[end].Pid == pid) ++end;
+        auto begin = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid)]);
+        auto stop = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid) + 1]);
+        if (stop - begin < 2) {  // most people: one family or none, nothing to order
+            i = end;
+            continue;
+        }
+        ordered.clear();
+        std::vector<bool> taken(stop - begin, false);
+        for (std::size_t k = i; k < end; ++k) {
+            int spid = G.PersonOf(SpouseLinks[k].Spouse);
+            for (std::size_t at = begin; at < stop; ++at) {
+                const FamilyGraph::Parents& pids =
+                    G.ParentPids[static_cast<std::size_t>(G.SpouseFamilies[at])];
+                if (taken[at - begin] || (pids.Mother != spid && pids.Father != spid)) continue;
+                taken[at - begin] = true;
+                ordered.push_back(G.SpouseFamilies[at]);
+                break;
+            }
+        }
+        for (std::size_t at = begin; at < stop; ++at) {
+            if (!taken[at - begin]) ordered.push_back(G.SpouseFamilies[at]);
+        }
+        for (std::size_t k = 0; k < ordered.size(); ++k) G.SpouseFamilies[begin + k] = ordered[k];
+        i = end;
+    }
+    SpouseLinks = BigVector<SpouseLink>();
+}
+
+// The couple's family is the one that holds exactly that couple already (from their children,
+// or from the other spouse's line), else a placeholder of either with no child, else a new one.
+void FamilyLinkage::LinkSpouse(int record, int pid, int spouse) {
+    const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
+    int spid = PersonFor(spouse);
+    if (spid == pid || IsParentOf(spid, pid) || IsParentOf(pid, spid)) {
+        Findings->List.push_back(Finding{FindingKind::SPOUSE_NOT_ALLOWED, record, refN, spouse});
+        return;
+    }
+    if (G.People[static_cast<std::size_t>(spid)].FirstRecord == 0) {
+        Findings->List.push_back(Finding{FindingKind::SPOUSE_WITHOUT_LINE, record, refN, spouse});
+    }
+    // The husband is the man of the two; a couple of one sex, or of unknown sexes, is taken in
+    // the order of the line.
+    const char own = SexOf(pid), other = SexOf(spid);
+    bool ownIsHusband = true, ordered = false;
+    if (own == 'M' && other != 'M') {
+        ownIsHusband = true;
+    } else if (own == 'F' && other != 'F') {
+        ownIsHusband = false;
+    } else if (own == 0 && (other == 'M' || other == 'F')) {
+        ownIsHusband = other == 'F';
+    } else {
+        ordered = true;
+    }
+    int husband = ownIsHusband ? pid : spid, wife = ownIsHusband ? spid : pid;
+    int husbandN = G.People[static_cast<std::size_t>(husband)].RefN;
+    int wifeN = G.People[static_cast<std::size_t>(wife)].RefN;
+    // Both spouses' lines naming each other make one family, whichever way round it stands.
+    if (FindCouple(wifeN, husbandN, husband) >= 0 || FindCouple(husbandN, wifeN, wife) >= 0) {
+        return;
+    }
+    if (ordered) Findings->List.push_back(Finding{FindingKind::SPOUSE_ORDER, record, refN, spouse});
+    FamilyOfCouple(wifeN, husbandN);
+}
+
+EventTextRef FamilyLinkage::AddEventText(std::string_view text) {
+    EventTextRef ref{(static_cast<std::uint64_t>(G.EventTexts.size()) << 24) |
+                     static_cast<std::uint64_t>(text.size() & 0xFFFFFF)};
+    G.EventTexts.append(text.substr(0, 0xFFFFFF));
+    return ref;
+}
+
+void FamilyLinkage::ConvertEventDate(FamilyEvent* event) {
+    if (Dates == DateOrder::AS_WRITTEN || event->Date.Length() == 0) return;
+    std::string converted;
+    switch (ConvertDate(G.EventText(event->Date), Dates, &converted)) {
+        case DateForm::CONVERTED:
+            event->Date = AddEventText(converted);
+            break;
+        case DateForm::IMPOSSIBLE:
+            Findings->Texts.push_back(std::string(G.EventTag(*event)) + " " +
+                                      std::string(G.EventText(event->Date)));
+            Findings->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, event->Record,
+                                             event->RefN,
+                                             static_cast<int>(Findings->Texts.size() - 1)});
+            break;
+        case DateForm::KEPT:
+            break;
+    }
+}
+
+// An event finds its family through the spouses: one whose spouse link was left out has none,
+// and goes with it. The events are put in the order of their families in one counting pass.
+void FamilyLinkage::PlaceFamilyEvents() {
+    if (PendingEvents.empty()) return;
+    const std::size_t families = G.FamilyList.size();
+    G.EventStart.assign(families + 1, 0);
+    std::size_t placed = 0;
+    for (PendingEvent& pending : PendingEvents) {
+        pending.Event.Family = -1;
+        int spid = G.PersonOf(pending.Spouse);
+        if (spid < 0 || spid == pending.Pid) continue;
+        for (int f : G.SpouseFamiliesOf(pending.Pid)) {
+            const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
+            if ((pids.Mother == pending.Pid && pids.Father == spid) ||
+                (pids.Father == pending.Pid && pids.Mother == spid)) {
+                pending.Event.Family = f;
+                break;
+            }
+        }
+        if (pending.Event.Family < 0) continue;
+        ConvertEventDate(&pending.Event);
+        ++G.EventStart[static_cast<std::size_t>(pending.Event.Family) + 1];
+        ++placed;
+    }
+    for (std::size_t f = 1; f <= families; ++f) G.EventStart[f] += G.EventStart[f - 1];
+    G.Events.resize(placed);
+    {
+        std::vector<int> next(G.EventStart.begin(), G.EventStart.end() - 1);
+        for (const PendingEvent& pending : PendingEvents) {
+            if (pending.Event.Family < 0) continue;
+            auto& at = next[static_cast<std::size_t>(pending.Event.Family)];
+            G.Events[static_cast<std::size_t>(at++)] = pending.Event;
+        }
+    }
+    PendingEvents = BigVector<PendingEvent>();
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < families; ++f) {
+        auto first = static_cast<std::size_t>(G.EventStart[f]);
+        auto end = static_cast<std::size_t>(G.EventStart[f + 1]);
+        G.EventStart[f] = static_cast<int>(kept);
+        KeepFamilyEvents(first, end, &kept);
+    }
+    G.EventStart[families] = static_cast<int>(kept);
+    G.Events.resize(kept);
+}
+
+// An event given on both lines of a couple is written once; one that differs in its date or
+// place is written as well, and reported.
+void FamilyLinkage::KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept) {
+    if (first == end) return;
+    std::stable_sort(G.Events.begin() + static_cast<std::ptrdiff_t>(first),
+                     G.Events.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const FamilyEvent& a, const FamilyEvent& b) { return a.Slot < b.Slot; });
+    auto agree = [this](EventTextRef a, EventTextRef b) {
+        return a.Length() == 0 || b.Length() == 0 || G.EventText(a) == G.EventText(b);
+    };
+    auto shown = [this](const FamilyEvent& e) {
+        std::string date(G.EventText(e.Date)), place(G.EventText(e.Place));
+        return date.empty() ? place : place.empty() ? date : date + ", " + place;
+    };
+    // Kept events go to the front of the family's range, which is never behind the next one
+    // read.
+    std::size_t out = *kept, slotStart = *kept;
+    for (std::size_t i = first; i < end; ++i) {
+        const FamilyEvent event = G.Events[i];
+        if (slotStart < out && G.Events[slotStart].Slot != event.Slot) slotStart = out;
+        bool same = false;
+        for (std::size_t k = slotStart; k < out && !same; ++k) {
+            FamilyEvent& earlier = G.Events[k];
+            if (!agree(earlier.Date, event.Date) || !agree(earlier.Place, event.Place)) continue;
+            if (earlier.Date.Length() == 0) earlier.Date = event.Date;
+            if (earlier.Place.Length() == 0) earlier.Place = event.Place;
+            same = true;
+        }
+        if (same) continue;
+        if (slotStart < out) {
+            const FamilyEvent& earlier = G.Events[slotStart];
+            Findings->Texts.push_back(std::string(G.EventTag(event)) + " " + shown(event) +
+                                      " (record " + std::to_string(earlier.Record) + ": " +
+                                      shown(earlier) + ")");
+            Findings->List.push_back(Finding{FindingKind::CONFLICTING_FAMILY_EVENT, event.Record,
+                                             event.RefN,
+                                             static_cast<int>(Findings->Texts.size() - 1)});
+        }
+        G.Events[out++] = event;
+    }
+    *kept = out;
+}
+
 FamilyGraph FamilyLinkage::Finish() {
+    LinkSpouses();
     Warmer.reset();
     CoupleIndex.Clear();
     NextPending.clear();
@@ -328,6 +561,8 @@ FamilyGraph FamilyLinkage::Finish() {
         G.SpouseFamilies[static_cast<std::size_t>(next++)] = family;
     });
     G.SpouseStart.pop_back();
+    OrderSpouseFamilies();
+    PlaceFamilyEvents();
     return std::move(G);
 }
 
@@ -338,6 +573,13 @@ std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
     auto begin = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid)]);
     auto end = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid) + 1]);
     return std::span<const int>(SpouseFamilies.data() + begin, end - begin);
+}
+
+std::span<const FamilyEvent> FamilyGraph::EventsOf(int family) const {
+    if (EventStart.empty()) return {};
+    auto begin = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family)]);
+    auto end = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family) + 1]);
+    return std::span<const FamilyEvent>(Events.data() + begin, end - begin);
 }
 
 const FAMILY* FamilyGraph::FindFamily(int Individual) const {

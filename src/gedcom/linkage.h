@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/big_table.h"
 #include "engine/int_map.h"
 #include "engine/page_warmer.h"
 #include "engine/ref_map.h"
+#include "gedcom/dates.h"
 #include "gedcom/family.h"
 #include "gedcom/findings.h"
 #include "input/link_input.h"
@@ -28,6 +31,24 @@ struct Person {
     int Couple = -1;  // pass one: the first family with a mother that has the person as father
     bool IsFather = false, IsMother = false;
     char Sex = 0;  // 'M' or 'F' when the person's own sex text says so
+};
+
+// A text in the graph's table of family event texts: where it starts (40 bits) and its length
+// (24 bits; a text is part of a line, which holds at most 1 MiB).
+struct EventTextRef {
+    std::uint64_t Bits = 0;
+    std::size_t At() const { return static_cast<std::size_t>(Bits >> 24); }
+    std::size_t Length() const { return static_cast<std::size_t>(Bits & 0xFFFFFF); }
+};
+
+// A family event of a finished family, as the line of a spouse gave it (its date in GEDCOM
+// form where --dates made one).
+struct FamilyEvent {
+    int Family = 0;  // index of the family
+    int Slot = 0;    // the layout's family event slot: the events of a family go in this order
+    int Record = 0;  // the line that gave it
+    int RefN = 0;    // the person of that line
+    EventTextRef Date, Place;
 };
 
 // People and families; once finished, also each person's families as a parent. People are
@@ -49,6 +70,15 @@ public:
     std::span<const int> SpouseFamiliesOf(int pid) const;
     // The family in which `Individual` is a child, or null.
     const FAMILY* FindFamily(int Individual) const;
+    // The family events of family `family` (finished graph only), in the order to write them,
+    // and their texts.
+    std::span<const FamilyEvent> EventsOf(int family) const;
+    std::string_view EventTag(const FamilyEvent& event) const {
+        return EventTags[static_cast<std::size_t>(event.Slot)];
+    }
+    std::string_view EventText(EventTextRef text) const {
+        return std::string_view(EventTexts).substr(text.At(), text.Length());
+    }
 
 private:
     friend class FamilyLinkage;
@@ -62,12 +92,17 @@ private:
     RefMap PersonIndex;
     BigVector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
     BigVector<int> SpouseFamilies;
+    std::vector<FamilyEvent> Events;  // by family, then slot, then record
+    std::vector<int> EventStart;      // per family and one more: where its events start; or empty
+    std::string EventTexts;
+    std::vector<std::string> EventTags;  // per slot
 };
 
 class FamilyLinkage {
 public:
-    // Findings of the linkage go to *findings.
-    explicit FamilyLinkage(std::vector<Finding>* findings);
+    // Findings of the linkage go to *findings; numeric dates of family events are read in
+    // `dates` order.
+    explicit FamilyLinkage(FindingLog* findings, DateOrder dates = DateOrder::AS_WRITTEN);
 
     // Takes the person of record `record` into the family list.
     void LinkPerson(int record, const LinkInput& line);
@@ -108,8 +143,43 @@ private:
     // A person whose sex text and parent role disagree, as soon as both are known.
     void NoteSexAndRole(int pid);
     void CheckParents();
+    // Makes the couple of each spouse link the parents of one family, in the order of the
+    // links; before the placeholder families are dropped.
+    void LinkSpouses();
+    void LinkSpouse(int record, int pid, int spouse);
+    void OrderSpouseFamilies();
+    // 'M' or 'F' as the person's sex text, or else their one parent role, says; 0 for neither.
+    char SexOf(int pid) const;
+    // True when `parent` is a parent of person `child`.
+    bool IsParentOf(int parent, int child) const;
+    // Puts the family events into the finished families, once each family's spouses are known.
+    void PlaceFamilyEvents();
+    // Puts the family's events, from `first` to `end` of G.Events, in slot order and each event
+    // once, from `*kept` on; *kept moves on past them.
+    void KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept);
+    EventTextRef AddEventText(std::string_view text);
+    // The date of `event` in GEDCOM form, where --dates asks for it.
+    void ConvertEventDate(FamilyEvent* event);
 
-    std::vector<Finding>* Findings;
+    struct SpouseLink {
+        int Record;
+        int Pid;
+        int Spouse;  // the reference number the line names
+    };
+    struct PendingEvent {
+        int Pid;
+        int Spouse;  // the reference number the line names
+        FamilyEvent Event;
+    };
+
+    FindingLog* Findings;
+    DateOrder Dates;
+    // Sized for the lines ReserveFor expects once the first line with a spouse comes.
+    void ReserveSpouses();
+
+    BigVector<SpouseLink> SpouseLinks;
+    BigVector<PendingEvent> PendingEvents;
+    std::size_t ExpectedLines = 0;
     FamilyGraph G;
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list

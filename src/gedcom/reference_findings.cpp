@@ -20,6 +20,25 @@ void NoteParent(const char* role, const char* text, int record, int refN, Findin
          record, refN, std::string(role) + " " + text);
 }
 
+// The line's family events as the finding text: each tag with its date and place fields.
+std::string LoneEventsText(const RecordLayout& layout, const LineFields& line) {
+    std::string text;
+    for (int slot = 0, n = layout.getFamilyEventCount(); slot < n; ++slot) {
+        const Event& event = layout.getFamilyEventSlot(slot);
+        std::string one(line.Text(event.Date));
+        for (int inx : event.Place) {
+            std::string_view part = line.Text(inx);
+            if (part.empty()) continue;
+            if (!one.empty()) one += ", ";
+            one += part;
+        }
+        if (one.empty()) continue;
+        if (!text.empty()) text += "; ";
+        text += event.Label + " " + one;
+    }
+    return text;
+}
+
 }  // namespace
 
 void NoteReferenceTexts(const RecordLayout& layout, const LineFields& line, const LinkInput& in,
@@ -33,5 +52,21 @@ void NoteReferenceTexts(const RecordLayout& layout, const LineFields& line, cons
     }
     if (in.Odd & kOddMother) {
         NoteParent("MOTHER", line.FieldAt(layout.getMotherInx()), record, in.RefN, log);
+    }
+    if (in.Odd & kOddSpouse) {
+        // One finding for the field, however many of its texts are odd.
+        std::string_view field = line.Text(layout.getSpouseInx());
+        FindingKind kind = FindingKind::REFERENCE_WITH_TEXT;
+        std::string_view text;
+        for (std::size_t pos = 0; NextSpouseText(field, &pos, &text);) {
+            if (ReadReferenceText(std::string(text).c_str()).How == ReferenceText::NOT_NUMBER) {
+                kind = FindingKind::SPOUSE_NOT_NUMBER;
+            }
+        }
+        Note(log, kind, record, in.RefN, "SPOUSE " + std::string(field));
+    }
+    if (in.Odd & kOddLoneEvent) {
+        Note(log, FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE, record, in.RefN,
+             LoneEventsText(layout, line));
     }
 }

@@ -55,7 +55,7 @@ public:
     int EndOfSecondPass(bool asBefore) const;
 
     // Reads the descriptor (see descriptor.cpp). SUCCESS, ERROR_FILE_READ or ERROR_DESCRIPTOR
-    // (a delimiter that cannot be used).
+    // (a delimiter that cannot be used, a family event without a SPOUSE field).
     int ReadDescriptorFile();
     // The layout the descriptor sets up; the keyword handlers fill it in.
     const RecordLayout& getLayout() const { return Layout; }
@@ -66,6 +66,12 @@ public:
     // Keeps what Keyword_Del found wrong with its value (a DelimiterValue::Problem), for
     // CheckDelimiter once the whole layout is known.
     void NoteDelimiter(int trouble, const char* value);
+    // Keeps the line of the first family event and whether a SPOUSE line came, for
+    // CheckFamilyEvents once the whole layout is known.
+    void NoteFamilyEvent() {
+        if (FamilyEventLine == 0) FamilyEventLine = DescriptorLine;
+    }
+    void NoteSpouseLine() { SawSpouseLine = true; }
     // Prints a descriptor note: "....", the descriptor's name and line, then the text.
     void DescriptorNote(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -126,6 +132,7 @@ private:
     // The descriptor to read the record descriptor through: dFd, or its decoded text.
     int DescriptorText();
     int CheckDelimiter();
+    int CheckFamilyEvents();
 
     Console* Con;
     InputSettings Settings;
@@ -141,6 +148,8 @@ private:
     int DelimiterTrouble = 0;
     int DelimiterLine = 0;
     std::string DelimiterText;
+    int FamilyEventLine = 0;
+    bool SawSpouseLine = false;
     int Pass = 1;
     int PassOneRecords = 0;
     std::uint64_t PassOneBytes = 0;

@@ -26,8 +26,11 @@ const char* DescriptorHelpText() {
            "  SEX=n,TEXT=M|F|U,...  the sex, with texts of the file mapped to M, F or U\n"
            "  OCCU=n                the occupation\n"
            "  FATHER=n, MOTHER=n    the reference numbers of the parents\n"
+           "  SPOUSE=n              the reference numbers of the spouses, in the order of the\n"
+           "                        marriages, separated by blanks, ';' or '/'\n"
            "  EVENT=TAG,d,p,...     an event of a person such as BIRT: its date field, then its\n"
-           "                        place fields; another label is written as EVEN with TYPE\n"
+           "                        place fields; another label is written as EVEN with TYPE;\n"
+           "                        MARR, DIV, ENGA, ... go to the family with the first spouse\n"
            "  SUBMTR=first,...      the submitter: first, middle, last name, address 1, 2, city,\n"
            "                        state, postal code, telephone\n"
            "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
@@ -35,10 +38,10 @@ const char* DescriptorHelpText() {
 }
 
 const KeyWord KeyWords[] = {
-    {"DEL", 1, Keyword_Del},       {"REFN", 2, Keyword_RefN},     {"NAME", 3, Keyword_Name},
-    {"FATHER", 4, Keyword_Father}, {"MOTHER", 5, Keyword_Mother}, {"EVENT", 6, Keyword_Event},
-    {"SUBMTR", 7, Keyword_Submtr}, {"SEX", 8, Keyword_Sex},       {"OCCU", 9, Keyword_Occu},
-    {"END", 10, Keyword_End},      {nullptr, 0, nullptr},
+    {"DEL", 1, Keyword_Del},       {"REFN", 2, Keyword_RefN},      {"NAME", 3, Keyword_Name},
+    {"FATHER", 4, Keyword_Father}, {"MOTHER", 5, Keyword_Mother},  {"EVENT", 6, Keyword_Event},
+    {"SUBMTR", 7, Keyword_Submtr}, {"SEX", 8, Keyword_Sex},        {"OCCU", 9, Keyword_Occu},
+    {"END", 10, Keyword_End},      {"SPOUSE", 11, Keyword_Spouse}, {nullptr, 0, nullptr},
 };
 
 void ASCII_FILE::DescriptorNote(const char* format, ...) {
@@ -193,7 +196,20 @@ int ASCII_FILE::ReadDescriptorFile() {
             StorePassThrough(keyword, value);
         }
     }
-    return CheckDelimiter();
+    int status = CheckDelimiter();
+    return status == SUCCESS ? CheckFamilyEvents() : status;
+}
+
+// A family event needs the family of the person and a spouse: without a SPOUSE field no line
+// can name one, and every such event would be lost.
+int ASCII_FILE::CheckFamilyEvents() {
+    if (FamilyEventLine == 0 || SawSpouseLine) return SUCCESS;
+    Con->Printf(
+        "\n*** ASCII Record Descriptor file %s line %d: EVENT %s is an event of a family, "
+        "and the descriptor has no SPOUSE field; a marriage needs the spouse's reference "
+        "number (SPOUSE=n)\n",
+        dFileName.c_str(), FamilyEventLine, Layout.getFamilyEventSlot(0).Label.c_str());
+    return ERROR_DESCRIPTOR;
 }
 
 void ASCII_FILE::NoteDelimiter(int trouble, const char* value) {
@@ -252,6 +268,11 @@ BOOL Keyword_Father(ASCII_FILE* AsciiFile, char* pStr) {
 
 BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr) {
     return SingleField(AsciiFile, pStr, "MOTHER", &RecordLayout::setMotherInx);
+}
+
+BOOL Keyword_Spouse(ASCII_FILE* AsciiFile, char* pStr) {
+    AsciiFile->NoteSpouseLine();
+    return SingleField(AsciiFile, pStr, "SPOUSE", &RecordLayout::setSpouseInx);
 }
 
 // The mapping after the SEX line's field number: "w=F,m=M,?=U", each text and the sex it
@@ -339,7 +360,8 @@ BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr) {
 }
 
 // An event of a person under its tag (in upper case), a user tag as written; a label that is
-// neither is written as EVEN with the label as its TYPE. Family events are refused.
+// neither is written as EVEN with the label as its TYPE. A family event (in upper case) goes
+// to the family of the person and their first spouse.
 static BOOL StoreEvent(ASCII_FILE* AsciiFile, std::string label, int dateInx,
                        const std::vector<int>& placeInx) {
     RecordLayout& layout = AsciiFile->getLayout();
@@ -351,15 +373,15 @@ static BOOL StoreEvent(ASCII_FILE* AsciiFile, std::string label, int dateInx,
     }
     switch (ClassifyTag(label)) {
         case TagKind::INDIVIDUAL_EVENT:
+        case TagKind::FAMILY_EVENT:
             for (char& c : label)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            layout.setEventInx(label.c_str(), dateInx, placeInx);
-            return FALSE;
-        case TagKind::FAMILY_EVENT:
-            AsciiFile->DescriptorNote(
-                "EVENT %s is an event of a family, which the individual records cannot carry; "
-                "the line is ignored",
-                label.c_str());
+            if (ClassifyTag(label) == TagKind::INDIVIDUAL_EVENT) {
+                layout.setEventInx(label.c_str(), dateInx, placeInx);
+            } else {
+                AsciiFile->NoteFamilyEvent();
+                layout.setFamilyEventInx(label.c_str(), dateInx, placeInx);
+            }
             return FALSE;
         default:
             break;

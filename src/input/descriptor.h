@@ -68,6 +68,9 @@ public:
     void setFatherInx(int index) { Inx_Father = index; }
     int getMotherInx() const { return Inx_Mother; }
     void setMotherInx(int index) { Inx_Mother = index; }
+    // The field of the spouses' reference numbers (several separated by blanks, ';' or '/').
+    int getSpouseInx() const { return Inx_Spouse; }
+    void setSpouseInx(int index) { Inx_Spouse = index; }
     const NAME_INDEX& getNameIndex() const { return Inx_Name; }
     void setNameInx(int First, int Middle, int Last, int Format) {
         Inx_Name = NAME_INDEX{First, Last, Middle, Format};
@@ -79,6 +82,15 @@ public:
     void setEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx,
                      const std::string& Type = std::string()) {
         Inx_Event.push_back(Event{EventName, Type, DateInx, PlaceInx});
+    }
+    // Events of the family of a person and a spouse (MARR, DIV, ...), apart from the person's
+    // own: they are written in the family records.
+    int getFamilyEventCount() const { return static_cast<int>(Inx_FamilyEvent.size()); }
+    const Event& getFamilyEventSlot(int index) const {
+        return Inx_FamilyEvent[static_cast<std::size_t>(index)];
+    }
+    void setFamilyEventInx(const char* EventName, int DateInx, const std::vector<int>& PlaceInx) {
+        Inx_FamilyEvent.push_back(Event{EventName, std::string(), DateInx, PlaceInx});
     }
     int getGedcomCount() const { return static_cast<int>(Inx_GEDCOM.size()); }
     const GEDCOM& getGedcomSlot(int index) const {
@@ -104,11 +116,13 @@ private:
     int Inx_Mother = -1;
     int Inx_Father = -1;
     int Inx_Occupation = -1;
+    int Inx_Spouse = -1;
     NAME_INDEX Inx_Name;
     SUBMITTER Submitter;
     SexMapping SexMap;
     std::string SexLine;
     std::vector<Event> Inx_Event;
+    std::vector<Event> Inx_FamilyEvent;
     std::vector<GEDCOM> Inx_GEDCOM;
 };
 
@@ -130,6 +144,7 @@ BOOL Keyword_RefN(ASCII_FILE* AsciiFile, char* pStr);
 BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr);
 BOOL Keyword_Father(ASCII_FILE* AsciiFile, char* pStr);
 BOOL Keyword_Mother(ASCII_FILE* AsciiFile, char* pStr);
+BOOL Keyword_Spouse(ASCII_FILE* AsciiFile, char* pStr);
 BOOL Keyword_Event(ASCII_FILE* AsciiFile, char* pStr);
 BOOL Keyword_Submtr(ASCII_FILE* AsciiFile, char* pStr);
 BOOL Keyword_Sex(ASCII_FILE* AsciiFile, char* pStr);

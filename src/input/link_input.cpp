@@ -4,6 +4,124 @@
 #include "input/descriptor.h"
 #include "input/line_fields.h"
 
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// How the values of a field are cut into one per spouse: at the separator the spouse field
+// uses (';' or '/' where it has one, runs of blanks otherwise).
+struct SpouseCut {
+    char Separator = ' ';
+    std::size_t Count = 1;  // the spouse field's texts
+
+    // The next piece of `text` from *pos on; false past the end.
+    bool Next(std::string_view text, std::size_t* pos, std::string_view* piece) const {
+        if (Separator == ' ') return NextSpouseText(text, pos, piece, " \t");
+        if (*pos > text.size()) return false;
+        std::size_t end = text.find(Separator, *pos);
+        if (end == std::string_view::npos) end = text.size();
+        *piece = Trimmed(text.substr(*pos, end - *pos));
+        *pos = end + 1;
+        return true;
+    }
+    // Piece `k` of `text` when it holds exactly Count pieces, else the whole text for k 0 and
+    // nothing for the others.
+    std::string_view PieceAt(std::string_view text, std::size_t k) const {
+        if (Count > 1) {
+            std::string_view piece, wanted;
+            std::size_t pos = 0, n = 0;
+            while (Next(text, &pos, &piece)) {
+                if (n++ == k) wanted = piece;
+            }
+            if (n == Count) return wanted;
+        }
+        return k == 0 ? text : std::string_view();
+    }
+};
+
+// The family events of the line, each for the spouse the spouse field's order gives it.
+// `usable[k]` is the index among the usable spouses of the field's text k, -1 for a text that
+// is no number.
+void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, const SpouseCut& cut,
+                      const std::vector<int>& usable, LinkInput* in) {
+    for (int slot = 0, n = layout.getFamilyEventCount(); slot < n; ++slot) {
+        const Event& event = layout.getFamilyEventSlot(slot);
+        for (std::size_t k = 0; k < cut.Count; ++k) {
+            FamilyEventText text;
+            std::string_view date = cut.PieceAt(line.Text(event.Date), k);
+            for (int inx : event.Place) {
+                std::string_view part = cut.PieceAt(line.Text(inx), k);
+                if (part.empty()) continue;
+                if (!text.Place.empty()) text.Place += ", ";
+                text.Place += part;
+            }
+            if (date.empty() && text.Place.empty()) continue;
+            text.Spouse = usable[k];
+            if (text.Spouse < 0) {
+                in->Odd |= kOddLoneEvent;
+                continue;
+            }
+            text.Slot = slot;
+            text.Tag = event.Label;
+            text.Date = date;
+            if (!in->More) in->More = std::make_unique<MarriageInput>();
+            in->More->Events.push_back(std::move(text));
+        }
+    }
+}
+
+void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
+    std::string_view field = line.Text(layout.getSpouseInx());
+    // Per text of the field; kept for the thread, so that a line allocates nothing for it.
+    thread_local std::vector<int> usable;
+    usable.clear();
+    int count = 0;
+    std::string_view text;
+    for (std::size_t pos = 0; NextSpouseText(field, &pos, &text);) {
+        ReferenceText read = ReadReferenceText(std::string(text).c_str());
+        if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
+            in->Odd |= kOddSpouse;
+        }
+        if (read.Number == 0) {
+            usable.push_back(-1);
+            continue;
+        }
+        usable.push_back(count++);
+        if (in->Spouse == 0) {
+            in->Spouse = read.Number;
+        } else {
+            if (!in->More) in->More = std::make_unique<MarriageInput>();
+            in->More->MoreSpouses.push_back(read.Number);
+        }
+    }
+    if (layout.getFamilyEventCount() == 0) return;
+    if (usable.empty()) usable.push_back(-1);  // an empty field: the events have no family
+    SpouseCut cut;
+    cut.Count = usable.size();
+    cut.Separator = field.find(';') != std::string_view::npos   ? ';'
+                    : field.find('/') != std::string_view::npos ? '/'
+                                                                : ' ';
+    ReadFamilyEvents(layout, line, cut, usable, in);
+}
+
+}  // namespace
+
+bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* text,
+                    std::string_view separators) {
+    std::size_t i = *pos;
+    while (i < field.size() && separators.find(field[i]) != std::string_view::npos) ++i;
+    std::size_t start = i;
+    while (i < field.size() && separators.find(field[i]) == std::string_view::npos) ++i;
+    *pos = i;
+    if (i == start) return false;
+    *text = field.substr(start, i - start);
+    return true;
+}
+
 LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     LinkInput in;
     ReferenceText own = ReadReferenceText(line.FieldAt(layout.getRefnInx()));
@@ -20,5 +138,6 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     };
     if (odd(father)) in.Odd |= kOddFather;
     if (odd(mother)) in.Odd |= kOddMother;
+    if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in);
     return in;
 }

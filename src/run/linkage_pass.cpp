@@ -83,7 +83,7 @@ bool LinkagePass::AddRecord(Worker& w, ChunkResult& out) {
             w.MostFields = std::max(w.MostFields, reader.Fields().FieldsOnLine());
         if (!w.SawQuote && !Ascii->getCsv()) w.SawQuote = reader.Fields().HasQuotedField();
     }
-    out.Records.push_back(rec);
+    out.Records.push_back(std::move(rec));
     return true;
 }
 

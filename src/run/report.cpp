@@ -39,6 +39,18 @@ const char* Title(FindingKind kind) {
             return "Not a real date, kept as written";
         case FindingKind::MINIMAL_RECORD:
             return "No line of its own, minimal record written";
+        case FindingKind::SPOUSE_NOT_NUMBER:
+            return "Spouse text is no usable number, link left out";
+        case FindingKind::SPOUSE_NOT_ALLOWED:
+            return "Spouse is the person, a parent or a child, link left out";
+        case FindingKind::SPOUSE_ORDER:
+            return "Spouses of one sex or of unknown sex, written in the order of the line";
+        case FindingKind::SPOUSE_WITHOUT_LINE:
+            return "Spouse without a line of its own";
+        case FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE:
+            return "Family event without a usable spouse number, left out";
+        case FindingKind::CONFLICTING_FAMILY_EVENT:
+            return "Family event that differs from the spouse's line, both written";
     }
     return "";
 }
@@ -168,6 +180,15 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::IMPOSSIBLE_DATE:
             return StringPrintf("record %d: number %d, %s", f.Record, f.RefN,
                                 VisibleText(TextOf(f)).c_str());
+        case FindingKind::SPOUSE_NOT_NUMBER:
+        case FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE:
+        case FindingKind::CONFLICTING_FAMILY_EVENT:
+            return StringPrintf("record %d: number %d, %s", f.Record, f.RefN,
+                                VisibleText(TextOf(f)).c_str());
+        case FindingKind::SPOUSE_NOT_ALLOWED:
+        case FindingKind::SPOUSE_ORDER:
+        case FindingKind::SPOUSE_WITHOUT_LINE:
+            return StringPrintf("record %d: number %d, spouse %d", f.Record, f.RefN, f.Other);
         case FindingKind::MINIMAL_RECORD:
             if (f.Other == 1) {
                 return StringPrintf("number %d: its line, record %d, was not reached", f.RefN,

@@ -40,6 +40,11 @@ std::string QualityReport::CsvText() const {
             text = split.Text;
         } else if (f.Kind == FindingKind::OWN_PARENT) {
             field = OwnParentField(f.Other);
+        } else if (f.Kind == FindingKind::SPOUSE_NOT_ALLOWED ||
+                   f.Kind == FindingKind::SPOUSE_ORDER ||
+                   f.Kind == FindingKind::SPOUSE_WITHOUT_LINE) {
+            field = "SPOUSE";
+            text = std::to_string(f.Other);
         } else if (f.Kind != FindingKind::NO_REFERENCE && f.Kind != FindingKind::NO_FIELDS) {
             text = Detail(f);
         }

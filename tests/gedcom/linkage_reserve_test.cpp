@@ -14,7 +14,7 @@ TEST(LinkageReserve, AnEstimateBeyondMemoryIsLeftOut) {
     for (std::size_t lines :
          {std::numeric_limits<std::size_t>::max() / 16, std::size_t{1} << 40, std::size_t{0}}) {
         SCOPED_TRACE(lines);
-        std::vector<Finding> findings;
+        FindingLog findings;
         FamilyLinkage linkage(&findings);
         EXPECT_NO_THROW(linkage.ReserveFor(lines));
         for (int k = 1; k <= 5000; ++k) {

@@ -120,12 +120,14 @@ TEST_F(DescriptorTest, SingleFieldNumbers) {
 }
 
 TEST_F(DescriptorTest, EachSingleFieldKeywordSetsItsOwnIndexAndTheLastLineCounts) {
-    const ASCII_FILE& f = Load("REFN=9\nSEX=2\nOCCU=3\nFATHER=4\nMOTHER=5\nREFN=1\nSEX=6\nEND\n");
+    const ASCII_FILE& f =
+        Load("REFN=9\nSEX=2\nOCCU=3\nFATHER=4\nMOTHER=5\nSPOUSE=7\nREFN=1\nSEX=6\nEND\n");
     EXPECT_EQ(f.getLayout().getRefnInx(), 0);
     EXPECT_EQ(f.getLayout().getSexInx(), 5);
     EXPECT_EQ(f.getLayout().getOccupationInx(), 2);
     EXPECT_EQ(f.getLayout().getFatherInx(), 3);
     EXPECT_EQ(f.getLayout().getMotherInx(), 4);
+    EXPECT_EQ(f.getLayout().getSpouseInx(), 6);
     EXPECT_EQ(f.getLayout().getMaxIndex(), 8);  // the largest index seen, although REFN moved on
 }
 
@@ -253,20 +255,6 @@ TEST_F(DescriptorTest, EventLinesThatNeedANote) {
          {},
          "EVENT tag \"_MI LT\" is not a valid GEDCOM tag (1 to 31 letters, digits or _); it is "
          "written as it stands"},
-        {"EVENT=MARR,2",
-         {},
-         "",
-         0,
-         {},
-         "EVENT MARR is an event of a family, which the individual records cannot carry; the "
-         "line is ignored"},
-        {"EVENT=div,2",
-         {},
-         "",
-         0,
-         {},
-         "EVENT div is an event of a family, which the individual records cannot carry; the "
-         "line is ignored"},
         {"EVENT=" + kTooLong + ",2",
          {},
          "",
@@ -307,6 +295,47 @@ TEST_F(DescriptorTest, EventLinesThatNeedANote) {
         }
         EXPECT_EQ(Tags(f), c.tags);
         EXPECT_EQ(Transcript(), c.note.empty() ? "" : Note(2, c.note));
+    }
+}
+
+// Family events go to the family records, apart from the person's events; they need a SPOUSE
+// field, before or after them, or the descriptor is refused at the first of them.
+TEST(FamilyEventsDescriptor, NeedASpouseFieldAndKeepTheirOwnSlots) {
+    struct Case {
+        const char* descriptor;
+        int error;
+        std::vector<std::string> familyEvents;  // tags, in order
+        std::string message;                    // after the descriptor's name, or none
+    } cases[] = {
+        {"DEL=,\nREFN=1\nSPOUSE=5\nEVENT=MARR,6,7\nEVENT=div,8\nEVENT=BIRT,2\nEND\n",
+         SUCCESS,
+         {"MARR", "DIV"},
+         ""},
+        {"DEL=,\nREFN=1\nEVENT=Marr,6\nspouse=5\nEND\n", SUCCESS, {"MARR"}, ""},
+        {"DEL=,\nREFN=1\nEVENT=BIRT,2\nEVENT=ENGA,6\nEVENT=MARR,7\nEND\n",
+         ERROR_DESCRIPTOR,
+         {"ENGA", "MARR"},
+         " line 4: EVENT ENGA is an event of a family, and the descriptor has no SPOUSE field; a "
+         "marriage needs the spouse's reference number (SPOUSE=n)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        TempDir dir;
+        auto in = LoadInput(dir, c.descriptor, "1,x\n");
+        EXPECT_EQ(in->error, c.error);
+        const RecordLayout& layout = in->file->getLayout();
+        std::vector<std::string> tags;
+        for (int i = 0; i < layout.getFamilyEventCount(); ++i) {
+            tags.push_back(layout.getFamilyEventSlot(i).Label);
+        }
+        EXPECT_EQ(tags, c.familyEvents);
+        for (int i = 0; i < layout.getEventCount(); ++i) {
+            EXPECT_EQ(layout.getEventSlot(i).Label, "BIRT");
+        }
+        std::string refused = "\n*** ASCII Record Descriptor file " + (dir / "people.DSC");
+        EXPECT_EQ(in->console.Transcript().find(refused + c.message) != std::string::npos,
+                  !c.message.empty())
+            << in->console.Transcript();
     }
 }
 

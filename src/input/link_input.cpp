@@ -12,32 +12,32 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// How the values of a field are cut into one per spouse: at the separator the spouse field
-// uses (';' or '/' where it has one, runs of blanks otherwise).
+// How the values of a date or place field are cut into one per spouse: at ';', or at '/' when
+// the spouse field itself is cut at '/'. Never at blanks, even where the spouse field is: dates
+// and places hold blanks of their own ("12 JUN 1870" is no three dates).
 struct SpouseCut {
-    char Separator = ' ';
+    bool AtSlash = false;   // the spouse field is cut at '/'
     std::size_t Count = 1;  // the spouse field's texts
 
-    // The next piece of `text` from *pos on; false past the end.
-    bool Next(std::string_view text, std::size_t* pos, std::string_view* piece) const {
-        if (Separator == ' ') return NextSpouseText(text, pos, piece, " \t");
-        if (*pos > text.size()) return false;
-        std::size_t end = text.find(Separator, *pos);
-        if (end == std::string_view::npos) end = text.size();
-        *piece = Trimmed(text.substr(*pos, end - *pos));
-        *pos = end + 1;
-        return true;
+    // Piece `k` of `text` when it is cut at `separator` into exactly Count pieces.
+    bool PieceAt(std::string_view text, char separator, std::size_t k,
+                 std::string_view* wanted) const {
+        std::size_t pos = 0, n = 0;
+        while (pos <= text.size()) {
+            std::size_t end = text.find(separator, pos);
+            if (end == std::string_view::npos) end = text.size();
+            if (n++ == k) *wanted = Trimmed(text.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        return n == Count;
     }
     // Piece `k` of `text` when it holds exactly Count pieces, else the whole text for k 0 and
     // nothing for the others.
     std::string_view PieceAt(std::string_view text, std::size_t k) const {
         if (Count > 1) {
-            std::string_view piece, wanted;
-            std::size_t pos = 0, n = 0;
-            while (Next(text, &pos, &piece)) {
-                if (n++ == k) wanted = piece;
-            }
-            if (n == Count) return wanted;
+            std::string_view wanted;
+            if (PieceAt(text, ';', k, &wanted)) return wanted;
+            if (AtSlash && PieceAt(text, '/', k, &wanted)) return wanted;
         }
         return k == 0 ? text : std::string_view();
     }
@@ -102,9 +102,8 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
     if (usable.empty()) usable.push_back(-1);  // an empty field: the events have no family
     SpouseCut cut;
     cut.Count = usable.size();
-    cut.Separator = field.find(';') != std::string_view::npos   ? ';'
-                    : field.find('/') != std::string_view::npos ? '/'
-                                                                : ' ';
+    cut.AtSlash =
+        field.find(';') == std::string_view::npos && field.find('/') != std::string_view::npos;
     ReadFamilyEvents(layout, line, cut, usable, in);
 }
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-// The keywords of the family roles (spouse numbers, marriage and divorce) are written
-// commented out until the descriptor reader takes them: this is the one place to turn them on.
-constexpr bool kFamilyRolesActive = false;
-
 constexpr std::size_t kSampleShown = 40;  // bytes of a sample value in a comment
 
 // A text for a comment line: on one line, control characters as blanks, at most `most` bytes
@@ -136,7 +132,10 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
     single(ColumnRole::MOTHER, "MOTHER", false);
     single(ColumnRole::OCCUPATION, "OCCU", false);
     // Events: the date column and the place columns of each tag; a place column without an
-    // event of its own belongs to the event column before it.
+    // event of its own belongs to the event column before it. A family event (marriage,
+    // divorce) needs the spouse column: without one its line stays commented out, since the
+    // descriptor reader refuses a family event that has no spouse to go with.
+    const bool hasSpouse = first.count(ColumnRole::SPOUSE) > 0;
     std::map<std::string, DescriptorLine> events;
     std::vector<std::string> order;
     std::map<std::string, std::string> dateOf;
@@ -164,7 +163,7 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
         } else {
             placesOf[t] += "," + std::to_string(i + 1);
         }
-        line.Active = kFamilyRolesActive || !IsFamilyRole(role);
+        line.Active = hasSpouse || !IsFamilyRole(role);
     }
     for (const std::string& t : order) {
         DescriptorLine line = events[t];
@@ -173,10 +172,7 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
     }
     single(ColumnRole::NOTE, "NOTE", true);
     single(ColumnRole::RELIGION, "RELI", true);
-    if (first.count(ColumnRole::SPOUSE) > 0) {
-        single(ColumnRole::SPOUSE, "SPOUSE", false);
-        lines.back().Active = kFamilyRolesActive;
-    }
+    if (hasSpouse) single(ColumnRole::SPOUSE, "SPOUSE", false);
     for (std::size_t i = 0; i < cols.size(); ++i) {
         if (used[i]) continue;
         lines.push_back({{ColumnComment(cols[i], i) + ", counted from 0 as pass-through fields "

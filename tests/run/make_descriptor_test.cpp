@@ -104,7 +104,8 @@ std::vector<Export> Exports() {
          "I2,Maria,Holm,Female,1848,Sundby,5 MAY 1848,Sundby,,,,,,,I1,1870,Holmby,,,2024-01-02\n"
          "I3,Anna,Lind,Female,1872,Holmby,,,,,,,I1,I2,,,,,,2024-01-03\n",
          "DEL=,\nREFN=1\nNAME=2,,3\nSEX=4\nFATHER=13\nMOTHER=14\nOCCU=18\nEVENT=BIRT,5,6\n"
-         "EVENT=CHR,7,8\nEVENT=DEAT,9,10\nEVENT=BURI,11,12\nNOTE=18\nEND\n",
+         "EVENT=CHR,7,8\nEVENT=DEAT,9,10\nEVENT=BURI,11,12\nNOTE=18\nSPOUSE=15\nEVENT=MARR,16,17\n"
+         "END\n",
          {"--csv"}},
         {"Russian in Windows-1251, read as the input path reads it",
          "\xCD\xEE\xEC\xE5\xF0;\xD4\xE0\xEC\xE8\xEB\xE8\xFF;\xC8\xEC\xFF;\xCF\xEE\xEB;"
@@ -193,9 +194,9 @@ TEST(MakeDescriptor, CommentsEachLineAndLeavesTheRestCommentedOut) {
     }
     std::string dsc = ReadFile(dir / "people.DSC");
     for (const char* expected :
-         {"; column 15 \"Spouse ID\": I2, I1\n;SPOUSE=15\n",
+         {"; column 15 \"Spouse ID\": I2, I1\nSPOUSE=15\n",
           "; column 16 \"Marriage Date\": 1870, 1870\n; column 17 \"Marriage Place\": Holmby, "
-          "Holmby\n;EVENT=MARR,16,17\n",
+          "Holmby\nEVENT=MARR,16,17\n",
           "; column 20 \"Record Changed\": 2024-01-02, 2024-01-02, counted from 0 as "
           "pass-through fields are\n;_RECORDCHANGED=19\n",
           "; column 6 \"Birth Place\": Holmby, Dalen, Sundby\n"}) {
@@ -384,4 +385,18 @@ TEST(MakeDescriptor, TakesTheEncodingGiven) {
               std::string::npos)
         << dsc;
     EXPECT_NE(dsc.find("\nNAME=3,,2,FML\n"), std::string::npos) << dsc;
+}
+
+// A marriage column without a spouse column has no family to go to: its line stays commented
+// out, so that the descriptor is one the conversion takes.
+TEST(MakeDescriptor, MarriageWithoutSpouseColumnStaysCommentedOut) {
+    TempDir dir;
+    std::string input = dir.Write("people.txt",
+                                  "ID,Surname,Given,Father,Mother,Marriage date\n"
+                                  "1,Lind,Carl,,,1870\n2,Holm,Maria,,,1870\n3,Lind,Anna,1,2,\n");
+    ASSERT_EQ(RowKin({"--make-descriptor", input}).status, 0);
+    std::string dsc = ReadFile(dir / "people.DSC");
+    EXPECT_NE(dsc.find("\n;EVENT=MARR,6\n"), std::string::npos) << dsc;
+    EXPECT_EQ(dsc.find("SPOUSE"), std::string::npos) << dsc;
+    EXPECT_EQ(RowKin({input, dir / "people.DSC", "-q"}).status, 0);
 }

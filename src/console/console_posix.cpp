@@ -12,8 +12,9 @@
 #include <exception>
 #include <new>
 
+#include "console/native_console.h"
 #include "engine/atomic_file.h"
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 
 namespace {
 
@@ -387,4 +388,8 @@ int PosixConsole::ReadKey() {
         } while (poll(&p, 1, 5) > 0 && (p.revents & POLLIN) != 0);
         return KEY_SEQUENCE;
     }
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
 }

@@ -120,8 +120,9 @@ int KeyOfEvent(const INPUT_RECORD& event) {
         default:
             break;
     }
+    // ESC by its key: wine's console gives it no character.
     wchar_t c = key.uChar.UnicodeChar;
-    if (c == 27) return KEY_ESC;
+    if (key.wVirtualKeyCode == VK_ESCAPE || c == 27) return KEY_ESC;
     if (c == 3) return KEY_INTERRUPT;  // Ctrl-C where the console hands it on as a key
     if (c == 0) return KEY_SEQUENCE;   // an arrow, function or other key without a character
     return c < 256 ? static_cast<int>(c) : KEY_SEQUENCE;
@@ -236,9 +237,9 @@ void WindowsConsole::BeginPass() {
     modeHandle = In;
     savedMode = SavedMode;
     restoreMode = true;
+    // Keys typed ahead stay: they count, as on a terminal.
     if (SetConsoleMode(In, mode)) {
         PassMode = true;
-        FlushConsoleInputBuffer(In);
     } else {
         restoreMode = false;
     }

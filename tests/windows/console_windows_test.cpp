@@ -31,6 +31,7 @@ TEST(WindowsConsole, WhatAnInputEventIsToAPass) {
         {"the space bar pauses", Key(VK_SPACE, L' '), ' '},
         {"Enter pauses", Key(VK_RETURN, L'\r'), '\r'},
         {"ESC aborts", Key(VK_ESCAPE, 27), KEY_ESC},
+        {"ESC without its character (wine's console) aborts", Key(VK_ESCAPE, 0), KEY_ESC},
         {"Ctrl-C read as a key aborts", Key('C', 3), KEY_INTERRUPT},
         {"an arrow key is a key, not ESC", Key(VK_UP, 0), KEY_SEQUENCE},
         {"a function key is a key, not ESC", Key(VK_F5, 0), KEY_SEQUENCE},

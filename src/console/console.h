@@ -1,5 +1,5 @@
 // The text console the conversion talks to. The real one drives a POSIX terminal
-// (console_posix.h); tests use a virtual screen.
+// (console_posix.h) or a Windows console (console_windows.h); tests use a virtual screen.
 #pragma once
 
 #include <string>

@@ -54,4 +54,3 @@ ProcessResult RunBinary(const std::string& dir, const std::vector<std::string>& 
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
-

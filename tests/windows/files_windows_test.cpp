@@ -90,8 +90,7 @@ TEST(WindowsCodePages, DecodingAsIconvDoes) {
         {"Shift-JIS", "SHIFT_JIS", "\x93\xFA", "\xE6\x97\xA5", 0},
         {"UTF-16 with a little-endian mark", "UTF-16", std::string("\xFF\xFEJ\0", 4), "J", 0},
         {"UTF-16 without a mark is big-endian", "UTF-16", std::string("\0J", 2), "J", 0},
-        {"a surrogate pair", "UTF-16LE", std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80",
-         0},
+        {"a surrogate pair", "UTF-16LE", std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80", 0},
         {"a lone surrogate", "UTF-16LE", std::string("\x00\xDE", 2), "", 2},
     };
     for (const Case& c : cases) {
@@ -113,9 +112,9 @@ TEST(WindowsCodePages, ACharacterCutOffAtTheEndOfAChunkWaitsForTheRest) {
         SCOPED_TRACE(encoding);
         Transcoder transcoder(encoding);
         std::string first = std::string(encoding) == "UTF-16LE" ? std::string("A\0\x3D", 3)
-                                                                 : std::string("A\x93", 2);
+                                                                : std::string("A\x93", 2);
         std::string second = std::string(encoding) == "UTF-16LE" ? std::string("\xD8\x00\xDE", 3)
-                                                                  : std::string("\xFA", 1);
+                                                                 : std::string("\xFA", 1);
         std::string text;
         std::size_t bad = 0;
         auto count = [&](std::size_t n) { bad += n; };
@@ -124,7 +123,8 @@ TEST(WindowsCodePages, ACharacterCutOffAtTheEndOfAChunkWaitsForTheRest) {
         EXPECT_FALSE(first.empty());
         first += second;
         transcoder.Convert(&first, true, &text, count);
-        EXPECT_EQ(text, std::string(encoding) == "UTF-16LE" ? "A\xF0\x9F\x98\x80" : "A\xE6\x97\xA5");
+        EXPECT_EQ(text,
+                  std::string(encoding) == "UTF-16LE" ? "A\xF0\x9F\x98\x80" : "A\xE6\x97\xA5");
         EXPECT_EQ(bad, 0u);
     }
 }

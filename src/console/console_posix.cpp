@@ -12,6 +12,7 @@
 #include <exception>
 #include <new>
 
+#include "console/last_resort.h"
 #include "console/native_console.h"
 #include "engine/atomic_file.h"
 #include "engine/file_io.h"
@@ -89,23 +90,7 @@ void OnQuit(int) {
 // it, with its message and status 1.
 void OnTerminate() {
     if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
-    EmergencyCleanup();
-    bool memory = false;
-    if (std::exception_ptr failure = std::current_exception()) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::bad_alloc&) {
-            memory = true;
-        } catch (...) {
-        }
-    }
-    if (!memory) std::abort();
-    static const char kMessage[] =
-        "\n\n*** ERROR: Memory Allocation Failure\n\n"
-        "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
-    ssize_t ignored = write(textFd, kMessage, sizeof kMessage - 1);
-    (void)ignored;
-    _exit(1);
+    EndAfterEscapedException(textFd);
 }
 
 void InstallHandlers() {

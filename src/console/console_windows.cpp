@@ -8,6 +8,7 @@
 #include <new>
 
 #include "common/windows_text.h"
+#include "console/last_resort.h"
 #include "console/native_console.h"
 #include "engine/atomic_file.h"
 #include "engine/file_io.h"
@@ -73,22 +74,7 @@ BOOL WINAPI OnControl(DWORD event) {
 // it, with its message and status 1.
 void OnTerminate() {
     RestoreMode();
-    EmergencyCleanup();
-    bool memory = false;
-    if (std::exception_ptr failure = std::current_exception()) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::bad_alloc&) {
-            memory = true;
-        } catch (...) {
-        }
-    }
-    if (!memory) std::abort();
-    static const char kMessage[] =
-        "\n\n*** ERROR: Memory Allocation Failure\n\n"
-        "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
-    WriteAll(textFd, kMessage, sizeof kMessage - 1);
-    EndNow(1);
+    EndAfterEscapedException(textFd);
 }
 
 bool IsConsole(HANDLE handle) {

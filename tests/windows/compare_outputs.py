@@ -69,7 +69,7 @@ def convert_both(args, case, files, options, names):
                       if a != b)
             problems.append("%s differs from byte %d (%d bytes on Linux, %d on Windows)"
                             % (name, at, len(lf[name]), len(wf[name])))
-    if not lf:
+    if not lf and b"0 TRLR\r\n" not in lo:
         problems.append("no output file was written")
     return problems
 
@@ -92,6 +92,10 @@ def cases(args):
     # An earlier output is replaced (the temporary file renamed over it).
     yield ("replaces-earlier", [(family + ".txt", "family.txt"), (family + ".DSC", "family.DSC"),
                                 (family + ".txt", "family.GED")], [], ["family.txt"])
+    # The GEDCOM file on standard output (a pipe): its CR LF lines get no second CR.
+    sheet = os.path.join(examples, "sheet_utf8")
+    yield ("to-standard-output", [(sheet + ".txt", "sheet.txt"), (sheet + ".DSC", "sheet.DSC")],
+           ["-o", "-"], ["sheet.txt", "sheet.DSC"])
     populations = os.path.join(args.work, "populations")
     os.makedirs(populations, exist_ok=True)
     jobs = [(v, args.people) for v in benchlib.VARIANTS]

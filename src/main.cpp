@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/local_date.h"
-#include "console/console_posix.h"
+#include "console/native_console.h"
 #include "run/rowkin.h"
 #include "run/stop_points.h"
 
@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rowkin: ROWKIN_TEST_STOP: %s\n", why.c_str());
         return EXIT_FAILED;
     }
-    std::vector<std::string> args(argv + 1, argv + argc);
-    PosixConsole console;
-    return RunConversion(args, &console, TodayLocal());
+    NativeConsole console;
+    return RunConversion(ProgramArguments(argc, argv), &console, TodayLocal());
 }

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include <unistd.h>
-
+#include "common/file_identity.h"
 #include "common/reference_text.h"
 
 namespace {
@@ -74,7 +73,7 @@ bool IsGedcomTag(std::string_view tag) {
 }
 
 static std::size_t FileNamePart(const std::string& name) {
-    std::size_t slash = name.rfind('/');
+    std::size_t slash = LastDirectorySeparator(name);
     return slash == std::string::npos ? 0 : slash + 1;
 }
 

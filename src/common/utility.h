@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/printf_format.h"
+
 // Returns the next token of `string`, or of the string begun by an earlier call when `string`
 // is null; `Delimeters` is a NUL-terminated set of delimiter characters. Each delimiter that
 // ends a token is overwritten with NUL. Returns null when the earlier string holds no further
@@ -32,5 +34,5 @@ std::string WithExtension(const std::string& name, std::string_view extension);
 bool HasExtension(const std::string& name);
 
 // printf into a string of the size the text needs.
-std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string StringPrintf(const char* format, ...) ROWKIN_PRINTF(1, 2);
 std::string StringVPrintf(const char* format, va_list args);

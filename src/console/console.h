@@ -1,9 +1,11 @@
 // The text console the conversion talks to. The real one drives a POSIX terminal
-// (console_posix.h); tests use a virtual screen.
+// (console_posix.h) or a Windows console (console_windows.h); tests use a virtual screen.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "common/printf_format.h"
 
 class Console {
 public:
@@ -12,7 +14,7 @@ public:
     // Shows text at the cursor; nothing is added to it.
     virtual void Print(std::string_view text) = 0;
     // printf-style convenience over Print.
-    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Printf(const char* format, ...) ROWKIN_PRINTF(2, 3);
     // Shows a note that a quiet run shows too (the notes on the descriptor).
     virtual void PrintNote(std::string_view text) { Print(text); }
     // Shows a complaint about the command line; a terminal sends it to standard error.

@@ -12,8 +12,10 @@
 #include <exception>
 #include <new>
 
+#include "console/last_resort.h"
+#include "console/native_console.h"
 #include "engine/atomic_file.h"
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 
 namespace {
 
@@ -88,23 +90,7 @@ void OnQuit(int) {
 // it, with its message and status 1.
 void OnTerminate() {
     if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
-    EmergencyCleanup();
-    bool memory = false;
-    if (std::exception_ptr failure = std::current_exception()) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::bad_alloc&) {
-            memory = true;
-        } catch (...) {
-        }
-    }
-    if (!memory) std::abort();
-    static const char kMessage[] =
-        "\n\n*** ERROR: Memory Allocation Failure\n\n"
-        "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
-    ssize_t ignored = write(textFd, kMessage, sizeof kMessage - 1);
-    (void)ignored;
-    _exit(1);
+    EndAfterEscapedException(textFd);
 }
 
 void InstallHandlers() {
@@ -387,4 +373,8 @@ int PosixConsole::ReadKey() {
         } while (poll(&p, 1, 5) > 0 && (p.revents & POLLIN) != 0);
         return KEY_SEQUENCE;
     }
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
 }

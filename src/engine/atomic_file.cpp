@@ -1,7 +1,5 @@
 #include "engine/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/posix_io.h"
+#include "common/file_identity.h"
+#include "engine/atomic_file_system.h"
+#include "engine/file_io.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void Unregister(const char* path) {
 void EmergencyCleanup() {
     for (auto& slot : registered) {
         const char* path = slot.load();
-        if (path != nullptr) unlink(path);
+        if (path != nullptr) RemoveFile(path);
     }
 }
 
@@ -47,25 +47,22 @@ int AtomicFile::Create(const std::string& path) {
     Path = path;
     IsDirect = false;
     OwnsDescriptor = true;
-    Replaces = false;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    Earlier = KeptPermissions();
+    FileStatus st;
+    if (StatusOf(path, &st)) {
+        if (!st.Regular && !st.Directory) {
             // A device, a FIFO or a socket: written in place, never replaced by a file.
-            Descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            Descriptor = OpenInPlace(path);
             if (Descriptor < 0) return errno;
             IsDirect = true;
             return 0;
         }
-        Replaces = S_ISREG(st.st_mode);
-        EarlierMode = st.st_mode & 07777;
-        EarlierOwner = st.st_uid;
-        EarlierGroup = st.st_gid;
+        Earlier = PermissionsToKeep(path);
     }
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = LastDirectorySeparator(path);
     TempName =
         (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".rowkin-XXXXXX";
-    Descriptor = mkstemp(TempName.data());
+    Descriptor = CreateUniqueFile(&TempName);
     if (Descriptor < 0) {
         int err = errno;
         TempName.clear();
@@ -83,25 +80,6 @@ void AtomicFile::UseDescriptor(int fd) {
     OwnsDescriptor = false;
 }
 
-// The mode (and owner) the finished file gets: the earlier file's, or a new file's.
-static int SetPermissions(int fd, bool replaces, unsigned mode, unsigned owner, unsigned group) {
-    if (!replaces) {
-        mode_t mask = umask(0);
-        umask(mask);
-        return fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    }
-    struct stat st;
-    if (fstat(fd, &st) == 0 && (st.st_uid != owner || st.st_gid != group)) {
-        // Where the process may not give the file away, it stays the process's own. First,
-        // as a change of owner clears the set-user and set-group bits.
-        if (fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0) {
-            int groupOnly = fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group));
-            (void)groupOnly;  // not a member of the group: the file keeps the process's
-        }
-    }
-    return fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
-}
-
 int AtomicFile::Commit(const char** step, const std::function<void()>& beforeRename) {
     *step = "writing";
     int err = 0;
@@ -114,18 +92,19 @@ int AtomicFile::Commit(const char** step, const std::function<void()>& beforeRen
         if (err == 0 && beforeRename) beforeRename();
         return err;
     }
-    err = SetPermissions(Descriptor, Replaces, EarlierMode, EarlierOwner, EarlierGroup);
+    // The mode (and owner) the finished file gets: the earlier file's, or a new file's.
+    err = ApplyPermissions(Descriptor, Earlier);
     if (close(Descriptor) != 0 && err == 0) {
         err = errno;
         *step = "closing";
     }
     Descriptor = -1;
     if (err == 0 && beforeRename) beforeRename();
-    if (err == 0 && rename(TempName.c_str(), Path.c_str()) != 0) {
-        err = errno;
-        *step = "renaming the finished";
+    if (err == 0) {
+        err = RenameOver(TempName, Path);
+        if (err != 0) *step = "renaming the finished";
     }
-    if (err != 0) unlink(TempName.c_str());
+    if (err != 0) RemoveFile(TempName.c_str());
     Unregister(TempName.c_str());
     TempName.clear();
     return err;
@@ -135,7 +114,7 @@ void AtomicFile::Discard() {
     if (Descriptor >= 0 && OwnsDescriptor) close(Descriptor);
     Descriptor = -1;
     if (TempName.empty()) return;
-    unlink(TempName.c_str());
+    RemoveFile(TempName.c_str());
     Unregister(TempName.c_str());
     TempName.clear();
 }

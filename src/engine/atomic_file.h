@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/atomic_file_system.h"
+
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -43,10 +45,7 @@ private:
     int Descriptor = -1;
     bool IsDirect = false;
     bool OwnsDescriptor = true;  // false for standard output, which stays open
-    bool Replaces = false;       // a regular file stands at Path: its mode and owner are kept
-    unsigned EarlierMode = 0;
-    unsigned EarlierOwner = 0;
-    unsigned EarlierGroup = 0;
+    KeptPermissions Earlier;     // of a regular file at Path: its mode and owner are kept
 };
 
 // Writes `text` to the created `file` and commits it. False with the reason in *why when that

@@ -13,6 +13,11 @@
 // A block of at least `bytes` bytes (a multiple of 2 MiB), zero-filled; throws std::bad_alloc.
 void* MapLargeBlock(std::size_t bytes);
 void UnmapLargeBlock(void* block, std::size_t bytes);
+// True when the system can map a range of pages ahead of their first use (PrefaultPages).
+bool CanPrefaultPages();
+// Maps the pages of [from, from + bytes), which lie in a large block, without changing their
+// contents; a range that is no longer mapped is left alone.
+void PrefaultPages(void* from, std::size_t bytes);
 constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 // `bytes` rounded up to a whole number of large blocks.
 constexpr std::size_t RoundToLargeBlocks(std::size_t bytes) {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "engine/threads.h"
 
 namespace {

@@ -1,16 +1,12 @@
 #include "engine/page_warmer.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 
 #include "engine/threads.h"
 
 PageWarmer::PageWarmer(std::size_t ahead) : Ahead(ahead) {
-#if defined(MADV_POPULATE_WRITE)
     // Without a thread the tables fault their pages in themselves.
-    StartHelperThread(&Thread, [this] { Work(); });
-#endif
+    if (CanPrefaultPages()) StartHelperThread(&Thread, [this] { Work(); });
 }
 
 PageWarmer::~PageWarmer() {
@@ -39,7 +35,6 @@ void PageWarmer::Settle() {
 }
 
 void PageWarmer::Work() {
-#if defined(MADV_POPULATE_WRITE)
     struct Warmed {
         const void* Base = nullptr;
         std::size_t End = 0;  // bytes from Base known to be mapped
@@ -67,14 +62,11 @@ void PageWarmer::Work() {
             std::size_t want = std::min(capacity, RoundToLargeBlocks(t.Used + Ahead));
             if (want <= w.End) continue;
             auto* from = static_cast<char*>(const_cast<void*>(t.Base)) + w.End;
-            // A block that went away meanwhile gives ENOMEM; one mapped anew in its place only
-            // has pages faulted in. Either way nothing is changed.
-            madvise(from, want - w.End, MADV_POPULATE_WRITE);
+            PrefaultPages(from, want - w.End);
             w.End = want;
         }
         lock.lock();
         Busy = false;
         Idle.notify_all();
     }
-#endif
 }

@@ -1,8 +1,10 @@
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 int WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -23,4 +25,25 @@ ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
         n = pread(fd, buffer, size, static_cast<off_t>(offset));
     } while (n < 0 && errno == EINTR);
     return n;
+}
+
+ssize_t ReadNext(int fd, void* buffer, std::size_t size) {
+    ssize_t n;
+    do {
+        n = read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+int AnonymousTemporaryFile() {
+    const char* dir = getenv("TMPDIR");
+    std::string name =
+        std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/rowkin-decoded-XXXXXX";
+    int fd = mkstemp(name.data());
+    if (fd >= 0) unlink(name.c_str());
+    return fd;
+}
+
+bool RemoveFile(const char* path) {
+    return unlink(path) == 0;
 }

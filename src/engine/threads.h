@@ -2,7 +2,9 @@
 // back when the system gives no thread.
 #pragma once
 
+#if !defined(_WIN32)
 #include <signal.h>
+#endif
 
 #include <new>
 #include <system_error>
@@ -12,6 +14,14 @@
 // While it lives, the calling thread blocks every signal, so that threads started meanwhile
 // inherit a mask that keeps signals away from them: an interrupt must reach the thread that
 // keeps the console (and may be waiting in a read for a key).
+#if defined(_WIN32)
+// Windows has no signals to hold back: the console's control events come on a thread of their
+// own.
+class SignalsHeldBack {
+public:
+    SignalsHeldBack() {}
+};
+#else
 class SignalsHeldBack {
 public:
     SignalsHeldBack() {
@@ -26,6 +36,7 @@ public:
 private:
     sigset_t Saved;
 };
+#endif
 
 // Runs `body` on a new thread, put into *thread, that receives no signals. False when the
 // system could start no thread, or had no memory for one: the caller then does the work

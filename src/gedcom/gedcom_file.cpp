@@ -1,9 +1,8 @@
 #include "gedcom/gedcom_file.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
+#include "common/file_identity.h"
 #include "common/utility.h"
 #include "console/console.h"
 #include "gedcom/reference_findings.h"
@@ -14,16 +13,16 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
     : Con(console), Settings(settings) {
     oFileName = settings.Name ? *settings.Name : WithExtension(AsciiFile.getIfilename(), ".GED");
     if (settings.NoFile) return;
-    struct stat st;
+    FileStatus st;
     bool toStandardOutput = settings.Name && *settings.Name == kStandardOutput;
-    if (toStandardOutput ? fstat(1, &st) == 0 : stat(oFileName.c_str(), &st) == 0) {
+    if (toStandardOutput ? StatusOf(1, &st) : StatusOf(oFileName, &st)) {
         if (const char* which = AsciiFile.WhichInputFile(st)) {
             Con->Printf("\n*** Output file %s is the %s file; it is not overwritten\n",
                         oFileName.c_str(), which);
             *Error = ERROR_FILE_OPEN;
             return;
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (st.Directory) {
             Con->Printf("\n*** Error opening Output file %s\n    (it is a directory)\n",
                         oFileName.c_str());
             *Error = ERROR_FILE_OPEN;

@@ -65,10 +65,10 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
     if (iFd < 0) return ERROR_FILE_OPEN;
     InputId = IdentityOf(iFd);
     InputLineEnd = LineEndOf(iFd);
-    struct stat st;
-    if (fstat(iFd, &st) == 0) {
-        InputSize = st.st_size;
-        InputMtimeNs = MtimeNs(st);
+    FileStatus st;
+    if (StatusOf(iFd, &st)) {
+        InputSize = st.Size;
+        InputMtimeNs = st.MtimeNs;
     }
     ReadFd = iFd;
     ReadSize = InputSize;
@@ -108,19 +108,19 @@ ASCII_FILE::~ASCII_FILE() {
 // Reading the input
 
 bool ASCII_FILE::InputUnchanged() const {
-    struct stat st;
-    return fstat(iFd, &st) == 0 && st.st_size == InputSize && MtimeNs(st) == InputMtimeNs;
+    FileStatus st;
+    return StatusOf(iFd, &st) && st.Size == InputSize && st.MtimeNs == InputMtimeNs;
 }
 
-const char* ASCII_FILE::WhichInputFile(const struct stat& st) const {
-    if (DescriptorId.Is(st)) return "record descriptor";
-    if (InputId.Is(st)) return "input";
+const char* ASCII_FILE::WhichInputFile(const FileStatus& st) const {
+    if (DescriptorId.Is(st.Id)) return "record descriptor";
+    if (InputId.Is(st.Id)) return "input";
     return nullptr;
 }
 
 int ASCII_FILE::ResetInput() {
-    struct stat st;
-    if (fstat(iFd, &st) != 0) return -1;
+    FileStatus st;
+    if (!StatusOf(iFd, &st)) return -1;
     if (!InputUnchanged()) return ERROR_INPUT_CHANGED;
     PassOneRecords = RecordNumber;
     PassOneBytes = Records.BytesConsumed();
@@ -220,7 +220,7 @@ int ASCII_FILE::DecodeInput(int workers) {
     }
     Con->Printf(".... %s is not UTF-8: read as %s\n", iFileName.c_str(), encoding.c_str());
     ReadFd = decoded.Fd;
-    ReadSize = static_cast<off_t>(decoded.Size);
+    ReadSize = static_cast<std::int64_t>(decoded.Size);
     InputHigh = decoded.HighBytes;
     BadInputLines = std::move(decoded.BadLines);
     Records.Attach(ReadFd);
@@ -228,8 +228,8 @@ int ASCII_FILE::DecodeInput(int workers) {
 }
 
 int ASCII_FILE::DescriptorText() {
-    struct stat st;
-    std::uint64_t size = fstat(dFd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    FileStatus st;
+    std::uint64_t size = StatusOf(dFd, &st) ? static_cast<std::uint64_t>(st.Size) : 0;
     std::string encoding = EncodingToDecode(dFd, ScanCharset(dFd, size, 1), Settings);
     if (encoding.empty()) return dFd;
     DecodedFile decoded = DecodeToUtf8(dFd, encoding);

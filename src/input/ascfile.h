@@ -3,9 +3,6 @@
 // RecordReader in chunks of their own; ReadAndParseRecord is the one-line-at-a-time form.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +11,7 @@
 
 #include "common/file_identity.h"
 #include "common/mystddef.h"
+#include "common/printf_format.h"
 #include "input/charset.h"
 #include "input/descriptor.h"
 #include "input/input_settings.h"
@@ -73,7 +71,7 @@ public:
     }
     void NoteSpouseLine() { SawSpouseLine = true; }
     // Prints a descriptor note: "....", the descriptor's name and line, then the text.
-    void DescriptorNote(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void DescriptorNote(const char* format, ...) ROWKIN_PRINTF(2, 3);
 
     // Accessors: the datum of the current line, null when absent.
     const char* getIfilename() const { return iFileName.c_str(); }
@@ -112,7 +110,7 @@ public:
     // input, on up to `workers` threads.
     bool InputIsUtf8(int workers) const;
     // "input" or "record descriptor" when `st` describes one of the two files, else null.
-    const char* WhichInputFile(const struct stat& st) const;
+    const char* WhichInputFile(const FileStatus& st) const;
     // Size and modification time of the input are those it had when it was opened.
     bool InputUnchanged() const;
     // The descriptor to read the input through (for readers of its own: the decoded text when
@@ -155,11 +153,11 @@ private:
     std::uint64_t PassOneBytes = 0;
     FileIdentity InputId;
     FileIdentity DescriptorId;
-    off_t InputSize = 0;
+    std::int64_t InputSize = 0;
     char InputLineEnd = '\n';
     std::int64_t InputMtimeNs = 0;
     int ReadFd = -1;  // iFd, or the decoded input
-    off_t ReadSize = 0;
+    std::int64_t ReadSize = 0;
     int DecodedDescriptorFd = -1;
     FileCharset InputCharset = FileCharset::OTHER;
     bool InputHigh = true;  // bytes above 127 in the input as read

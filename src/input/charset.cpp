@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "engine/threads.h"
 
 namespace {

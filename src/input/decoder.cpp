@@ -1,31 +1,21 @@
 #include "input/decoder.h"
 
 #include <errno.h>
-#include <iconv.h>
-#include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "input/charset.h"
+#include "input/transcoder.h"
 
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kChunk = std::size_t{1} << 20;
-
-// An unlinked temporary file in TMPDIR (or /tmp); -1 with errno set when none can be made.
-int TemporaryFile() {
-    const char* dir = getenv("TMPDIR");
-    std::string name =
-        std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/rowkin-decoded-XXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd >= 0) unlink(name.c_str());
-    return fd;
-}
 
 // The decoded text, written out a chunk at a time, with what the report needs of it.
 class Output {
@@ -69,28 +59,9 @@ private:
     std::size_t Counted = 0;  // where Text has been counted to
 };
 
-// Converts `in` into out->Text; the bytes of a character cut off at the end stay in `in`
-// unless `last`.
-void Convert(iconv_t cd, std::string* in, bool last, std::size_t badWidth, Output* out) {
-    char* src = in->data();
-    std::size_t left = in->size();
-    char buffer[4096];
-    while (left > 0) {
-        char* dst = buffer;
-        std::size_t room = sizeof buffer;
-        std::size_t r = iconv(cd, &src, &left, &dst, &room);
-        out->Text.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r != static_cast<std::size_t>(-1)) continue;
-        if (errno == E2BIG) continue;
-        if (errno == EINVAL && !last) break;
-        // A byte no character begins with, or a character cut off at the end of the file.
-        std::size_t skip = std::min(errno == EINVAL ? left : badWidth, left);
-        out->Bad(skip);
-        src += skip;
-        left -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    in->erase(0, in->size() - left);
+// Decodes `in` into out->Text with `transcoder`.
+void Convert(Transcoder* transcoder, std::string* in, bool last, Output* out) {
+    transcoder->Convert(in, last, &out->Text, [out](std::size_t count) { out->Bad(count); });
 }
 
 // UTF-8 that holds bytes that are none: each of those becomes U+FFFD, the rest is kept as it
@@ -140,10 +111,7 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
 }
 
 bool IsKnownEncoding(const std::string& name) {
-    iconv_t cd = iconv_open("UTF-8", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv_close(cd);
-    return true;
+    return Transcoder(name).Ok();
 }
 
 std::string DecodeText(const std::string& text, const std::string& encoding) {
@@ -154,31 +122,31 @@ std::string DecodeText(const std::string& text, const std::string& encoding) {
         MendUtf8(&in, true, &out);
         return out.Text;
     }
-    iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    Transcoder transcoder(encoding);
+    if (!transcoder.Ok()) return text;
     DecodedFile ignored;
     Output out(&ignored);
     std::string in = text;
-    Convert(cd, &in, true, encoding.rfind("UTF-16", 0) == 0 ? 2 : 1, &out);
-    iconv_close(cd);
+    Convert(&transcoder, &in, true, &out);
     return out.Text;
 }
 
 DecodedFile DecodeToUtf8(int fd, const std::string& encoding) {
     DecodedFile file;
     const bool utf8 = IsUtf8Name(encoding);
-    iconv_t cd = utf8 ? nullptr : iconv_open("UTF-8", encoding.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        file.Error = errno;
-        return file;
+    std::unique_ptr<Transcoder> transcoder;
+    if (!utf8) {
+        transcoder = std::make_unique<Transcoder>(encoding);
+        if (!transcoder->Ok()) {
+            file.Error = errno;
+            return file;
+        }
     }
-    file.Fd = TemporaryFile();
+    file.Fd = AnonymousTemporaryFile();
     if (file.Fd < 0) {
         file.Error = errno;
-        if (cd != nullptr) iconv_close(cd);
         return file;
     }
-    std::size_t badWidth = encoding.rfind("UTF-16", 0) == 0 ? 2 : 1;
     Output out(&file);
     std::string pending;
     std::vector<char> chunk(kChunk);
@@ -193,11 +161,10 @@ DecodedFile DecodeToUtf8(int fd, const std::string& encoding) {
         if (utf8) {
             MendUtf8(&pending, n == 0, &out);
         } else {
-            Convert(cd, &pending, n == 0, badWidth, &out);
+            Convert(transcoder.get(), &pending, n == 0, &out);
         }
         if (!out.Flush() || n == 0) break;
     }
-    if (cd != nullptr) iconv_close(cd);
     // Read from its start, like the file it stands for.
     if (file.Error == 0 && lseek(file.Fd, 0, SEEK_SET) != 0) file.Error = errno;
     if (file.Error != 0) {

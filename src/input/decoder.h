@@ -1,5 +1,6 @@
 // Reading input that is not UTF-8: the choice of the character set it is decoded from, and the
-// decoding (by iconv) into a temporary file of UTF-8 that the passes then read.
+// decoding (by iconv, or Windows' code pages: transcoder.h) into a temporary file of UTF-8 that the
+// passes then read.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
 // True when `head` (the first bytes of a file) begins with a UTF-16 byte-order mark.
 bool HasUtf16Mark(std::string_view head);
 
-// True when iconv can decode from `name` to UTF-8.
+// True when the system (iconv, or Windows' code pages) can decode from `name` to UTF-8.
 bool IsKnownEncoding(const std::string& name);
 
 struct DecodedFile {

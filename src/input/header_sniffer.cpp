@@ -8,7 +8,7 @@
 
 #include "common/reference_text.h"
 #include "common/utility.h"
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "input/charset.h"
 #include "input/decoder.h"
 #include "input/line_fields.h"

@@ -1,10 +1,10 @@
 #include "input/line_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "engine/file_io.h"
 
 namespace {
 constexpr std::size_t kInitialBuffer = std::size_t{256} << 10;
@@ -15,14 +15,13 @@ constexpr std::size_t kReadAhead = std::size_t{4} << 10;
 char LineEndOf(int fd) {
     std::vector<char> block(std::size_t{64} << 10);
     bool sawCr = false;
-    for (off_t at = 0;;) {
-        ssize_t n = pread(fd, block.data(), block.size(), at);
-        if (n < 0 && errno == EINTR) continue;
+    for (std::uint64_t at = 0;;) {
+        ssize_t n = ReadAt(fd, block.data(), block.size(), at);
         if (n <= 0) break;
         auto size = static_cast<std::size_t>(n);
         if (std::memchr(block.data(), '\n', size) != nullptr) return '\n';
         sawCr = sawCr || std::memchr(block.data(), '\r', size) != nullptr;
-        at += n;
+        at += size;
     }
     return sawCr ? '\r' : '\n';
 }
@@ -51,18 +50,15 @@ bool LineReader::Fill() {
     }
     // One byte always stays free, for the NUL after a last line without a line end, and the
     // slack after it.
-    ssize_t n;
-    do {
-        std::size_t room = Buf.size() - End - 1 - kReadSlack;
-        if (ReadAt - Origin < Expect) {
-            // What is still expected, and a little for the line that runs past it; past that,
-            // reads fill the buffer again.
-            std::uint64_t want = Expect - (ReadAt - Origin) + kReadAhead;
-            if (want < room) room = static_cast<std::size_t>(want);
-        }
-        n = Positional ? pread(Fd, Buf.data() + End, room, static_cast<off_t>(ReadAt))
-                       : read(Fd, Buf.data() + End, room);
-    } while (n < 0 && errno == EINTR);
+    std::size_t room = Buf.size() - End - 1 - kReadSlack;
+    if (ReadAt - Origin < Expect) {
+        // What is still expected, and a little for the line that runs past it; past that,
+        // reads fill the buffer again.
+        std::uint64_t want = Expect - (ReadAt - Origin) + kReadAhead;
+        if (want < room) room = static_cast<std::size_t>(want);
+    }
+    ssize_t n = Positional ? ::ReadAt(Fd, Buf.data() + End, room, ReadAt)
+                           : ReadNext(Fd, Buf.data() + End, room);
     if (n < 0) {
         LastErrno = errno;
         return false;

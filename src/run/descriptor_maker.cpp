@@ -1,6 +1,5 @@
 #include "run/descriptor_maker.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include "console/console.h"
 #include "console/visible_text.h"
 #include "engine/atomic_file.h"
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "gedcom/output_settings.h"
 #include "input/charset.h"
 #include "input/header_words.h"
@@ -278,9 +277,9 @@ int MakeDescriptor(const Options& options, Console* con) {
             return EXIT_FAILED;
         }
     } else {
-        struct stat st;
-        if (stat(name.c_str(), &st) == 0) {
-            if (inputId.Is(st)) {
+        FileStatus st;
+        if (StatusOf(name, &st)) {
+            if (inputId.Is(st.Id)) {
                 con->Printf("\n*** Descriptor file %s is the input file; it is not overwritten\n",
                             VisibleText(name).c_str());
                 return EXIT_FAILED;

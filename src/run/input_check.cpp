@@ -6,7 +6,7 @@
 #include "common/reference_text.h"
 #include "common/utility.h"
 #include "console/visible_text.h"
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "input/ascfile.h"
 #include "input/header_sniffer.h"
 #include "input/record_reader.h"

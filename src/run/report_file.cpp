@@ -1,8 +1,6 @@
 #include "run/report_file.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
+#include "common/file_identity.h"
 #include "common/mystddef.h"
 #include "console/console.h"
 #include "engine/atomic_file.h"
@@ -13,26 +11,24 @@ namespace {
 // The full name of `name` as far as its directory exists: the directory resolved, the last
 // part as written.
 std::string ResolvedName(const std::string& name) {
-    std::size_t slash = name.rfind('/');
+    std::size_t slash = LastDirectorySeparator(name);
     std::string dir = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    char* resolved = realpath(dir.c_str(), nullptr);
-    if (resolved == nullptr) return name;
-    std::string full = std::string(resolved) + "/" + base;
-    free(resolved);
-    return full;
+    std::string resolved = ResolvedDirectory(dir);
+    if (resolved.empty()) return name;
+    return resolved + "/" + base;
 }
 
 }  // namespace
 
 int CheckReportName(const std::string& report, const ASCII_FILE& ascii, const std::string& output,
                     Console* Con) {
-    struct stat st;
-    bool exists = stat(report.c_str(), &st) == 0;
+    FileStatus st;
+    bool exists = StatusOf(report, &st);
     const char* which = exists ? ascii.WhichInputFile(st) : nullptr;
-    struct stat out;
-    if (exists && stat(output.c_str(), &out) == 0) {
-        if (out.st_dev == st.st_dev && out.st_ino == st.st_ino) which = "output";
+    FileStatus out;
+    if (exists && StatusOf(output, &out)) {
+        if (out.Id.Is(st.Id)) which = "output";
     } else if (ResolvedName(report) == ResolvedName(output)) {
         which = "output";
     }
@@ -41,7 +37,7 @@ int CheckReportName(const std::string& report, const ASCII_FILE& ascii, const st
                     which);
         return ERROR_FILE_OPEN;
     }
-    if (exists && S_ISDIR(st.st_mode)) {
+    if (exists && st.Directory) {
         Con->Printf("\n*** Report file %s is a directory\n", report.c_str());
         return ERROR_FILE_OPEN;
     }

@@ -29,7 +29,9 @@ void Hold(std::string_view point, Console* con) {
     if (action) {
         action(point);
     } else {
+#if defined(SIGSTOP)
         raise(SIGSTOP);
+#endif
     }
 }
 
@@ -76,6 +78,13 @@ bool LoadStopPlanFromEnvironment(std::string* why) {
     const char* text = std::getenv("ROWKIN_TEST_STOP");
     StopPlan loaded;
     if (text != nullptr && !ParseStopPlan(text, &loaded, why)) return false;
+#if !defined(SIGSTOP)
+    // A program can only be held from outside where it can stop itself.
+    if (loaded.Any()) {
+        *why = "this system cannot stop a program (no SIGSTOP); the stop points work on POSIX only";
+        return false;
+    }
+#endif
     SetStopPlan(loaded);
     return true;
 }

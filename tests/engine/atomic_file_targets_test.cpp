@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/atomic_file.h"
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "test_util.h"
 
 namespace {

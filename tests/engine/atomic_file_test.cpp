@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 #include "test_util.h"
 
 TEST(AtomicFile, AppearsWholeAtTheCommitOrNotAtAll) {

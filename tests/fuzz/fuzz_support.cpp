@@ -10,7 +10,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/posix_io.h"
+#include "engine/file_io.h"
 
 namespace {
 

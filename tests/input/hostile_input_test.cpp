@@ -96,6 +96,10 @@ TEST(HostileDescriptor, Utf8OnlyWhenEveryLineIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+#if defined(_WIN32)
+        // Windows keeps names in UTF-16: a name that is no UTF-8 cannot reach the program.
+        if (std::string(c.what) == "a Latin-1 file name") continue;
+#endif
         TempDir dir;
         std::string input = dir.Write(c.inputName, c.input);
         std::string descriptor = dir.Write("people.DSC", c.descriptor);

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 #include <new>
 #include <thread>
 
@@ -72,13 +75,26 @@ void* Allocate(std::size_t size, std::size_t align) {
     if (ShouldFail()) throw std::bad_alloc();
     if (size == 0) size = 1;
     void* p = nullptr;
+#if defined(_WIN32)
+    // What _aligned_malloc gives back only _aligned_free takes (the aligned deletes below).
+    p = align == 0 ? std::malloc(size) : _aligned_malloc(size, align);
+#else
     if (align <= alignof(std::max_align_t)) {
         p = std::malloc(size);
     } else if (posix_memalign(&p, align, size) != 0) {
         p = nullptr;
     }
+#endif
     if (p == nullptr) throw std::bad_alloc();
     return p;
+}
+
+void FreeAligned(void* p) {
+#if defined(_WIN32)
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 
 }  // namespace
@@ -122,16 +138,16 @@ void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+    FreeAligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+    FreeAligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    FreeAligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    FreeAligned(p);
 }
 
 #endif

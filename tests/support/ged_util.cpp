@@ -1,12 +1,6 @@
 #include "ged_util.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -17,60 +11,13 @@ RunResult RunIn(const std::string& dir, const std::vector<std::string>& args, Fa
                 const LocalDate& date) {
     FakeConsole plain;
     if (console == nullptr) console = &plain;
-    char* here = getcwd(nullptr, 0);
-    if (here == nullptr || chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
+    std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
     RunResult result;
     result.status = RunConversion(args, console, date);
-    int back = chdir(here);
-    free(here);
-    if (back != 0) throw std::runtime_error("chdir back failed");
+    std::filesystem::current_path(here);
     result.screen = console->ScreenText();
     result.transcript = console->Transcript();
-    return result;
-}
-
-ProcessResult RunBinary(const std::string& dir, const std::vector<std::string>& args,
-                        long fileSizeLimit) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        if (fileSizeLimit >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char*> argv;
-        std::string binary = ROWKIN_BINARY;
-        argv.push_back(binary.data());
-        std::vector<std::string> copies = args;
-        for (std::string& arg : copies) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    ProcessResult result;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(out[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        result.output.append(buf, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 

@@ -1,57 +1,84 @@
 #include "test_util.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "run/rowkin.h"
 
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program's names are UTF-8; Windows' narrow names are in its code page.
+fs::path NativePath(const std::string& name) {
+#if defined(_WIN32)
+    return fs::path(std::u8string(name.begin(), name.end()));
+#else
+    return fs::path(name);
+#endif
+}
+
+std::string Utf8Name(const fs::path& path) {
+#if defined(_WIN32)
+    std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+#else
+    return path.string();
+#endif
+}
+
+}  // namespace
+
+// A new directory in the system's place for temporary files (TMPDIR or /tmp, Windows' own).
 TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/rowkin-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Path = pattern;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path dir = base / ("rowkin-test-" + std::to_string(random() % 1000000000000));
+        std::error_code error;
+        if (fs::create_directory(dir, error)) {
+            Path = Utf8Name(dir.generic_string());
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary directory could be made");
 }
 
 TempDir::~TempDir() {
-    std::string command = "rm -rf '" + Path + "'";
-    int ignored = std::system(command.c_str());
-    (void)ignored;
+    std::error_code ignored;
+    fs::remove_all(NativePath(Path), ignored);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& content) const {
     std::string full = *this / name;
-    std::ofstream out(full, std::ios::binary);
+    std::ofstream out(NativePath(full), std::ios::binary);
     out << content;
     return full;
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return fs::exists(NativePath(path), error);
 }
 
 std::vector<std::string> ListDir(const std::string& path) {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(NativePath(path), error)) {
+        names.push_back(Utf8Name(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,6 +1,8 @@
 #include "common/file_identity.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,17 +39,48 @@ int OpenForReading(const std::string& name, bool regularOnly, std::string* why) 
     return fd;
 }
 
-FileIdentity IdentityOf(int fd) {
-    FileIdentity id;
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0) {
-        id.Device = st.st_dev;
-        id.Inode = st.st_ino;
-        id.Valid = true;
-    }
-    return id;
+namespace {
+
+void Describe(const struct stat& st, FileStatus* status) {
+    status->Id.Device = static_cast<std::uint64_t>(st.st_dev);
+    status->Id.Inode = static_cast<std::uint64_t>(st.st_ino);
+    status->Id.Valid = true;
+    status->Regular = S_ISREG(st.st_mode);
+    status->Directory = S_ISDIR(st.st_mode);
+    status->Size = static_cast<std::int64_t>(st.st_size);
+    status->MtimeNs =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-std::int64_t MtimeNs(const struct stat& st) {
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}  // namespace
+
+bool StatusOf(int fd, FileStatus* status) {
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) return false;
+    Describe(st, status);
+    return true;
+}
+
+bool StatusOf(const std::string& name, FileStatus* status) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) return false;
+    Describe(st, status);
+    return true;
+}
+
+FileIdentity IdentityOf(int fd) {
+    FileStatus status;
+    return StatusOf(fd, &status) ? status.Id : FileIdentity();
+}
+
+std::string ResolvedDirectory(const std::string& dir) {
+    char* resolved = realpath(dir.c_str(), nullptr);
+    if (resolved == nullptr) return "";
+    std::string full = resolved;
+    free(resolved);
+    return full;
+}
+
+std::size_t LastDirectorySeparator(const std::string& name) {
+    return name.rfind('/');
 }

@@ -30,3 +30,22 @@ void* MapLargeBlock(std::size_t bytes) {
 void UnmapLargeBlock(void* block, std::size_t bytes) {
     munmap(block, RoundToLargeBlocks(bytes));
 }
+
+bool CanPrefaultPages() {
+#if defined(MADV_POPULATE_WRITE)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void PrefaultPages(void* from, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    // A block that went away meanwhile gives ENOMEM; one mapped anew in its place only has
+    // pages faulted in. Either way nothing is changed.
+    madvise(from, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)bytes;
+#endif
+}

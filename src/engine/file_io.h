@@ -1,0 +1,26 @@
+// The file calls that the program repeats until they are done: a write of every byte, and reads
+// that an interrupt does not cut short. posix_io.cpp and windows_io.cpp give them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Writes `size` bytes from `data` to `fd`, going on after interrupts and short writes.
+// Returns 0, or the errno of the write that failed.
+int WriteAll(int fd, const char* data, std::size_t size);
+
+// pread, tried again while an interrupt cuts it short.
+ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);
+
+// read from where `fd` stands (a pipe, a terminal), tried again while an interrupt cuts it
+// short.
+ssize_t ReadNext(int fd, void* buffer, std::size_t size);
+
+// A temporary file in the system's place for them (TMPDIR or /tmp, Windows' temporary folder)
+// that goes away when it is closed; -1 with errno set when none can be made.
+int AnonymousTemporaryFile();
+
+// Removes the file `path`; safe to call from a signal handler. False when it could not.
+bool RemoveFile(const char* path);

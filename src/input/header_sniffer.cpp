@@ -400,9 +400,9 @@ SniffedInput SniffInput(int fd, const std::string& given) {
     }
     if (in.Delimiter.empty()) {
         if (decodedFd >= 0) close(decodedFd);
-        in.Unsure.push_back(
-            "no delimiter (comma, semicolon, tab or \"|\") splits the lines "
-            "into the same number of fields");
+        in.Unsure.push_back(head.empty() ? "it holds no line"
+                                         : "no delimiter (comma, semicolon, tab or \"|\") "
+                                           "splits the lines into the same number of fields");
         return in;
     }
     in.Csv = HasQuotes(readFd, lineEnd, in.Delimiter[0]);

@@ -258,7 +258,7 @@ TEST(MakeDescriptor, RefusesAnInputItCannotRead) {
         {"one column", "Lind\nBerg\n", "no delimiter (comma, semicolon, tab or \"|\") splits"},
         {"no numbers", "Surname,Given\nLind,Carl\nBerg,Eva\n",
          "no column holds the reference numbers"},
-        {"empty", "", "no delimiter"},
+        {"empty", "", "it holds no line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/event_tags.h"
 #include "fuzz_support.h"
 #include "gedcom_invariants.h"
 #include "inert_console.h"
@@ -153,6 +154,8 @@ namespace {
 struct SingleFields {
     char Delimiter = static_cast<char>(0xFF);
     bool DelimiterUnusable = false;  // empty, or more than one character
+    bool FamilyEvent = false;        // an EVENT line of a family event (MARR, DIV, ...)
+    bool Spouse = false;             // a SPOUSE line
     int RefN = -1, Sex = -1, Father = -1, Mother = -1, Occupation = -1;
 };
 
@@ -199,6 +202,14 @@ SingleFields ModelSingleFields(std::string_view descriptor) {
             model.Delimiter = tab ? '\t' : value.empty() ? '\0' : value[0];
             model.DelimiterUnusable = !tab && !one;
         }
+        if (keyword == "EVENT") {
+            std::string_view label(value);
+            label = label.substr(0, label.find(','));
+            while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+            while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+            if (ClassifyTag(label) == TagKind::FAMILY_EVENT) model.FamilyEvent = true;
+        }
+        if (keyword == "SPOUSE") model.Spouse = true;
         if (keyword == "REFN") model.RefN = ModelFieldIndex(value);
         if (keyword == "SEX") model.Sex = ModelFieldIndex(value);
         if (keyword == "FATHER") model.Father = ModelFieldIndex(value);
@@ -309,8 +320,10 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
     int error = SUCCESS;
     ASCII_FILE ascii(in.c_str(), desc.c_str(), &error, &con);
     SingleFields model = ModelSingleFields(ModelDecoded(descriptor));
-    // An unusable delimiter fails a layout of several fields.
-    if (error == ERROR_DESCRIPTOR && model.DelimiterUnusable) return std::string();
+    // An unusable delimiter fails a layout of several fields; a family event needs a SPOUSE.
+    if (error == ERROR_DESCRIPTOR &&
+        (model.DelimiterUnusable || (model.FamilyEvent && !model.Spouse)))
+        return std::string();
     if (error != SUCCESS) return "the descriptor was refused: " + std::to_string(error);
     std::string problem = CheckSingleFields(ascii.getLayout(), model);
     if (problem.empty()) problem = CheckLayoutTable(ascii.getLayout());

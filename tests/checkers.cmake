@@ -42,8 +42,11 @@ endforeach()
 set_tests_properties(${ROWKIN_CHECKER_TESTS} PROPERTIES
                      SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS checkers)
 
-# A register of 100,000 people: the readers take minutes over it, so it runs with the load
-# tests (the checkers' own time limits grow with the file).
-add_test(NAME checkers.population.100000 COMMAND ${ROWKIN_CHECK} population 100000)
+# A register of 100,000 people: the readers take a quarter of an hour over it (Gramps on one
+# thread), so it is labelled slow and skipped unless ROWKIN_SLOW_TESTS is set in the
+# environment (`ROWKIN_SLOW_TESTS=1 ctest -L slow`); the checkers' own time limits grow with the
+# file.
+add_test(NAME checkers.population.100000
+         COMMAND ${ROWKIN_CHECK} --slow population 100000)
 set_tests_properties(checkers.population.100000 PROPERTIES
-                     SKIP_RETURN_CODE 77 TIMEOUT 3600 LABELS "checkers;load")
+                     SKIP_RETURN_CODE 77 TIMEOUT 3600 LABELS "checkers;slow")

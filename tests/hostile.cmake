@@ -29,11 +29,15 @@ set(fault_table_options)
 if(ROWKIN_ASAN)
   set(fault_table_options --sanitized)
 endif()
-add_test(NAME fault_table
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/faults/fault_table.py
-          --rowkin $<TARGET_FILE:rowkin> --checker $<TARGET_FILE:ged_invariants>
-          ${fault_table_options})
-set_tests_properties(fault_table PROPERTIES TIMEOUT 900 LABELS faults)
+# Two entries: the rows that act on a running program (CI runs them again and again, idle and
+# under load) and the rest.
+foreach(rows still driving)
+  add_test(NAME fault_table.${rows}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/faults/fault_table.py
+            --rowkin $<TARGET_FILE:rowkin> --checker $<TARGET_FILE:ged_invariants>
+            --rows ${rows} ${fault_table_options})
+  set_tests_properties(fault_table.${rows} PROPERTIES TIMEOUT 900 LABELS faults)
+endforeach()
 
 # Under load: a million people through the sanitizer build once, ten thousand under valgrind's
 # memcheck (which cannot run a sanitized program) in the plain build.

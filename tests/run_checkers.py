@@ -14,8 +14,13 @@ grammar's header whole), every reader reports its links whole and counts as many
 and families as the file holds ("0 @I" and "0 @F" lines), says no error and no warning, and
 LifeLines did not have to ask which character set the file uses (codeset_assumed=none).
 
+With --slow the check is one that takes the readers many minutes: it runs only with
+ROWKIN_SLOW_TESTS set in the environment (`ctest -L slow`, as README shows) and is skipped
+otherwise.
+
 Exit status: 0 passed, 1 failed, 77 skipped: no checkers at DIR, or readers that cannot run
-(not installed: DIR/install-checkers installs them). With ROWKIN_REQUIRE_CHECKERS set in the
+(not installed: DIR/install-checkers installs them), or a slow check without
+ROWKIN_SLOW_TESTS. With ROWKIN_REQUIRE_CHECKERS set in the
 environment, as CI sets it, readers that cannot run are a failure.
 """
 import argparse
@@ -164,7 +169,12 @@ def main():
     parser.add_argument("--checkers", required=True)
     parser.add_argument("mode", choices=("example", "generated", "population"))
     parser.add_argument("what")
+    parser.add_argument("--slow", action="store_true",
+                        help="a check of many minutes: skipped unless ROWKIN_SLOW_TESTS is set")
     a = parser.parse_args()
+    if a.slow and not os.environ.get("ROWKIN_SLOW_TESTS"):
+        print("SKIPPED: a slow check; run it with ROWKIN_SLOW_TESTS=1 ctest -L slow")
+        return SKIPPED
     checkers = [os.path.join(a.checkers, "ged-check-" + reader) for reader in READERS]
     if not all(os.access(c, os.X_OK) for c in checkers):
         print("SKIPPED: no third-party GEDCOM checkers at " + a.checkers)

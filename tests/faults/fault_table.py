@@ -9,6 +9,10 @@ output kept byte for byte; no temporary file left beside it; nothing but error m
 stderr.
 
     fault_table.py --rowkin BUILD/rowkin --checker BUILD/tests/ged_invariants [-k WORD]
+                   [--rows driving|still]
+
+The rows that act on a running program (held at a stop point, blocked on a FIFO) are the
+"driving" ones, which CI runs again and again; "still" are the others.
 """
 import argparse
 import json
@@ -52,6 +56,7 @@ class Row:
         self.run = run or run_plain
         self.temp_left_ok, self.stderr = temp_left_ok, stderr
         self.plain_build_only = plain_build_only  # a sanitizer cannot start under the limit
+        self.driving = getattr(self.run, "driving", False)
 
 
 class Skip(Exception):
@@ -272,6 +277,7 @@ def run_held(plan, action, pty=False):
         console = strip_terminal(out.data) if pty else out.data.decode("utf-8", "replace")
         return Result(proc.returncode, console,
                       None if pty else err.data.decode("utf-8", "replace"), notes)
+    run.driving = True
     return run
 
 
@@ -297,6 +303,7 @@ def run_blocked_then(sig):
             if proc.poll() is None:
                 proc.kill()
         return Result(proc.returncode, out.decode(), err.decode())
+    run.driving = True
     return run
 
 
@@ -470,17 +477,28 @@ def all_of(*checks):
 # The big input: a generated population, large enough that a pass is held well within it.
 
 class Big:
+    """Generated the first time a row asks for it, so that a run of rows without it costs
+    nothing."""
+
     def __init__(self, root, count):
         self.dir = os.path.join(root, "big")
-        os.mkdir(self.dir)
-        prefix = os.path.join(self.dir, "people")
-        out = subprocess.run([sys.executable, GENERATOR, prefix, "--people", str(count)],
-                             check=True, capture_output=True, text=True).stdout
-        self.expected = json.loads(out)
+        self.count = count
+        self._expected = None
         self.reference = None
         self.linked = None  # people of the complete conversion who link to a family
 
+    @property
+    def expected(self):
+        if self._expected is None:
+            os.mkdir(self.dir)
+            prefix = os.path.join(self.dir, "people")
+            out = subprocess.run([sys.executable, GENERATOR, prefix, "--people", str(self.count)],
+                                 check=True, capture_output=True, text=True).stdout
+            self._expected = json.loads(out)
+        return self._expected
+
     def place(self, d, copy=False, earlier=True):
+        self.expected  # the files exist from here on
         for name in ("people.txt", "people.DSC"):
             src = os.path.join(self.dir, name)
             if copy:
@@ -860,7 +878,7 @@ def rows(ctx):
             check=all_of(terminal_problems, aborted_in_pass_two, report_kept)))
     add(Row("SIGKILL in the middle of pass two", big.place, -signal.SIGKILL, "kept",
             closing=False, temp_left_ok=True,
-            run=run_held("pass2:100000", send(signal.SIGKILL))))
+            run=run_held("pass2:%d" % (big.count // 4), send(signal.SIGKILL))))
     return r
 
 
@@ -868,10 +886,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rowkin", required=True)
     parser.add_argument("--checker", required=True)
-    parser.add_argument("--big-people", type=int, default=400000,
+    parser.add_argument("--big-people", type=int,
+                        default=int(os.environ.get("ROWKIN_FAULT_PEOPLE", "400000")),
                         help="size of the input for the rows that act during a pass")
     parser.add_argument("--timeout", type=float, default=300)
     parser.add_argument("-k", dest="filter", help="run only rows whose name holds this text")
+    parser.add_argument("--rows", choices=("all", "driving", "still"), default="all",
+                        help="only the rows that act on a running program, or only the others")
     parser.add_argument("--sanitized", action="store_true",
                         help="the program is a sanitizer build: rows it cannot run are skipped")
     ctx = parser.parse_args()
@@ -881,7 +902,8 @@ def main():
     failures = 0
     try:
         ctx.big = Big(root, ctx.big_people)
-        table = [row for row in rows(ctx) if not ctx.filter or ctx.filter in row.name]
+        table = [row for row in rows(ctx) if (not ctx.filter or ctx.filter in row.name)
+                 and (ctx.rows == "all" or row.driving == (ctx.rows == "driving"))]
         for number, row in enumerate(table, 1):
             if row.plain_build_only and ctx.sanitized:
                 print("skip %-50s (not with a sanitizer build)" % row.name)

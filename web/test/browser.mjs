@@ -4,7 +4,14 @@ import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+
+const puppeteer = await import('puppeteer-core').then(
+  (m) => m.default,
+  () => {
+    console.error('puppeteer-core is not installed: run "npm ci" in web/ (it downloads no browser)');
+    process.exit(1);
+  }
+);
 
 const BROWSERS = ['chromium-headless-shell', 'chrome-headless-shell', 'chromium', 'chromium-browser'];
 

@@ -102,7 +102,7 @@ const KinloomTree = (function () {
       m.fams.forEach((f, k) => {
         const spouseId = f.husb === id ? f.wife : f.husb;
         boxes.push({ x: rowLeft + k + 1, y: row, p: person(spouseId), empty: !spouseId });
-        couples.push({ xa: rowLeft + k, xb: rowLeft + k + 1, y: row });
+        couples.push({ xa: rowLeft, xb: rowLeft + k + 1, y: row, over: k > 0 });
       });
       let x = left + (m.width - m.kids) / 2;
       for (const c of m.parts) {
@@ -114,11 +114,17 @@ const KinloomTree = (function () {
     }
     const root = place(rootId, measure(rootId, 0), 0, 0);
     // Ancestors: generation g above the person, each couple spread over their child so that
-    // the UP-th generation stands side by side.
+    // the farthest generation drawn stands side by side.
+    const depthUp = (p, g) => {
+      if (!p || g === UP) return 0;
+      const [father, mother] = parentsOf(p);
+      return father || mother ? 1 + Math.max(depthUp(father, g + 1), depthUp(mother, g + 1)) : 0;
+    };
+    const top = depthUp(root.p, 0);
     let gen = [root];
-    for (let g = 1; g <= UP && gen.length; ++g) {
+    for (let g = 1; g <= top && gen.length; ++g) {
       const next = [];
-      const spread = Math.pow(2, UP - g) / 2;
+      const spread = Math.pow(2, top - g) / 2;
       for (const child of gen) {
         const [father, mother] = parentsOf(child.p);
         if (!father && !mother) continue;
@@ -147,7 +153,13 @@ const KinloomTree = (function () {
     svg.setAttribute('height', String(height));
     for (const c of couples) {
       const y = Y(c.y) + BOX_H / 2;
-      el('line', { x1: X(c.xa) + BOX_W, y1: y, x2: X(c.xb), y2: y, class: 'couple' }, svg);
+      if (c.over) {
+        // A later spouse: an arch over the boxes between, from the person's top to theirs.
+        const x1 = X(c.xa) + BOX_W * 0.75, x2 = X(c.xb) + BOX_W / 2, up = Y(c.y) - 8;
+        el('path', { d: `M${x1},${Y(c.y)} V${up} H${x2} V${Y(c.y)}`, class: 'couple' }, svg);
+      } else {
+        el('line', { x1: X(c.xa) + BOX_W, y1: y, x2: X(c.xb), y2: y, class: 'couple' }, svg);
+      }
     }
     for (const l of links) {
       const from = (X(l.xa) + BOX_W + X(l.xb)) / 2, top = Y(l.y) + BOX_H / 2;

@@ -50,6 +50,7 @@ export async function openPage(pagePath) {
     env: { ...process.env, TZ: 'UTC' },
   });
   const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000 });
   await page.emulateTimezone('UTC');
   const requests = [];
   page.on('request', (r) => requests.push(r.url()));

@@ -2,7 +2,7 @@
 // search by name, and a chosen person's ancestors (above) and descendants (below) drawn as SVG.
 'use strict';
 
-const KinloomTree = (function () {
+window.KinloomTree = (function () {
   const SVG = 'http://www.w3.org/2000/svg';
   const BOX_W = 150, BOX_H = 42, GAP_X = 14, ROW_H = 78;
   const UP = 3, DOWN = 3;  // generations drawn above and below the chosen person

@@ -136,18 +136,30 @@ try {
   const dscOffered = await page.$eval('#take-dsc', async (a) => await (await fetch(a.href)).text());
   check(!/^FATHER=/m.test(dscOffered) && /^MOTHER=7$/m.test(dscOffered), 'family: the descriptor offered has no FATHER line and keeps MOTHER=7', dscOffered);
 
-  // The workbook reader: an .ods and an .xlsx sheet give the CSV the engine reads.
-  if (await page.evaluate(() => typeof window.KinloomWorkbook === 'object')) {
-    for (const book of readdirSync(join(here, 'data')).filter((f) => /\.(xlsx|ods)$/.test(f))) {
-      const bytes = readFileSync(join(here, 'data', book));
-      const csv = await page.evaluate((b64, name) => {
-        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-        return new TextDecoder().decode(window.KinloomWorkbook.toCsv(name, bytes, 0).bytes);
-      }, bytes.toString('base64'), book);
-      const expected = readFileSync(join(here, 'data', book.replace(/\.\w+$/, '.csv')), 'utf8');
-      check(csv === expected, `${book}: its first sheet as CSV`, JSON.stringify(csv));
-    }
+  // The workbook reader: the first sheet of an .ods and of an .xlsx as the CSV the engine
+  // reads, and a workbook dropped on the page converted.
+  const vendored = readFileSync(join(here, '../vendor/fflate-0.8.2.js'));
+  const fromNpm = join(here, '../node_modules/fflate/umd/index.js');
+  check(existsSync(fromNpm) && Buffer.compare(vendored, readFileSync(fromNpm)) === 0,
+    'the fflate in the page is the one of web/package-lock.json');
+  const expectedCsv = readFileSync(join(here, 'data/people.csv'), 'utf8');
+  for (const book of ['people.xlsx', 'people.ods']) {
+    const bytes = readFileSync(join(here, 'data', book));
+    const got = await page.evaluate((b64, name) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const csv = window.KinloomWorkbook.toCsv(name, bytes, 0);
+      return { name: csv.name, csv: new TextDecoder().decode(csv.bytes), sheets: window.KinloomWorkbook.sheetNames(bytes) };
+    }, bytes.toString('base64'), book);
+    check(got.csv === expectedCsv && got.name === 'people.csv', `${book}: its first sheet as CSV`, JSON.stringify(got.csv));
+    check(got.sheets.join('|') === 'People|Other', `${book}: its sheets (${got.sheets.join(', ')})`);
   }
+  await page.evaluate(() => { document.body.dataset.state = 'changing'; });
+  await input.uploadFile(join(here, 'data/people.ods'));
+  await ready();
+  const bookCounts = await counts();
+  const bookStatus = await page.$eval('#status', (e) => e.textContent);
+  check(/^3 people, 1 families/.test(bookCounts) && /completes/.test(bookStatus),
+    `people.ods dropped: converted (${bookCounts}; ${bookStatus})`);
 
   const foreign = requests.filter((u) => !u.startsWith('file://') && !u.startsWith('data:') && !u.startsWith('blob:'));
   const files = requests.filter((u) => u.startsWith('file://'));

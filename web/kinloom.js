@@ -65,7 +65,8 @@
         out[name] = null;
       }
     }
-    return { status, console: lines.length ? lines.join('\n') + '\n' : '', files: out };
+    const memory = engine.HEAPU8 ? engine.HEAPU8.length : null;
+    return { status, console: lines.length ? lines.join('\n') + '\n' : '', files: out, memory };
   }
 
   function optionList(options) {
@@ -132,6 +133,7 @@
       descriptor: textOf(d.descriptor),
       console: d.console + r.console,
       report: r.files[report],
+      memory: r.memory,
     };
   }
 

@@ -422,8 +422,10 @@
   function showConsole(text) {
     const list = $('findings');
     list.textContent = '';
+    // The notes and errors, without the layout's rows and the first records' details
+    // (indented, and under headings that end in ':'), which the table shows.
     for (const line of text.split('\n')) {
-      if (!/^(\*\*\*|\.\.\.\.)/.test(line)) continue;
+      if (!/^(\*\*\*|\.\.\.\.)/.test(line) || /^\.\.\.\. {2}/.test(line) || /:$/.test(line)) continue;
       const li = document.createElement('li');
       li.textContent = line.replace(/^(\*\*\*|\.\.\.\.) ?/, '');
       if (line.startsWith('***')) li.className = 'error';
@@ -502,7 +504,8 @@
     state.name = fileName(name);
     state.bytes = bytes;
     state.edited = false;
-    $('input-name').textContent = state.name + ' (' + bytes.length.toLocaleString('en') + ' bytes)';
+    const book = state.workbook ? state.workbook.name + ', sheet "' + $('sheet').selectedOptions[0].text + '", read as ' : '';
+    $('input-name').textContent = book + state.name + ' (' + bytes.length.toLocaleString('en') + ' bytes)';
     if (descriptor === null) {
       $('status').textContent = 'Reading the layout…';
       const made = await makeDescriptor({ name: state.name, bytes, options: options.filter((o) => o.startsWith('--encoding=')) });

@@ -209,7 +209,8 @@ window.KinloomTree = (function () {
     const tree = parse(gedText);
     const c = counts(tree);
     box.querySelector('.counts').textContent =
-      `${c.people} people, ${c.families} families, ${c.alone} people without any link`;
+      `${c.people} ${c.people === 1 ? 'person' : 'people'}, ${c.families} ${c.families === 1 ? 'family' : 'families'}, ` +
+      `${c.alone} ${c.alone === 1 ? 'person' : 'people'} without any link`;
     const select = box.querySelector('select'), search = box.querySelector('input'), svg = box.querySelector('svg');
     const previous = current && current.root;
     current = { tree, svg, select, root: null };

@@ -158,7 +158,7 @@ try {
   await ready();
   const bookCounts = await counts();
   const bookStatus = await page.$eval('#status', (e) => e.textContent);
-  check(/^3 people, 1 families/.test(bookCounts) && /completes/.test(bookStatus),
+  check(/^3 people, 1 family,/.test(bookCounts) && /completes/.test(bookStatus),
     `people.ods dropped: converted (${bookCounts}; ${bookStatus})`);
 
   const foreign = requests.filter((u) => !u.startsWith('file://') && !u.startsWith('data:') && !u.startsWith('blob:'));

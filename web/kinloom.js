@@ -223,7 +223,7 @@
         model.kept.push(line);
       } else if (/^\s*\d+\s*$/.test(value)) {
         // A pass-through tag, its field counted from 0.
-        setRole(num(value) + 1, key === 'NOTE' ? 'NOTE' : 'TAG', key === 'NOTE' ? '' : key);
+        setRole(num(value) + 1, key === 'NOTE' ? 'NOTE' : 'TAG', key === 'NOTE' ? '' : line.slice(0, eq).trim());
       } else {
         model.kept.push(line);
       }
@@ -266,9 +266,11 @@
       const e = eventParts[tag];
       out.push('EVENT=' + [tag, e.date, ...e.places].join(','));
     }
-    if (first.NOTE) out.push('NOTE=' + (first.NOTE.col - 1));
+    // The pass-through fields, counted from 0, in the order of their columns (the order the
+    // record lists them in).
     model.roles.forEach((r, i) => {
-      if (r && r.role === 'TAG' && r.extra.trim()) out.push(r.extra.trim().toUpperCase() + '=' + i);
+      if (r && r.role === 'NOTE' && first.NOTE.col === i + 1) out.push('NOTE=' + i);
+      if (r && r.role === 'TAG' && r.extra.trim()) out.push(r.extra.trim() + '=' + i);
     });
     if (first.SPOUSE) out.push('SPOUSE=' + at('SPOUSE'));
     out.push(...model.kept, 'END');

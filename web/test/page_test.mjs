@@ -79,6 +79,14 @@ try {
     sameBytes(`${name}: the page's report is the program's`, r.report, n[report]);
     check(r.descriptor === descriptor, `${name}: the result names the descriptor it used`);
 
+    // The descriptor made into the table's roles and back converts to the same file.
+    const again = await page.evaluate((d, options, name) => {
+      const p = window.kinloom.page;
+      return p.descriptorOf(p.parseDescriptor(d), options, name);
+    }, descriptor, options, txt);
+    const t = await callPage(page, 'convert', { name: txt, bytes, descriptor: again, options });
+    sameBytes(`${name}: the descriptor the table gives back converts to the same file`, t.ged, r.ged);
+
     // With the descriptor the maker writes for it.
     const made = runProgram(['--make-descriptor', txt], { [txt]: bytes }, [dsc]);
     const m = await callPage(page, 'makeDescriptor', { name: txt, bytes });

@@ -125,6 +125,18 @@ try {
   }), captureBeyondViewport: true });
   console.log('       screenshot: ' + join(outDir, 'tree-family.png'));
 
+  // A person found by name is drawn at the centre, their parents above.
+  await page.type('#tree input[type=search]', 'karin');
+  const found = await page.$$eval('#tree select option', (o) => o.map((x) => [x.value, x.textContent]));
+  check(found.length === 1 && /^Karin Lind/.test(found[0][1]), `family: the search for "karin" finds Karin Lind alone (${found.map((f) => f[1]).join(', ')})`);
+  if (found.length) {
+    await page.select('#tree select', found[0][0]);
+    const drawn = await page.$$eval('#tree svg .person', (g) => g.map((x) => ({ root: x.classList.contains('root'), text: x.textContent })));
+    const root = drawn.find((d) => d.root);
+    check(root && /^Karin Lind/.test(root.text) && drawn.some((d) => /^Johan Lind/.test(d.text)) && drawn.some((d) => /^Emma Sund/.test(d.text)),
+      'family: Karin Lind drawn with her parents Johan Lind and Emma Sund', JSON.stringify(drawn));
+  }
+
   // The GEDCOM file offered for download is the program's for the same input.
   const offered = await page.$eval('#take-ged', async (a) => {
     const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());

@@ -11,9 +11,14 @@ file(READ ${ENGINE} ROWKIN_ENGINE)
 file(READ ${SOURCE}/vendor/fflate-0.8.2.js ROWKIN_VENDOR)
 foreach(text IN ITEMS ROWKIN_ENGINE ROWKIN_VENDOR ROWKIN_kinloom_js ROWKIN_tree_js
                       ROWKIN_workbook_js)
-  string(FIND "${${text}}" "</script" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "${text} holds \"</script\", which would end its script element early")
-  endif()
+  # Inside a script element, "</script" (in any case) ends it and "<!--" changes how the rest
+  # is read.
+  string(TOLOWER "${${text}}" lower)
+  foreach(mark IN ITEMS "</script" "<!--")
+    string(FIND "${lower}" "${mark}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${text} holds \"${mark}\", which the page's script element cannot")
+    endif()
+  endforeach()
 endforeach()
 configure_file(${SOURCE}/kinloom.html.in ${OUTPUT} @ONLY)

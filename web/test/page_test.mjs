@@ -100,6 +100,39 @@ try {
     }
   }
 
+  // Layouts the examples do not have, read into the table and given back: the roles each
+  // column gets, and the same file from the descriptor the table gives.
+  const layouts = [
+    {
+      what: 'a whole name and a sex mapping',
+      input: '1;Anna /Berg/;w;;\n2;Nils Berg;m;;\n3;Eva Berg;w;2;1\n',
+      descriptor: 'DEL=;\nREFN=1\nNAME=2\nSEX=3,w=F,m=M\nFATHER=4\nMOTHER=5\nEND\n',
+      roles: 'REFN WHOLE SEX:w=F,m=M FATHER MOTHER',
+    },
+    {
+      what: 'tabs, a burial place without a date, a tag of its own',
+      input: '1\tBerg\tAnna\tEkeby\tx1\n2\tBerg\tNils\t\tx2\n',
+      descriptor: 'DEL=\\t\nREFN=1\nNAME=2,3,LFM\nEVENT=BURI,,4\n_MyTag=4\nEND\n',
+      roles: 'REFN SURNAME GIVEN EVENT:BURI:place TAG:_MyTag',
+    },
+  ];
+  for (const l of layouts) {
+    const got = await page.evaluate((d) => {
+      const p = window.kinloom.page;
+      const model = p.parseDescriptor(d);
+      return {
+        roles: model.roles.map((r) => r.role + (r.extra ? ':' + r.extra : '')).join(' '),
+        again: p.descriptorOf(model, [], 'roles.txt'),
+      };
+    }, l.descriptor);
+    check(got.roles === l.roles, `${l.what}: the table's roles (${got.roles})`);
+    const bytes = Buffer.from(l.input);
+    const a = await callPage(page, 'convert', { name: 'roles.txt', bytes, descriptor: l.descriptor });
+    const b = await callPage(page, 'convert', { name: 'roles.txt', bytes, descriptor: got.again });
+    check(a.status === 0, `${l.what}: converts`, a.console);
+    sameBytes(`${l.what}: the descriptor the table gives back converts to the same file`, b.ged, a.ged);
+  }
+
   // A failing run is reported as one: an input the maker finds nothing in.
   const empty = await callPage(page, 'convert', { name: 'empty.txt', bytes: Buffer.alloc(0) });
   check(empty.status === 1 && empty.ged === null && /No descriptor written/.test(empty.console),

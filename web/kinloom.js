@@ -376,6 +376,7 @@
     const samples = header ? rows.slice(1, 4) : rows.slice(0, 3);
     const columns = Math.max(model.roles.length, ...rows.map((r) => r.length));
     const choices = roleChoices(model.events);
+    $('no-header').hidden = header;
     const body = $('layout-rows');
     body.textContent = '';
     for (let i = 0; i < columns; ++i) {
@@ -388,7 +389,7 @@
         return td;
       };
       cell(String(i + 1));
-      cell(header ? rows[0][i] || '' : '(no header row)');
+      cell(header ? rows[0][i] || '' : '–');
       cell(samples.map((s) => s[i] || '').filter((s) => s !== '').join(' | '));
       const td = cell('');
       const select = document.createElement('select');

@@ -29,44 +29,69 @@
     return dot > 0 ? name.slice(0, dot) : name;
   }
 
-  // One run of the program: a fresh engine, `files` written into its working directory, the
-  // command line `args`, and the files named in `results` read back (null where none was
-  // written). The console's lines, standard output and standard error as they came, are one
-  // text.
-  async function runProgram(args, files, results) {
-    const lines = [];
-    let status = null;
-    const engine = await createRowkin({
-      noInitialRun: true,
-      print: (line) => lines.push(line),
-      printErr: (line) => lines.push(line),
-      stdin: () => null,
-      onExit: (code) => {
-        status = code;
-      },
-    });
-    engine.FS.mkdir('/work');
-    engine.FS.chdir('/work');
-    for (const [name, data] of Object.entries(files)) engine.FS.writeFile(name, bytesOf(data));
-    try {
-      const returned = engine.callMain(args);
-      if (status === null) status = returned;
-    } catch (e) {
-      if (status === null) {
-        lines.push('*** The engine stopped: ' + (e && e.message ? e.message : String(e)));
-        status = 1;
-      }
-    }
-    const out = {};
-    for (const name of results) {
+  // One run of the program (kinloomRunProgram, engine_run.js) on a worker thread of its own,
+  // so that the page answers while a large file converts; on the page's thread where no
+  // worker can start.
+  let worker = null;
+  let workerFailed = typeof Worker !== 'function';
+  let nextRun = 0;
+  const pending = new Map();
+
+  function startWorker() {
+    const source = [
+      document.getElementById('engine').textContent,
+      document.getElementById('engine-run').textContent,
+      '(' + workerMain.toString() + ')();',
+    ].join('\n;\n');
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    worker = new Worker(url);
+    URL.revokeObjectURL(url);
+    worker.onmessage = (e) => {
+      const run = pending.get(e.data.id);
+      pending.delete(e.data.id);
+      if (run) run.resolve(e.data.result);
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      worker = null;
+      workerFailed = true;
+      for (const run of pending.values()) run.reject(new Error(e.message || 'the worker stopped'));
+      pending.clear();
+    };
+  }
+
+  // The worker's side: runs what the page asks and hands the files back.
+  function workerMain() {
+    self.onmessage = async (e) => {
+      const { id, args, files, results } = e.data;
+      let result;
       try {
-        out[name] = engine.FS.readFile(name);
+        result = await self.kinloomRunProgram(args, files, results);
+      } catch (err) {
+        result = { status: 1, console: '*** The engine stopped: ' + err + '\n', files: {}, memory: null };
+      }
+      const transfer = Object.values(result.files).filter(Boolean).map((b) => b.buffer);
+      self.postMessage({ id, result }, transfer);
+    };
+  }
+
+  async function runProgram(args, files, results) {
+    const data = {};
+    for (const [name, bytes] of Object.entries(files)) data[name] = bytesOf(bytes);
+    if (!workerFailed && window.kinloom.worker !== false) {
+      try {
+        if (!worker) startWorker();
+        const id = ++nextRun;
+        const result = await new Promise((resolve, reject) => {
+          pending.set(id, { resolve, reject });
+          worker.postMessage({ id, args, files: data, results });
+        });
+        return { ...result, thread: 'worker' };
       } catch (e) {
-        out[name] = null;
+        workerFailed = true;
       }
     }
-    const memory = engine.HEAPU8 ? engine.HEAPU8.length : null;
-    return { status, console: lines.length ? lines.join('\n') + '\n' : '', files: out, memory };
+    return { ...(await window.kinloomRunProgram(args, data, results)), thread: 'page' };
   }
 
   function optionList(options) {
@@ -134,10 +159,12 @@
       console: d.console + r.console,
       report: r.files[report],
       memory: r.memory,
+      thread: r.thread,
     };
   }
 
-  window.kinloom = { convert, check, makeDescriptor, run: runProgram };
+  // kinloom.worker = false runs the engine on the page's own thread.
+  window.kinloom = { convert, check, makeDescriptor, run: runProgram, worker: true };
 
   // ---- The descriptor as a table of columns ----------------------------------------------
 

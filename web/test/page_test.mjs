@@ -78,6 +78,7 @@ try {
     sameBytes(`${name}: the page's GEDCOM file is the program's`, r.ged, n[ged]);
     sameBytes(`${name}: the page's report is the program's`, r.report, n[report]);
     check(r.descriptor === descriptor, `${name}: the result names the descriptor it used`);
+    check(r.thread === 'worker', `${name}: the engine ran on the page's worker (${r.thread})`);
 
     // The descriptor made into the table's roles and back converts to the same file.
     const again = await page.evaluate((d, options, name) => {
@@ -131,6 +132,18 @@ try {
     const b = await callPage(page, 'convert', { name: 'roles.txt', bytes, descriptor: got.again });
     check(a.status === 0, `${l.what}: converts`, a.console);
     sameBytes(`${l.what}: the descriptor the table gives back converts to the same file`, b.ged, a.ged);
+  }
+
+  // The engine on the page's own thread, where no worker can start, gives the same file.
+  {
+    const bytes = readFileSync(join(examples, 'family.txt'));
+    const descriptor = readFileSync(join(examples, 'family.DSC'), 'utf8');
+    const viaWorker = await callPage(page, 'convert', { name: 'family.txt', bytes, descriptor });
+    await page.evaluate(() => { window.kinloom.worker = false; });
+    const onPage = await callPage(page, 'convert', { name: 'family.txt', bytes, descriptor });
+    await page.evaluate(() => { window.kinloom.worker = true; });
+    check(onPage.thread === 'page', `family: the engine ran on the page's thread (${onPage.thread})`);
+    sameBytes('family: on the page\'s thread, the same GEDCOM file', onPage.ged, viaWorker.ged);
   }
 
   // A failing run is reported as one: an input the maker finds nothing in.

@@ -195,13 +195,15 @@ def main():
         ours = {"individuals": sum(l.startswith(b"0 @I") for l in lines),
                 "families": sum(l.startswith(b"0 @F") for l in lines)}
 
-        # Each reader on its own, as ged-check-all runs them, with the arguments it needs here.
+        # Each reader on its own, as ged-check-all runs them, with the arguments it needs here;
+        # the three side by side, as each reads on one thread.
         report = ""
         worst = 0
-        for reader, checker in zip(READERS, checkers):
-            check = subprocess.run([checker] + ARGS.get(reader, []) + [ged],
+        checks = [subprocess.Popen([checker] + ARGS.get(reader, []) + [ged],
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            out = check.stdout.decode("utf-8", "replace")
+                  for reader, checker in zip(READERS, checkers)]
+        for reader, check in zip(READERS, checks):
+            out = check.communicate()[0].decode("utf-8", "replace")
             report += "".join("%s.%s\n" % (reader, line) for line in out.splitlines())
             worst = max(worst, check.returncode)
 

@@ -210,7 +210,8 @@ std::string LineList(const std::vector<std::pair<int, int>>& lines) {
 int ASCII_FILE::DecodeInput(int workers) {
     InputCharset = ScanCharset(iFd, static_cast<std::uint64_t>(InputSize), workers);
     InputHigh = InputCharset != FileCharset::ASCII;
-    std::string encoding = EncodingToDecode(iFd, InputCharset, Settings);
+    std::string how;
+    std::string encoding = EncodingToDecode(iFd, InputCharset, Settings, &how);
     if (encoding.empty()) return SUCCESS;
     DecodedFile decoded = DecodeToUtf8(iFd, encoding);
     if (decoded.Fd < 0) {
@@ -218,7 +219,8 @@ int ASCII_FILE::DecodeInput(int workers) {
                     iFileName.c_str(), encoding.c_str(), std::strerror(decoded.Error));
         return ERROR_FILE_READ;
     }
-    Con->Printf(".... %s is not UTF-8: read as %s\n", iFileName.c_str(), encoding.c_str());
+    Con->Printf(".... %s is not UTF-8: read as %s%s\n", iFileName.c_str(), encoding.c_str(),
+                how.empty() ? "" : (": " + how).c_str());
     ReadFd = decoded.Fd;
     ReadSize = static_cast<std::int64_t>(decoded.Size);
     InputHigh = decoded.HighBytes;

@@ -7,8 +7,10 @@
 
 #include "common/utility.h"
 #include "console/console.h"
+#include "engine/file_io.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "input/file_kind.h"
 
 namespace {
 
@@ -208,6 +210,13 @@ std::string LineList(const std::vector<std::pair<int, int>>& lines) {
 }  // namespace
 
 int ASCII_FILE::DecodeInput(int workers) {
+    std::string head(64, '\0');
+    ssize_t got = ReadAt(iFd, head.data(), head.size(), 0);
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (std::string what = NotDelimitedText(head); !what.empty()) {
+        Con->Printf("\n*** ASCII Input file %s is %s\n", iFileName.c_str(), what.c_str());
+        return ERROR_FILE_READ;
+    }
     InputCharset = ScanCharset(iFd, static_cast<std::uint64_t>(InputSize), workers);
     InputHigh = InputCharset != FileCharset::ASCII;
     std::string how;

@@ -218,8 +218,9 @@ TEST(MakeDescriptor, WithoutAHeaderRowReadsTheValues) {
                                 "\nMOTHER=6\n", "\nEVENT=BIRT,7,8\n"}) {
         EXPECT_NE(dsc.find(keyword), std::string::npos) << keyword << "\nin:\n" << dsc;
     }
-    EXPECT_NE(make.transcript.find(".... Not told for sure: the first two columns of words were "
-                                   "taken for the surname and the given name"),
+    EXPECT_NE(make.transcript.find(".... Not told for sure: of the two columns of words, column 2 "
+                                   "was taken for the surname (the one the children share with "
+                                   "their father) and column 3 for the given name"),
               std::string::npos)
         << make.transcript;
 }

@@ -541,19 +541,69 @@ void RolesFromValues(SniffedInput* in) {
     FindNotes(&s);
 }
 
-// The sex texts the SEX column holds that the conversion would not read as M, F or U.
+// What each sex text of column `sex` says by the parents' columns: 'M' for the text of people
+// that lines name as their father and none as their mother, 'F' the other way round, 0 when
+// no parent's column tells it.
+std::map<std::string, char> SexByParents(const SniffedInput& in, std::size_t sex) {
+    std::map<std::string, char> said;
+    const auto& cols = in.Columns;
+    std::optional<std::size_t> refn, father, mother;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (cols[i].Role == ColumnRole::REFN && !refn) refn = i;
+        if (cols[i].Role == ColumnRole::FATHER && !father) father = i;
+        if (cols[i].Role == ColumnRole::MOTHER && !mother) mother = i;
+    }
+    if (!refn || (!father && !mother)) return said;
+    std::set<int> fathers, mothers;
+    for (std::size_t r = 0; r < cols[*refn].Values.size(); ++r) {
+        if (father && IsNumberText(cols[*father].Values[r]))
+            fathers.insert(NumberOf(cols[*father].Values[r]));
+        if (mother && IsNumberText(cols[*mother].Values[r]))
+            mothers.insert(NumberOf(cols[*mother].Values[r]));
+    }
+    std::map<std::string, std::pair<int, int>> counts;  // as fathers, as mothers
+    for (std::size_t r = 0; r < cols[*refn].Values.size(); ++r) {
+        const std::string& v = cols[sex].Values[r];
+        if (v.empty() || !IsNumberText(cols[*refn].Values[r])) continue;
+        int n = NumberOf(cols[*refn].Values[r]);
+        auto& [asFather, asMother] = counts[FoldCase(v)];
+        asFather += fathers.count(n) > 0;
+        asMother += mothers.count(n) > 0;
+    }
+    for (const auto& [text, n] : counts) {
+        if (n.first > 0 && n.second == 0) said[text] = 'M';
+        if (n.second > 0 && n.first == 0) said[text] = 'F';
+    }
+    return said;
+}
+
+// The sex texts the SEX column holds that the conversion would not read as M, F or U, or that
+// the parents' columns show to mean another sex than the reading gives (f for a Hungarian
+// man, férfi).
 void SexTexts(SniffedInput* in) {
-    for (const SniffedColumn& col : in->Columns) {
+    for (std::size_t index = 0; index < in->Columns.size(); ++index) {
+        const SniffedColumn& col = in->Columns[index];
         if (col.Role != ColumnRole::SEX) continue;
         bool digitsOnly =
             Share(col.Values, [](const std::string& v) {
                 return std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
             }) == 1.0;
+        std::map<std::string, char> byParents = SexByParents(*in, index);
         std::set<std::string> seen;
         for (const std::string& v : col.Values) {
-            if (v.empty() || ReadSexText(v, SexMapping{}) != '?') continue;
+            if (v.empty()) continue;
             std::string folded = FoldCase(v);
             if (!seen.insert(folded).second) continue;
+            char read = ReadSexText(v, SexMapping{});
+            auto parents = byParents.find(folded);
+            if (parents != byParents.end() && parents->second != read) {
+                in->SexMapping.emplace_back(v, parents->second);
+                in->Unsure.push_back("the sex text \"" + v + "\" was read as " +
+                                     std::string(1, parents->second) +
+                                     " from the people the parents' columns name");
+                continue;
+            }
+            if (read != '?') continue;
             char guess = GuessSex(v, digitsOnly);
             if (guess != 0) {
                 in->SexMapping.emplace_back(v, guess);

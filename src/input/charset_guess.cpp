@@ -98,6 +98,27 @@ bool IsLetter(std::uint32_t c) {
            (c >= 0x1EA0 && c <= 0x1EF9) || c == 0x149 || c == 0xAA || c == 0xBA || c == 0xB5;
 }
 
+// True for the small Cyrillic vowels (with і, ї, є of Ukrainian).
+bool IsCyrillicVowel(std::uint32_t c) {
+    switch (c) {
+        case 0x430:
+        case 0x435:
+        case 0x438:
+        case 0x43E:
+        case 0x443:
+        case 0x44B:
+        case 0x44D:
+        case 0x44E:
+        case 0x44F:
+        case 0x451:
+        case 0x454:
+        case 0x456:
+        case 0x457:
+            return true;
+    }
+    return false;
+}
+
 // True for the letters of the Latin script (of the letters IsLetter knows).
 bool IsLatin(std::uint32_t c) {
     return c < 0x250 || (c >= 0x1EA0 && c <= 0x1EF9);
@@ -188,12 +209,25 @@ long Score(std::string_view bytes, const ByteTable& table) {
     bool wordLatin = false;
     bool wordOther = false;
     std::uint32_t wordLanguages = ~std::uint32_t{0};  // the languages that write all its letters
+    // Cyrillic words as no language writes them: without a vowel, or with a hard or soft sign
+    // or ы where none stands (another script read as Cyrillic).
+    bool wordOdd = false;
+    bool wordVowel = false;
+    int wordLetters = 0;
+    std::uint32_t last = 0;
     auto endWord = [&] {
+        bool cyrillicWord = last >= 0x400 && last <= 0x4FF;
+        if (cyrillicWord && ((wordLetters >= 2 && !wordVowel) || last == 0x44A))
+            wordOdd = true;  // no vowel, or ъ at the end
         if (wordMixed || (wordLatin && wordOther)) common -= 2 * wordHigh;
-        if (wordHigh > 0) common += wordLanguages != 0 ? wordHigh : -wordHigh;
+        if (wordHigh > 0) common += wordLanguages != 0 && !wordOdd ? wordHigh : -wordHigh;
         wordHigh = 0;
         wordLower = wordMixed = wordLatin = wordOther = false;
         wordLanguages = ~std::uint32_t{0};
+        wordOdd = false;
+        wordVowel = false;
+        wordLetters = 0;
+        last = 0;
     };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         std::uint32_t c = table[static_cast<unsigned char>(bytes[i])];
@@ -227,6 +261,13 @@ long Score(std::string_view bytes, const ByteTable& table) {
             bool lower = Lower(c) == c;
             bool upper = !lower;
             if (upper && wordLower) wordMixed = true;
+            std::uint32_t lc = Lower(c);
+            if (lc >= 0x430 && lc <= 0x45F) {
+                if (wordLetters == 0 && (lc == 0x44A || lc == 0x44C || lc == 0x44B)) wordOdd = true;
+                wordVowel = wordVowel || IsCyrillicVowel(lc);
+            }
+            ++wordLetters;
+            last = lc;
             if (lower) wordLower = true;
             (IsLatin(c) ? wordLatin : wordOther) = true;
         }

@@ -112,6 +112,10 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
             return order;
         }
     }
+    // UTF-16 named for the input: its zero bytes make the file look like ASCII.
+    if (how != nullptr && settings.Encoding &&
+        strncasecmp(settings.Encoding->c_str(), "UTF-16", 6) == 0)
+        return *settings.Encoding;
     if (charset != FileCharset::OTHER) return "";
     // A UTF-8 byte-order mark says what the file is meant to be: its bytes that are no UTF-8
     // are the ones to replace, not the reason to read the whole file as another character set.

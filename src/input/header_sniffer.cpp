@@ -273,30 +273,57 @@ void FindParentsByNumber(Sniff* s) {
     }
 }
 
-// A column of two or three short codes that split the people, when no sex word told one: the
-// codes of the people the father's column names are the men's.
+// The codes of column `c` on the lines whose numbers are in `people`.
+std::set<std::string> CodesOf(const Sniff& s, std::size_t c, const std::set<int>& people) {
+    std::set<std::string> codes;
+    std::vector<int> lines = LineNumbers(s);
+    for (std::size_t r = 0; r < lines.size(); ++r)
+        if (people.count(lines[r]) > 0) codes.insert(FoldCase(s.Cols[c].Values[r]));
+    return codes;
+}
+
+// The numbers the column of `role` names.
+std::set<int> NamedBy(const Sniff& s, ColumnRole role) {
+    std::set<int> named;
+    if (auto c = s.Find(role)) {
+        for (const std::string& v : s.Cols[*c].Values)
+            if (IsNumberText(v)) named.insert(NumberOf(v));
+    }
+    return named;
+}
+
+// A column of two or three short codes that split the people, when no sex word told one:
+// with the parents' columns, one code for every father and another for every mother.
 void FindSexByCodes(Sniff* s) {
     if (s->Find(ColumnRole::SEX)) return;
+    std::set<int> fathers = NamedBy(*s, ColumnRole::FATHER);
+    std::set<int> mothers = NamedBy(*s, ColumnRole::MOTHER);
+    bool parents = !fathers.empty() && !mothers.empty();
     for (std::size_t i = 0; i < s->Cols.size(); ++i) {
         if (!s->Free(i)) continue;
         std::map<std::string, std::size_t> codes;
         std::size_t present = 0;
+        bool shortCodes = true;
         for (const std::string& v : s->Cols[i].Values) {
             if (v.empty()) continue;
             ++present;
-            if (v.size() <= 3) ++codes[FoldCase(v)];
+            shortCodes = shortCodes && v.size() <= (parents ? 12U : 3U) && !HasDigit(v);
+            ++codes[FoldCase(v)];
         }
-        if (present * 10 < s->Rows * 9 || codes.size() < 2 || codes.size() > 3) continue;
-        std::size_t covered = 0;
-        bool eachMany = true;
-        for (const auto& [code, n] : codes) {
-            covered += n;
-            eachMany = eachMany && (n * 10 >= present || codes.size() == 3);
+        if (!shortCodes || present * 10 < s->Rows * 9 || codes.size() < 2 || codes.size() > 3)
+            continue;
+        if (parents) {
+            std::set<std::string> ofFathers = CodesOf(*s, i, fathers);
+            std::set<std::string> ofMothers = CodesOf(*s, i, mothers);
+            if (ofFathers.size() != 1 || ofMothers.size() != 1 || ofFathers == ofMothers) continue;
+        } else if (std::any_of(codes.begin(), codes.end(),
+                               [&](const auto& code) { return code.second * 10 < present; })) {
+            continue;
         }
-        if (covered != present || !eachMany) continue;
         s->Tell(i, ColumnRole::SEX);
-        s->Unsure(s->Named(i) + " of " + std::to_string(codes.size()) +
-                  " short codes was taken for the sex");
+        s->Unsure(
+            s->Named(i) + " of " + std::to_string(codes.size()) + " short codes was taken " +
+            (parents ? "for the sex, as its codes split fathers from mothers" : "for the sex"));
         return;
     }
 }
@@ -534,11 +561,11 @@ void RolesFromValues(SniffedInput* in) {
     FindReferenceNumbers(&s);
     FindSexByWords(&s);
     FindParentsByNumber(&s);
-    FindSexByCodes(&s);
     FindDatesAndPlaces(&s);
+    FindSexByCodes(&s);
+    FindNotes(&s);
     FindNames(&s);
     FindNameReferences(&s);
-    FindNotes(&s);
 }
 
 // What each sex text of column `sex` says by the parents' columns: 'M' for the text of people
@@ -595,8 +622,9 @@ void SexTexts(SniffedInput* in) {
             std::string folded = FoldCase(v);
             if (!seen.insert(folded).second) continue;
             char read = ReadSexText(v, SexMapping{});
+            char guess = read == '?' ? GuessSex(v, digitsOnly) : read;
             auto parents = byParents.find(folded);
-            if (parents != byParents.end() && parents->second != read) {
+            if (parents != byParents.end() && parents->second != guess) {
                 in->SexMapping.emplace_back(v, parents->second);
                 in->Unsure.push_back("the sex text \"" + v + "\" was read as " +
                                      std::string(1, parents->second) +
@@ -604,7 +632,6 @@ void SexTexts(SniffedInput* in) {
                 continue;
             }
             if (read != '?') continue;
-            char guess = GuessSex(v, digitsOnly);
             if (guess != 0) {
                 in->SexMapping.emplace_back(v, guess);
             } else {
@@ -709,8 +736,8 @@ void FindEncoding(const std::string& head, const std::string& given, SniffedInpu
         return;
     }
     if (std::string order = Utf16WithoutMark(head); !order.empty() && given.empty()) {
+        // The conversion tells it by the same zero bytes: no --encoding is needed.
         in->Encoding = *utf16 = order;
-        in->NeedsEncoding = true;
         in->EncodingNote = order + " without a byte-order mark, told by its zero bytes";
         return;
     }

@@ -120,7 +120,9 @@ struct Sniff {
     std::vector<SniffedColumn>& Cols;
     std::size_t Rows;  // the lines of values
 
-    bool Free(std::size_t i) const { return Cols[i].Role == ColumnRole::NONE; }
+    bool Free(std::size_t i) const {
+        return Cols[i].Role == ColumnRole::NONE && !Cols[i].OtherDatum;
+    }
     std::optional<std::size_t> Find(ColumnRole role) const {
         for (std::size_t i = 0; i < Cols.size(); ++i)
             if (Cols[i].Role == role) return i;
@@ -871,6 +873,7 @@ SniffedInput SniffInput(int fd, const std::string& given) {
         for (std::size_t c = 0; c < rows[first].size(); ++c) {
             in.Columns[c].Header = decode(rows[first][c]);
             in.Columns[c].Role = RoleOfHeader(in.Columns[c].Header);
+            in.Columns[c].OtherDatum = NamesOtherDatum(in.Columns[c].Header);
         }
         // A header name stands for one column: a second of the same single role is the
         // values' to tell.

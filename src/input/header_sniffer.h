@@ -16,6 +16,7 @@ struct SniffedColumn {
     std::vector<std::string> Values;  // of the lines read after the header, as UTF-8
     ColumnRole Role = ColumnRole::NONE;
     bool FromValues = false;  // the role was told from the values, not from a header name
+    bool OtherDatum = false;  // its header names a datum no role holds (NamesOtherDatum)
 };
 
 struct SniffedInput {

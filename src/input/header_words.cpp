@@ -811,6 +811,28 @@ ColumnRole RoleOfHeader(std::string_view name) {
     return ColumnRole::NONE;
 }
 
+bool NamesOtherDatum(std::string_view name) {
+    // As FoldHeaderName leaves them; a name here stands in no role of the table.
+    static constexpr const char* kOther[] = {
+        "confirmed",    "confirmation", "census",        "residence",   "emigrated",
+        "emigration",   "immigrated",   "immigration",   "changed",     "record changed",
+        "last changed", "modified",     "last modified", "updated",     "created",
+        "date changed", "age",          "graduation",    "military",    "source",
+        "sources",      "citation",     "url",           "email",       "e mail",
+        "phone",        "address",      "konfirmation",  "konfirmiert", "firmung",
+        "auswanderung", "ausgewandert", "quelle",        "quellen",     "alter",
+        "geandert",     "wohnort",      "adresse",       "modifie",     "confirmacion",
+        "fuente",       "fuentes",      "edad",          "konfirmerad", "konfirmert",
+        "kalla",        "kilde",        "alder",         "utflyttad",   "bron",
+        "leeftijd",     "fonte",        "idade",         "eta",
+    };
+    std::string folded = FoldHeaderName(name);
+    for (const char* word : kOther) {
+        if (folded == word) return true;
+    }
+    return false;
+}
+
 const char* EventTagOf(ColumnRole role) {
     switch (role) {
         case ColumnRole::BIRTH_DATE:

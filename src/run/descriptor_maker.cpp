@@ -191,7 +191,10 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
                          SuggestedTag(cols[i], i) + "=" + std::to_string(i),
                          false,
                          false,
-                         "neither its header nor its values told what it holds"});
+                         cols[i].OtherDatum
+                             ? "its header names what no keyword holds: a pass-through line "
+                               "writes it under a tag of its own"
+                             : "neither its header nor its values told what it holds"});
     }
     return lines;
 }

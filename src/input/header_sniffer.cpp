@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kMostColumns = 65536;
+constexpr std::size_t kMostCells = std::size_t{1} << 21;  // fields looked at, over all lines
 constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
 
 using Row = std::vector<std::string>;
@@ -295,37 +296,31 @@ std::set<int> NamedBy(const Sniff& s, ColumnRole role) {
 }
 
 // A column of two or three short codes that split the people, when no sex word told one:
-// with the parents' columns, one code for every father and another for every mother.
+// one code for every father the parents' columns name and another for every mother.
 void FindSexByCodes(Sniff* s) {
     if (s->Find(ColumnRole::SEX)) return;
     std::set<int> fathers = NamedBy(*s, ColumnRole::FATHER);
     std::set<int> mothers = NamedBy(*s, ColumnRole::MOTHER);
-    bool parents = !fathers.empty() && !mothers.empty();
+    if (fathers.empty() || mothers.empty()) return;
     for (std::size_t i = 0; i < s->Cols.size(); ++i) {
         if (!s->Free(i)) continue;
-        std::map<std::string, std::size_t> codes;
+        std::set<std::string> codes;
         std::size_t present = 0;
         bool shortCodes = true;
         for (const std::string& v : s->Cols[i].Values) {
             if (v.empty()) continue;
             ++present;
-            shortCodes = shortCodes && v.size() <= (parents ? 12U : 3U) && !HasDigit(v);
-            ++codes[FoldCase(v)];
+            shortCodes = shortCodes && v.size() <= 12 && !HasDigit(v);
+            codes.insert(FoldCase(v));
         }
         if (!shortCodes || present * 10 < s->Rows * 9 || codes.size() < 2 || codes.size() > 3)
             continue;
-        if (parents) {
-            std::set<std::string> ofFathers = CodesOf(*s, i, fathers);
-            std::set<std::string> ofMothers = CodesOf(*s, i, mothers);
-            if (ofFathers.size() != 1 || ofMothers.size() != 1 || ofFathers == ofMothers) continue;
-        } else if (std::any_of(codes.begin(), codes.end(),
-                               [&](const auto& code) { return code.second * 10 < present; })) {
-            continue;
-        }
+        std::set<std::string> ofFathers = CodesOf(*s, i, fathers);
+        std::set<std::string> ofMothers = CodesOf(*s, i, mothers);
+        if (ofFathers.size() != 1 || ofMothers.size() != 1 || ofFathers == ofMothers) continue;
         s->Tell(i, ColumnRole::SEX);
-        s->Unsure(
-            s->Named(i) + " of " + std::to_string(codes.size()) + " short codes was taken " +
-            (parents ? "for the sex, as its codes split fathers from mothers" : "for the sex"));
+        s->Unsure(s->Named(i) + " of " + std::to_string(codes.size()) +
+                  " short codes was taken for the sex, as its codes split fathers from mothers");
         return;
     }
 }
@@ -661,7 +656,9 @@ std::vector<std::vector<std::string>> SampleRows(int fd, char lineEnd, char deli
     std::size_t length = 0;
     bool unclosed = false;
     int line = 0;
-    while (rows.size() < static_cast<std::size_t>(most)) {
+    std::size_t cells = 0;
+    // Very wide lines are read whole, and fewer of them.
+    while (rows.size() < static_cast<std::size_t>(most) && cells < kMostCells) {
         LineReader::Result r =
             csv ? reader.NextCsv(static_cast<unsigned char>(delimiter), &record, &length, &unclosed)
                 : reader.Next(&record, &length);
@@ -671,6 +668,7 @@ std::vector<std::vector<std::string>> SampleRows(int fd, char lineEnd, char deli
         fields.Load(record, length, csv && !unclosed);
         if (lines != nullptr) lines->push_back(line);
         Row row(fields.FieldsOnLine());
+        cells += row.size();
         for (std::size_t i = 0; i < row.size(); ++i) {
             row[i] = std::string(fields.Text(static_cast<int>(i)));
         }
@@ -883,6 +881,21 @@ SniffedInput SniffInput(int fd, const std::string& given) {
             if (col.Role != ColumnRole::NONE && single && !seen.insert(col.Role).second &&
                 col.Role != ColumnRole::PLACE)
                 col.Role = ColumnRole::NONE;
+        }
+    }
+    // A header name whose column's values say otherwise is dropped: reference numbers that are
+    // no numbers, dates that are no dates (a "C" over names is a spreadsheet's column letter).
+    for (std::size_t c = 0; c < in.Columns.size(); ++c) {
+        SniffedColumn& col = in.Columns[c];
+        std::size_t present = 0;
+        bool against = false;
+        if (col.Role == ColumnRole::REFN) against = Share(col.Values, IsNumberText, &present) < 0.5;
+        if (IsEventDate(col.Role)) against = Share(col.Values, LooksLikeDate, &present) < 0.3;
+        if (against && present > 0) {
+            in.Unsure.push_back("the header \"" + col.Header + "\" of column " +
+                                std::to_string(c + 1) + " says " + RoleName(col.Role) +
+                                ", but its values do not: they were looked at as if unnamed");
+            col.Role = ColumnRole::NONE;
         }
     }
     // Values decide every column no header name told; an unknown header takes nothing away.

@@ -400,8 +400,7 @@ const HeaderWords kTable[] = {
     {ColumnRole::MARRIAGE_DATE, "Hungarian",
      NAMES("hazassag", "hazassagkotes", "hazasodott", "hazassagkotes datuma")},
     // Czech
-    {ColumnRole::REFN, "Czech",
-     NAMES("c", "cislo", "id osoby", "poradove cislo", "por c", "c osoby")},
+    {ColumnRole::REFN, "Czech", NAMES("cislo", "id osoby", "poradove cislo", "por c", "c osoby")},
     {ColumnRole::SURNAME, "Czech", NAMES("prijmeni")},
     {ColumnRole::GIVEN, "Czech", NAMES("jmeno", "krestni jmeno", "jmena", "krestni jmena")},
     {ColumnRole::MIDDLE, "Czech", NAMES("druhe jmeno")},

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr std::size_t kSampleShown = 40;  // bytes of a sample value in a comment
+constexpr std::size_t kMostNamed = 30;    // columns left out that the console names one by one
 
 // A text for a comment line: on one line, control characters as blanks, at most `most` bytes
 // (cut between two UTF-8 characters, "..." after it).
@@ -349,13 +350,26 @@ int MakeDescriptor(const Options& options, Console* con) {
         if (line.Guessed) columns += " (a guess from the values)";
         con->Printf("....   %-24s %s\n", line.Keyword.c_str(), VisibleText(columns).c_str());
     }
-    // What is left out, each column with its samples and the line that would map it.
+    // What is left out, each column with its samples and the line that would map it (the
+    // first kMostNamed of them; the rest are counted).
+    std::size_t named = 0, more = 0;
     for (const DescriptorLine& line : layout) {
         if (line.Active) continue;
+        if (named == kMostNamed) {
+            ++more;
+            continue;
+        }
+        ++named;
         for (const std::string& comment : line.Comments)
             con->Printf(".... Not mapped: %s\n", VisibleText(comment).c_str());
         con->Printf("....   (%s; to use it, remove the ';' before %s in the descriptor)\n",
                     line.Why.c_str(), VisibleText(line.Keyword).c_str());
+    }
+    if (more > 0) {
+        con->Printf(
+            ".... Not mapped: %zu more columns, each in the descriptor as a commented-out "
+            "line\n",
+            more);
     }
     if (std::string missing = MissingRoles(in); !missing.empty())
         con->Printf(".... No column found for %s\n", missing.c_str());

@@ -150,6 +150,14 @@ bool HasDigit(const std::string& v) {
     return std::any_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The sex `text` says by the reading, or else by the common letters GuessSex knows.
+char SexOf(const std::string& text) {
+    char sex = ReadSexText(text, SexMapping{});
+    if (sex != '?') return sex;
+    char guess = GuessSex(text, false);
+    return guess != 0 ? guess : '?';
+}
+
 // The reference numbers: the first column that holds a distinct number on nearly every line.
 void FindReferenceNumbers(Sniff* s) {
     if (s->Find(ColumnRole::REFN)) return;
@@ -223,7 +231,7 @@ void FindParentsByNumber(Sniff* s) {
     std::map<int, char> sexOf;
     if (auto sex = s->Find(ColumnRole::SEX)) {
         for (std::size_t r = 0; r < lines.size() && r < s->Cols[*sex].Values.size(); ++r)
-            sexOf[lines[r]] = ReadSexText(s->Cols[*sex].Values[r], SexMapping{});
+            sexOf[lines[r]] = SexOf(s->Cols[*sex].Values[r]);
     }
     auto women = [&](std::size_t c) {
         return Share(s->Cols[c].Values,
@@ -485,7 +493,7 @@ void FindNameReferences(Sniff* s) {
     auto full = s->Find(ColumnRole::FULL_NAME);
     if (sex) {
         for (std::size_t r = 0; r < s->Rows; ++r) {
-            char x = ReadSexText(s->Cols[*sex].Values[r], SexMapping{});
+            char x = SexOf(s->Cols[*sex].Values[r]);
             if (full) sexOfName[FoldCase(s->Cols[*full].Values[r])] = x;
             if (given && surname) {
                 const std::string& g = s->Cols[*given].Values[r];

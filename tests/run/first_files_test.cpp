@@ -82,7 +82,14 @@ TEST(FirstFiles, EachExportGivesItsTreeThroughTheMakersCommand) {
         FakeConsole console;
         ASSERT_EQ(RunConversion(args, &console, kTestDate), 0) << made << console.Transcript();
         std::string ged = ReadFile(dir / (base + ".GED"));
-        std::string why = made + "\n" + ReadFile(dir / (base + ".DSC"));
+        std::string dsc = ReadFile(dir / (base + ".DSC"));
+        std::string why = made + "\n" + dsc;
+        // Each column left out was named on the console, with the line that would map it.
+        for (const std::string& line : Split(dsc, '\n')) {
+            if (line.rfind(";_", 0) != 0) continue;
+            EXPECT_NE(made.find("remove the ';' before " + line.substr(1)), std::string::npos)
+                << line;
+        }
         std::vector<std::string> families;
         for (const std::string& line : Split(truth, '\n')) {
             std::vector<std::string> f = Split(line, '|');

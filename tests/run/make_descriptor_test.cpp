@@ -307,6 +307,24 @@ TEST(MakeDescriptor, AnUnknownHeaderIsNoWorseThanNone) {
     }
 }
 
+// Parents named by name, not number, are mapped as FATHER and MOTHER all the same (the
+// conversion links such texts by name), told apart by the sex of the people they name.
+TEST(MakeDescriptor, ParentsByNameAreFatherAndMother) {
+    const std::string body =
+        "1;Ola Nordmann;M;;;1850\n2;Kari Berg;K;;;1852\n"
+        "3;Per Nordmann;M;Ola Nordmann;Kari Berg;1880\n4;Ase Nordmann;K;Ola Nordmann;Kari "
+        "Berg;1882\n";
+    for (const char* header : {"", "A;B;C;D;E;F\n", "Nr;Navn;Kjonn;Far;Mor;Fodt\n"}) {
+        SCOPED_TRACE(header);
+        TempDir dir;
+        ToolRun make = RowKin({"--make-descriptor", dir.Write("people.txt", header + body)});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        std::string dsc = ReadFile(dir / "people.DSC");
+        for (const char* line : {"\nNAME=2\n", "\nSEX=3,K=F\n", "\nFATHER=4\n", "\nMOTHER=5\n"})
+            EXPECT_NE(dsc.find(line), std::string::npos) << line << "\nin:\n" << dsc;
+    }
+}
+
 // Every column left out is named on the console with its samples and the line that would map
 // it, before anything is converted; so is a role no column holds, and a guess is marked.
 TEST(MakeDescriptor, NamesWhatItLeftOutAndWhatIsMissing) {

@@ -73,6 +73,7 @@ struct DescriptorLine {
     bool Active = true;
     bool Guessed = false;  // a column of it was told from its values, not by its header
     std::string Why;       // for a line left commented out: why, for the console
+    bool Blank = false;    // its column has no header name and no value in the lines read
 };
 
 std::string DelimiterValueOf(const std::string& del) {
@@ -195,7 +196,10 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
                          cols[i].OtherDatum
                              ? "its header names what no keyword holds: a pass-through line "
                                "writes it under a tag of its own"
-                             : "neither its header nor its values told what it holds"});
+                             : "neither its header nor its values told what it holds",
+                         cols[i].Header.empty() &&
+                             std::all_of(cols[i].Values.begin(), cols[i].Values.end(),
+                                         [](const std::string& v) { return v.empty(); })});
     }
     return lines;
 }
@@ -352,9 +356,13 @@ int MakeDescriptor(const Options& options, Console* con) {
     }
     // What is left out, each column with its samples and the line that would map it (the
     // first kMostNamed of them; the rest are counted).
-    std::size_t named = 0, more = 0;
+    std::size_t named = 0, more = 0, blank = 0;
     for (const DescriptorLine& line : layout) {
         if (line.Active) continue;
+        if (line.Blank) {
+            ++blank;
+            continue;
+        }
         if (named == kMostNamed) {
             ++more;
             continue;
@@ -364,6 +372,10 @@ int MakeDescriptor(const Options& options, Console* con) {
             con->Printf(".... Not mapped: %s\n", VisibleText(comment).c_str());
         con->Printf("....   (%s; to use it, remove the ';' before %s in the descriptor)\n",
                     line.Why.c_str(), VisibleText(line.Keyword).c_str());
+    }
+    if (blank > 0) {
+        con->Printf(".... Not mapped: %zu %s without a header name or any value\n", blank,
+                    blank == 1 ? "column" : "columns");
     }
     if (more > 0) {
         con->Printf(

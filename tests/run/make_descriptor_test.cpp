@@ -331,8 +331,8 @@ TEST(MakeDescriptor, NamesWhatItLeftOutAndWhatIsMissing) {
     TempDir dir;
     std::string input =
         dir.Write("people.txt",
-                  "ID,Surname,Given,Farm,Father,Mother\n"
-                  "1,Lind,Carl,Holm 3,,\n2,Berg,Eva,Dal 1,,\n3,Lind,Ann,Holm 3,1,2\n");
+                  "ID,Surname,Given,Farm,Father,Mother,,\n"
+                  "1,Lind,Carl,Holm 3,,,,\n2,Berg,Eva,Dal 1,,,,\n3,Lind,Ann,Holm 3,1,2,,\n");
     ToolRun make = RowKin({"--make-descriptor", input});
     ASSERT_EQ(make.status, 0) << make.transcript;
     for (const char* shown : {
@@ -340,6 +340,8 @@ TEST(MakeDescriptor, NamesWhatItLeftOutAndWhatIsMissing) {
              "fields are\n....   (neither its header nor its values told what it holds; to use it, "
              "remove the ';' before _FARM=3 in the descriptor)\n",
              ".... No column found for the sex\n",
+             // Trailing empty columns are counted, not named one by one.
+             ".... Not mapped: 2 columns without a header name or any value\n",
          }) {
         EXPECT_NE(make.transcript.find(shown), std::string::npos) << shown << make.transcript;
     }

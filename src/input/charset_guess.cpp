@@ -198,10 +198,15 @@ const std::vector<ByteTable>& Tables() {
 // point for each letter of a word that one language writes whole, one off for each of a word
 // that no language does.
 long Score(std::string_view bytes, const ByteTable& table) {
-    const auto& masks = LanguagesOfLetter();
+    // The languages of each byte's letter, looked up once.
+    std::array<std::uint32_t, 256> languagesOf{};
+    for (std::size_t b = 0x80; b < 256; ++b) {
+        auto it = LanguagesOfLetter().find(Lower(table[b]));
+        if (it != LanguagesOfLetter().end()) languagesOf[b] = it->second;
+    }
+    std::array<long, 256> letterCount{};  // how often each byte stood for a letter
     long common = 0;
     long letters = 0;
-    std::array<long, kLanguageCount> inLanguage{};
     long wordHigh = 0;
     bool wordLower = false;
     bool wordMixed = false;
@@ -241,12 +246,9 @@ long Score(std::string_view bytes, const ByteTable& table) {
             } else if (letter) {
                 ++letters;
                 ++wordHigh;
-                auto it = masks.find(Lower(c));
-                wordLanguages &= it != masks.end() ? it->second : 0;
-                if (it != masks.end()) {
-                    for (std::size_t l = 0; l < kLanguageCount; ++l)
-                        inLanguage[l] += (it->second >> l) & 1U;
-                }
+                auto b = static_cast<unsigned char>(bytes[i]);
+                wordLanguages &= languagesOf[b];
+                ++letterCount[b];
                 // A final sigma inside a word is no Greek (it is Cyrillic read as Greek).
                 if (c == 0x3C2 && i + 1 < bytes.size() &&
                     IsLetter(table[static_cast<unsigned char>(bytes[i + 1])]))
@@ -274,6 +276,11 @@ long Score(std::string_view bytes, const ByteTable& table) {
         previous = c;
     }
     endWord();
+    std::array<long, kLanguageCount> inLanguage{};
+    for (std::size_t b = 0x80; b < 256; ++b) {
+        for (std::size_t l = 0; l < kLanguageCount; ++l)
+            if ((languagesOf[b] >> l) & 1U) inLanguage[l] += letterCount[b];
+    }
     long best = *std::max_element(inLanguage.begin(), inLanguage.end());
     return common + 2 * best - letters;
 }

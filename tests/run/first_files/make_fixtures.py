@@ -178,6 +178,22 @@ EXPORTS = [
          people=[("Giuseppe", "Rossi"), ("Lucia", "Bianchi"), ("Niccolò", "Rossi"),
                  ("Caterina", "Rossi"), ("Rosa", "Esposito"), ("Antonio", "Rossi")],
          places=("Forlì", "Cesena", "Rimini"), note="contadino, poi sindaco del comune di Forlì"),
+    # Columns in another order: given, surname, id, born, place, sex, mother, father, note, died.
+    dict(name="english-shuffled-utf8.csv", enc="utf-8", delim=",", ids="I {}", dates="dmy/",
+         order=[2, 1, 0, 6, 7, 3, 5, 4, 9, 8],
+         header="Given Names,Surnames,Person No.,Date of Birth,Birth Town,Gender,Mother's ID,"
+                "Father's ID,Remarks,Date of Death",
+         sex=("Male", "Female"),
+         people=[("John Henry", "Smith"), ("Mary", "O'Brien"), ("William", "Smith"),
+                 ("Elizabeth", "Smith"), ("Sarah", "Jones"), ("Thomas", "Smith")],
+         places=("Leeds", "Cork", "York"), note="farmer, later mayor of the town of Leeds"),
+    dict(name="danish-shuffled-no-known-header.csv", enc="cp1252", delim=";", ids="{}",
+         dates="dmy.", order=[0, 3, 2, 1, 6, 7, 8, 4, 5, 9],
+         header="Løbenr;Køn;Fornavn(e);Efternavn(e);Født den;Sted;Død den;Fars nr;Mors nr;Noter",
+         sex=("M", "K"),
+         people=[("Søren", "Jørgensen"), ("Ane", "Møller"), ("Jens", "Jørgensen"),
+                 ("Karen", "Jørgensen"), ("Mette", "Bæk"), ("Niels", "Jørgensen")],
+         places=("Århus", "Ølgod", "Skærbæk"), note="gårdmand, senere sognefoged i Ølgod sogn"),
     dict(name="norwegian-no-header.csv", enc="utf-8", delim=",", ids="{}", dates="dmy.",
          header=None, sex=("M", "K"),
          people=[("Ola", "Nordmann"), ("Kari", "Bråten"), ("Per", "Nordmann"),
@@ -215,6 +231,8 @@ def main():
                       ref(FATHER[n]) if n in FATHER else "", ref(MOTHER[n]) if n in MOTHER else "",
                       date(DATES[n], e["dates"]), e["places"][place[n]],
                       date(DEATH, e["dates"]) if n == 1 else "", e["note"] if n == 1 else ""]
+            if "order" in e:
+                fields = [fields[k] for k in e["order"]]
             # Quoted where the program quotes: every field, or those that hold the delimiter.
             fields = ['"%s"' % f if e.get("quote") or e["delim"] in f else f for f in fields]
             lines.append(e["delim"].join(fields))

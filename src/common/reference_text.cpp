@@ -15,6 +15,9 @@ bool IsLetter(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+bool IsIdSeparator(char c) {
+    return c == '-' || c == '_' || c == '.' || c == '/' || c == '#' || c == ' ';
+}
 
 // Reads the number at `p` (a sign and digits, as atoi reads them) up to `end`.
 ReferenceText ReadNumberAt(const char* p, const char* end, ReferenceText::Kind how) {
@@ -53,8 +56,16 @@ ReferenceText ReadReferenceText(const char* text) {
         --end;
         how = ReferenceText::PREFIXED;
     }
-    if (IsLetter(*p)) {
-        while (p < end && IsLetter(*p)) ++p;
+    bool letters = IsLetter(*p);
+    while (p < end && IsLetter(*p)) ++p;
+    // One separator between the letters and the digits (P-0001, I_12, I 12), or '#' before
+    // the digits alone (#12): the digits must then end the text.
+    if (p < end && (letters ? IsIdSeparator(*p) : *p == '#') && p + 1 < end && IsDigit(p[1])) {
+        ReferenceText read = ReadNumberAt(p + 1, end, ReferenceText::PREFIXED);
+        return read.How == ReferenceText::PREFIXED ? read
+                                                   : ReferenceText{0, ReferenceText::NOT_NUMBER};
+    }
+    if (letters) {
         if (!IsDigit(*p)) return ReferenceText{0, ReferenceText::NOT_NUMBER};
         how = ReferenceText::PREFIXED;
     }

@@ -7,8 +7,10 @@
 
 #include "common/utility.h"
 #include "console/console.h"
+#include "engine/file_io.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "input/file_kind.h"
 
 namespace {
 
@@ -208,9 +210,17 @@ std::string LineList(const std::vector<std::pair<int, int>>& lines) {
 }  // namespace
 
 int ASCII_FILE::DecodeInput(int workers) {
+    std::string head(64, '\0');
+    ssize_t got = ReadAt(iFd, head.data(), head.size(), 0);
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (std::string what = NotDelimitedText(head); !what.empty()) {
+        Con->Printf("\n*** ASCII Input file %s is %s\n", iFileName.c_str(), what.c_str());
+        return ERROR_FILE_READ;
+    }
     InputCharset = ScanCharset(iFd, static_cast<std::uint64_t>(InputSize), workers);
     InputHigh = InputCharset != FileCharset::ASCII;
-    std::string encoding = EncodingToDecode(iFd, InputCharset, Settings);
+    std::string how;
+    std::string encoding = EncodingToDecode(iFd, InputCharset, Settings, &how);
     if (encoding.empty()) return SUCCESS;
     DecodedFile decoded = DecodeToUtf8(iFd, encoding);
     if (decoded.Fd < 0) {
@@ -218,7 +228,8 @@ int ASCII_FILE::DecodeInput(int workers) {
                     iFileName.c_str(), encoding.c_str(), std::strerror(decoded.Error));
         return ERROR_FILE_READ;
     }
-    Con->Printf(".... %s is not UTF-8: read as %s\n", iFileName.c_str(), encoding.c_str());
+    Con->Printf(".... %s is not UTF-8: read as %s%s\n", iFileName.c_str(), encoding.c_str(),
+                how.empty() ? "" : (": " + how).c_str());
     ReadFd = decoded.Fd;
     ReadSize = static_cast<std::int64_t>(decoded.Size);
     InputHigh = decoded.HighBytes;

@@ -10,12 +10,14 @@
 
 #include "engine/file_io.h"
 #include "input/charset.h"
+#include "input/charset_guess.h"
 #include "input/transcoder.h"
 
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::size_t kGuessBytes = std::size_t{1} << 18;  // looked at to tell the set
 
 // The decoded text, written out a chunk at a time, with what the report needs of it.
 class Output {
@@ -96,10 +98,24 @@ bool HasUtf16Mark(std::string_view head) {
            ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
 }
 
-std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings) {
+std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings,
+                             std::string* how) {
     if (settings.Ansi) return "";
-    char head[2] = {0, 0};
-    if (ReadAt(fd, head, 2, 0) == 2 && HasUtf16Mark(std::string_view(head, 2))) return "UTF-16";
+    std::string head(kGuessBytes, '\0');
+    ssize_t got = ReadAt(fd, head.data(), head.size(), 0);
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (HasUtf16Mark(head)) return "UTF-16";
+    if (!settings.Encoding && how != nullptr) {
+        std::string order = Utf16WithoutMark(head);
+        if (!order.empty()) {
+            *how = order + " without a byte-order mark, told by its zero bytes";
+            return order;
+        }
+    }
+    // UTF-16 named for the input: its zero bytes make the file look like ASCII.
+    if (how != nullptr && settings.Encoding &&
+        strncasecmp(settings.Encoding->c_str(), "UTF-16", 6) == 0)
+        return *settings.Encoding;
     if (charset != FileCharset::OTHER) return "";
     // A UTF-8 byte-order mark says what the file is meant to be: its bytes that are no UTF-8
     // are the ones to replace, not the reason to read the whole file as another character set.
@@ -107,7 +123,11 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
     if (ReadAt(fd, mark, 3, 0) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
         return "UTF-8";
     }
-    return settings.Encoding.value_or("CP1252");
+    if (settings.Encoding) return *settings.Encoding;
+    if (how == nullptr) return "CP1252";
+    CharsetGuess guess = GuessSingleByteSet(head);
+    *how = GuessText(guess) + ", told from its letters";
+    return guess.Encoding;
 }
 
 bool IsKnownEncoding(const std::string& name) {

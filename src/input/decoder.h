@@ -13,9 +13,13 @@
 
 // The character set to decode a file from, or "" to read it as it is: a UTF-16 byte-order
 // mark at its start gives UTF-16; else valid UTF-8 (and plain ASCII) is read as it is, and
-// anything else is decoded from the --encoding name, or from Windows-1252 without one. With
-// --charset=ansi every file is read as it is.
-std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings);
+// anything else is decoded from the --encoding name. Without --encoding, a file whose set is
+// to be told (`how` not null: the input) is UTF-16LE or UTF-16BE when its zero bytes say so,
+// and is otherwise read in the single-byte set its letters show (GuessSingleByteSet), with
+// how that was told in *how for the console; any other (the descriptor) is read as
+// Windows-1252. With --charset=ansi every file is read as it is.
+std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& settings,
+                             std::string* how = nullptr);
 
 // True when `head` (the first bytes of a file) begins with a UTF-16 byte-order mark.
 bool HasUtf16Mark(std::string_view head);

@@ -16,6 +16,7 @@ struct SniffedColumn {
     std::vector<std::string> Values;  // of the lines read after the header, as UTF-8
     ColumnRole Role = ColumnRole::NONE;
     bool FromValues = false;  // the role was told from the values, not from a header name
+    bool OtherDatum = false;  // its header names a datum no role holds (NamesOtherDatum)
 };
 
 struct SniffedInput {
@@ -30,12 +31,18 @@ struct SniffedInput {
     std::optional<DateOrder> Dates;                        // the --dates the numeric dates ask for
     std::vector<std::pair<std::string, char>> SexMapping;  // sex texts seen and what they mean
     std::vector<std::string> Unsure;  // what could not be told, one sentence each
+    std::string EncodingNote;         // how the character set was told, when it was guessed
+    std::string NotText;              // what the file is when it is no delimited text
+    int HeaderLine = 0;               // the line (from 1) of the header row, or of the first values
+    int SkippedLines = 0;  // lines before the values: title lines, empty lines, the header
 };
 
 // The fields of the first `most` non-empty records of `fd` (read from its start), split at
 // `delimiter` (with `tail`, see LineFields::Configure) as the conversion splits them.
+// With `lines`, the line (from 1, empty ones counted) of each record.
 std::vector<std::vector<std::string>> SampleRows(int fd, char lineEnd, char delimiter, bool csv,
-                                                 int most, const std::string& tail = {});
+                                                 int most, const std::string& tail = {},
+                                                 std::vector<int>* lines = nullptr);
 
 // How the lines of `bytes` (the start of a file) end: "CR LF", "LF" or "CR", whichever most do.
 std::string LineEndsOf(std::string_view bytes);
@@ -44,9 +51,10 @@ std::string LineEndsOf(std::string_view bytes);
 constexpr int kSniffRecords = 2000;
 
 // Looks at the first records of the file `fd` (read from its start); input that is not UTF-8
-// is read as `encoding` when one is given (--encoding), else as Windows-1252 or, when only
-// that makes its header names known ones, as Windows-1251. Never fails: what it cannot tell is
-// in Unsure; an input that no delimiter splits has an empty Delimiter.
+// is read as `encoding` when one is given (--encoding), else in the set its letters show.
+// Every column is told from its values; a header name the table holds decides its column
+// first. Never fails: what it cannot tell is in Unsure; an input that no delimiter splits (or
+// that is no text, NotText) has an empty Delimiter.
 SniffedInput SniffInput(int fd, const std::string& encoding = {});
 
 // The date order that the numeric dates of `values` ask for: ymd for a year first, dmy or mdy

@@ -1,6 +1,7 @@
 #include "input/header_words.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "input/sex_text.h"
@@ -323,25 +324,430 @@ const HeaderWords kTable[] = {
     {ColumnRole::DIVORCE_DATE, "Polish", NAMES("rozwod")},
     {ColumnRole::DIVORCE_DATE, "Russian", NAMES("развод")},
     {ColumnRole::DIVORCE_PLACE, "English", NAMES("divorce place", "place of divorce")},
+
+    // Finnish
+    {ColumnRole::REFN, "Finnish",
+     NAMES("numero nro", "tunniste", "henkilonumero", "henkilo id", "id numero")},
+    {ColumnRole::SURNAME, "Finnish", NAMES("sukunimi", "sukunimet")},
+    {ColumnRole::GIVEN, "Finnish", NAMES("etunimi", "etunimet")},
+    {ColumnRole::MIDDLE, "Finnish", NAMES("toinen nimi")},
+    {ColumnRole::FULL_NAME, "Finnish", NAMES("nimi", "koko nimi", "nimet")},
+    {ColumnRole::SEX, "Finnish", NAMES("sukupuoli")},
+    {ColumnRole::FATHER, "Finnish", NAMES("isa", "isan id", "isa id", "isan nro", "isan nimi")},
+    {ColumnRole::MOTHER, "Finnish",
+     NAMES("aiti", "aidin id", "aiti id", "aidin nro", "aidin nimi")},
+    {ColumnRole::OCCUPATION, "Finnish",
+     NAMES("ammatti", "arvo", "arvo tai ammatti", "arvo ammatti")},
+    {ColumnRole::NOTE, "Finnish",
+     NAMES("huom", "huomautus", "huomautukset", "lisatiedot", "lisatietoja", "muistiinpanot")},
+    {ColumnRole::RELIGION, "Finnish", NAMES("uskonto")},
+    {ColumnRole::BIRTH_DATE, "Finnish",
+     NAMES("syntynyt", "syntyma aika", "syntymaaika", "synt", "syntymapaiva")},
+    {ColumnRole::BIRTH_PLACE, "Finnish", NAMES("syntymapaikka", "synt paikka")},
+    {ColumnRole::BAPTISM_DATE, "Finnish", NAMES("kastettu", "kaste")},
+    {ColumnRole::DEATH_DATE, "Finnish", NAMES("kuollut", "kuolinaika", "kuolinpaiva", "kuol")},
+    {ColumnRole::DEATH_PLACE, "Finnish", NAMES("kuolinpaikka")},
+    {ColumnRole::BURIAL_DATE, "Finnish", NAMES("haudattu", "hautaus")},
+    {ColumnRole::PLACE, "Finnish", NAMES("paikka", "kunta", "seurakunta", "pitaja")},
+    {ColumnRole::SPOUSE, "Finnish", NAMES("puoliso", "puolison id", "aviopuoliso", "puolisot")},
+    {ColumnRole::MARRIAGE_DATE, "Finnish",
+     NAMES("vihitty", "avioliitto", "vihkiminen", "vihkipaiva")},
+    // Estonian
+    {ColumnRole::REFN, "Estonian", NAMES("jrk", "jrk nr", "isiku id")},
+    {ColumnRole::SURNAME, "Estonian", NAMES("perekonnanimi", "perenimi")},
+    {ColumnRole::GIVEN, "Estonian", NAMES("eesnimi", "eesnimed")},
+    {ColumnRole::MIDDLE, "Estonian", NAMES("teine nimi")},
+    {ColumnRole::FULL_NAME, "Estonian", NAMES("taisnimi", "nimi ja perenimi")},
+    {ColumnRole::SEX, "Estonian", NAMES("sugu")},
+    {ColumnRole::FATHER, "Estonian", NAMES("isa nimi", "isa nr")},
+    {ColumnRole::MOTHER, "Estonian", NAMES("ema", "ema id", "ema nimi", "ema nr")},
+    {ColumnRole::OCCUPATION, "Estonian", NAMES("amet", "elukutse")},
+    {ColumnRole::NOTE, "Estonian", NAMES("markused", "markus", "lisainfo")},
+    {ColumnRole::BIRTH_DATE, "Estonian", NAMES("sundinud", "sunniaeg", "sunnikuupaev", "sund")},
+    {ColumnRole::BIRTH_PLACE, "Estonian", NAMES("sunnikoht")},
+    {ColumnRole::BAPTISM_DATE, "Estonian", NAMES("ristitud")},
+    {ColumnRole::DEATH_DATE, "Estonian", NAMES("surnud", "surmaaeg", "surmakuupaev")},
+    {ColumnRole::DEATH_PLACE, "Estonian", NAMES("surmakoht")},
+    {ColumnRole::BURIAL_DATE, "Estonian", NAMES("maetud")},
+    {ColumnRole::PLACE, "Estonian", NAMES("koht", "kihelkond")},
+    {ColumnRole::SPOUSE, "Estonian", NAMES("abikaasa")},
+    {ColumnRole::MARRIAGE_DATE, "Estonian", NAMES("abiellunud", "abielu")},
+    // Hungarian
+    {ColumnRole::REFN, "Hungarian", NAMES("sorszam", "azonosito", "szam", "ssz", "sorsz")},
+    {ColumnRole::SURNAME, "Hungarian", NAMES("vezeteknev", "csaladnev", "csaladi nev")},
+    {ColumnRole::GIVEN, "Hungarian", NAMES("keresztnev", "utonev", "keresztnevek", "utonevek")},
+    {ColumnRole::MIDDLE, "Hungarian", NAMES("masodik keresztnev", "masodik utonev")},
+    {ColumnRole::FULL_NAME, "Hungarian", NAMES("nev", "teljes nev", "nevek")},
+    {ColumnRole::SEX, "Hungarian", NAMES("nem")},
+    {ColumnRole::FATHER, "Hungarian", NAMES("apa", "apja", "apa id", "apa azonosito", "apa neve")},
+    {ColumnRole::MOTHER, "Hungarian",
+     NAMES("anya", "anyja", "anya id", "anya azonosito", "anya neve")},
+    {ColumnRole::OCCUPATION, "Hungarian", NAMES("foglalkozas", "foglalkozasa")},
+    {ColumnRole::NOTE, "Hungarian", NAMES("megjegyzes", "megjegyzesek", "megj")},
+    {ColumnRole::RELIGION, "Hungarian", NAMES("vallas", "felekezet")},
+    {ColumnRole::BIRTH_DATE, "Hungarian",
+     NAMES("szuletett", "szuletesi datum", "szul", "szuletes", "szul ido", "szuletesi ido")},
+    {ColumnRole::BIRTH_PLACE, "Hungarian", NAMES("szuletesi hely", "szul hely")},
+    {ColumnRole::BAPTISM_DATE, "Hungarian", NAMES("keresztelo", "keresztelt", "keresztelve")},
+    {ColumnRole::DEATH_DATE, "Hungarian",
+     NAMES("meghalt", "halalozas", "halalozas datuma", "elhunyt", "halal", "halalozasi datum")},
+    {ColumnRole::DEATH_PLACE, "Hungarian",
+     NAMES("halalozas helye", "halal helye", "halalozasi hely")},
+    {ColumnRole::BURIAL_DATE, "Hungarian", NAMES("temetes", "eltemetve")},
+    {ColumnRole::PLACE, "Hungarian", NAMES("hely", "helyseg", "telepules")},
+    {ColumnRole::SPOUSE, "Hungarian",
+     NAMES("hazastars", "ferj", "feleseg", "hazastars id", "hazastarsak")},
+    {ColumnRole::MARRIAGE_DATE, "Hungarian",
+     NAMES("hazassag", "hazassagkotes", "hazasodott", "hazassagkotes datuma")},
+    // Czech
+    {ColumnRole::REFN, "Czech", NAMES("cislo", "id osoby", "poradove cislo", "por c", "c osoby")},
+    {ColumnRole::SURNAME, "Czech", NAMES("prijmeni")},
+    {ColumnRole::GIVEN, "Czech", NAMES("jmeno", "krestni jmeno", "jmena", "krestni jmena")},
+    {ColumnRole::MIDDLE, "Czech", NAMES("druhe jmeno")},
+    {ColumnRole::FULL_NAME, "Czech", NAMES("cele jmeno", "jmeno a prijmeni")},
+    {ColumnRole::SEX, "Czech", NAMES("pohlavi")},
+    {ColumnRole::FATHER, "Czech", NAMES("otec", "id otce", "otec id", "c otce", "cislo otce")},
+    {ColumnRole::MOTHER, "Czech", NAMES("matka id", "id matky", "c matky", "cislo matky")},
+    {ColumnRole::OCCUPATION, "Czech", NAMES("povolani", "zamestnani")},
+    {ColumnRole::NOTE, "Czech", NAMES("poznamka", "poznamky", "pozn")},
+    {ColumnRole::RELIGION, "Czech", NAMES("nabozenstvi", "vyznani")},
+    {ColumnRole::BIRTH_DATE, "Czech",
+     NAMES("narozen", "narozena", "narozeni", "datum narozeni", "nar")},
+    {ColumnRole::BIRTH_PLACE, "Czech", NAMES("misto narozeni", "misto nar")},
+    {ColumnRole::BAPTISM_DATE, "Czech", NAMES("krest", "pokrten", "datum krtu")},
+    {ColumnRole::DEATH_DATE, "Czech", NAMES("zemrel", "zemrela", "umrti", "datum umrti", "zem")},
+    {ColumnRole::DEATH_PLACE, "Czech", NAMES("misto umrti")},
+    {ColumnRole::BURIAL_DATE, "Czech", NAMES("pohrben", "pohreb")},
+    {ColumnRole::PLACE, "Czech", NAMES("misto", "obec", "farnost")},
+    {ColumnRole::SPOUSE, "Czech",
+     NAMES("manzel", "manzelka", "chot", "id manzela", "manzel ka", "manzele")},
+    {ColumnRole::MARRIAGE_DATE, "Czech",
+     NAMES("snatek", "oddan", "oddani", "svatba", "datum snatku")},
+    {ColumnRole::MARRIAGE_PLACE, "Czech", NAMES("misto snatku")},
+    // Slovak
+    {ColumnRole::REFN, "Slovak", NAMES("c osoby", "id osoby")},
+    {ColumnRole::SURNAME, "Slovak", NAMES("priezvisko", "priezviska")},
+    {ColumnRole::GIVEN, "Slovak", NAMES("meno", "krstne meno", "mena")},
+    {ColumnRole::MIDDLE, "Slovak", NAMES("druhe meno")},
+    {ColumnRole::FULL_NAME, "Slovak", NAMES("cele meno", "meno a priezvisko")},
+    {ColumnRole::SEX, "Slovak", NAMES("pohlavie")},
+    {ColumnRole::FATHER, "Slovak", NAMES("id otca", "c otca")},
+    {ColumnRole::MOTHER, "Slovak", NAMES("id matky")},
+    {ColumnRole::OCCUPATION, "Slovak", NAMES("povolanie", "zamestnanie")},
+    {ColumnRole::NOTE, "Slovak", NAMES("poznamka", "poznamky")},
+    {ColumnRole::RELIGION, "Slovak", NAMES("nabozenstvo", "vierovyznanie")},
+    {ColumnRole::BIRTH_DATE, "Slovak",
+     NAMES("narodeny", "narodena", "narodenie", "datum narodenia")},
+    {ColumnRole::BIRTH_PLACE, "Slovak", NAMES("miesto narodenia")},
+    {ColumnRole::BAPTISM_DATE, "Slovak", NAMES("krst", "pokrsteny")},
+    {ColumnRole::DEATH_DATE, "Slovak", NAMES("zomrel", "zomrela", "umrtie", "datum umrtia")},
+    {ColumnRole::DEATH_PLACE, "Slovak", NAMES("miesto umrtia")},
+    {ColumnRole::BURIAL_DATE, "Slovak", NAMES("pochovany", "pochovana")},
+    {ColumnRole::PLACE, "Slovak", NAMES("miesto")},
+    {ColumnRole::SPOUSE, "Slovak", NAMES("manzel ka")},
+    {ColumnRole::MARRIAGE_DATE, "Slovak", NAMES("sobas", "sobasil")},
+    // Slovenian
+    {ColumnRole::REFN, "Slovenian", NAMES("st", "stevilka", "id osebe", "zap st")},
+    {ColumnRole::SURNAME, "Slovenian", NAMES("priimek")},
+    {ColumnRole::GIVEN, "Slovenian", NAMES("ime", "imena")},
+    {ColumnRole::MIDDLE, "Slovenian", NAMES("drugo ime")},
+    {ColumnRole::FULL_NAME, "Slovenian", NAMES("ime in priimek", "polno ime")},
+    {ColumnRole::SEX, "Slovenian", NAMES("spol")},
+    {ColumnRole::FATHER, "Slovenian", NAMES("oce", "id oceta")},
+    {ColumnRole::MOTHER, "Slovenian", NAMES("mati", "id matere")},
+    {ColumnRole::OCCUPATION, "Slovenian", NAMES("poklic")},
+    {ColumnRole::NOTE, "Slovenian", NAMES("opomba", "opombe")},
+    {ColumnRole::BIRTH_DATE, "Slovenian",
+     NAMES("rojen", "rojena", "rojstvo", "datum rojstva", "roj")},
+    {ColumnRole::BIRTH_PLACE, "Slovenian", NAMES("kraj rojstva")},
+    {ColumnRole::BAPTISM_DATE, "Slovenian", NAMES("krscen")},
+    {ColumnRole::DEATH_DATE, "Slovenian", NAMES("umrl", "umrla", "datum smrti")},
+    {ColumnRole::DEATH_PLACE, "Slovenian", NAMES("kraj smrti")},
+    {ColumnRole::BURIAL_DATE, "Slovenian", NAMES("pokopan")},
+    {ColumnRole::PLACE, "Slovenian", NAMES("kraj", "zupnija")},
+    {ColumnRole::SPOUSE, "Slovenian", NAMES("zakonec", "moz", "zena")},
+    {ColumnRole::MARRIAGE_DATE, "Slovenian", NAMES("poroka", "porocen", "porocena")},
+    // Croatian/Serbian
+    {ColumnRole::REFN, "Croatian/Serbian", NAMES("br", "broj", "redni broj", "rb", "id osobe")},
+    {ColumnRole::SURNAME, "Croatian/Serbian", NAMES("prezime", "prezimena")},
+    {ColumnRole::GIVEN, "Croatian/Serbian", NAMES("ime")},
+    {ColumnRole::MIDDLE, "Croatian/Serbian", NAMES("srednje ime")},
+    {ColumnRole::FULL_NAME, "Croatian/Serbian", NAMES("ime i prezime", "puno ime")},
+    {ColumnRole::SEX, "Croatian/Serbian", NAMES("pol")},
+    {ColumnRole::FATHER, "Croatian/Serbian", NAMES("otac", "id oca")},
+    {ColumnRole::MOTHER, "Croatian/Serbian", NAMES("majka", "id majke")},
+    {ColumnRole::OCCUPATION, "Croatian/Serbian", NAMES("zanimanje")},
+    {ColumnRole::NOTE, "Croatian/Serbian",
+     NAMES("napomena", "napomene", "biljeska", "biljeske", "beleska", "beleske")},
+    {ColumnRole::RELIGION, "Croatian/Serbian", NAMES("vjera", "vjeroispovijest", "veroispovest")},
+    {ColumnRole::BIRTH_DATE, "Croatian/Serbian",
+     NAMES("roden", "rodena", "rodjen", "rodjena", "datum rodenja", "datum rodjenja", "rodenje",
+           "rodjenje")},
+    {ColumnRole::BIRTH_PLACE, "Croatian/Serbian",
+     NAMES("mjesto rodenja", "mesto rodenja", "mjesto rodjenja", "mesto rodjenja")},
+    {ColumnRole::BAPTISM_DATE, "Croatian/Serbian", NAMES("krsten", "krstenje")},
+    {ColumnRole::DEATH_DATE, "Croatian/Serbian", NAMES("umro", "smrt")},
+    {ColumnRole::DEATH_PLACE, "Croatian/Serbian", NAMES("mjesto smrti", "mesto smrti")},
+    {ColumnRole::BURIAL_DATE, "Croatian/Serbian", NAMES("sahranjen")},
+    {ColumnRole::PLACE, "Croatian/Serbian", NAMES("mjesto", "mesto", "zupa", "opcina", "opstina")},
+    {ColumnRole::SPOUSE, "Croatian/Serbian",
+     NAMES("supruznik", "suprug", "supruga", "bracni drug")},
+    {ColumnRole::MARRIAGE_DATE, "Croatian/Serbian", NAMES("vjencanje", "vencanje", "brak")},
+    // Romanian
+    {ColumnRole::REFN, "Romanian", NAMES("nr crt", "numar", "id persoana", "cod")},
+    {ColumnRole::SURNAME, "Romanian", NAMES("nume", "nume de familie")},
+    {ColumnRole::GIVEN, "Romanian", NAMES("prenume")},
+    {ColumnRole::MIDDLE, "Romanian", NAMES("al doilea prenume")},
+    {ColumnRole::FULL_NAME, "Romanian", NAMES("nume complet", "nume si prenume", "numele")},
+    {ColumnRole::SEX, "Romanian", NAMES("gen")},
+    {ColumnRole::FATHER, "Romanian", NAMES("tata", "id tata", "tatal")},
+    {ColumnRole::MOTHER, "Romanian", NAMES("mama", "id mama", "mama id", "mama")},
+    {ColumnRole::OCCUPATION, "Romanian", NAMES("ocupatie", "profesie", "ocupatia")},
+    {ColumnRole::NOTE, "Romanian", NAMES("observatii", "mentiuni", "observatie")},
+    {ColumnRole::BIRTH_DATE, "Romanian",
+     NAMES("nascut", "nascuta", "data nasterii", "nasterea", "nastere")},
+    {ColumnRole::BIRTH_PLACE, "Romanian", NAMES("locul nasterii", "loc nastere")},
+    {ColumnRole::BAPTISM_DATE, "Romanian", NAMES("botez", "botezat")},
+    {ColumnRole::DEATH_DATE, "Romanian", NAMES("decedat", "decedata", "data decesului", "deces")},
+    {ColumnRole::DEATH_PLACE, "Romanian", NAMES("locul decesului")},
+    {ColumnRole::BURIAL_DATE, "Romanian", NAMES("inmormantat", "inmormantare")},
+    {ColumnRole::PLACE, "Romanian", NAMES("loc", "localitate", "localitatea")},
+    {ColumnRole::SPOUSE, "Romanian", NAMES("sot", "sotie", "sotul", "sotia")},
+    {ColumnRole::MARRIAGE_DATE, "Romanian", NAMES("casatorie", "casatorit", "casatorita")},
+    // Greek
+    {ColumnRole::REFN, "Greek", NAMES("α α", "αα", "αριθμοσ", "κωδικοσ")},
+    {ColumnRole::SURNAME, "Greek", NAMES("επωνυμο", "επιθετο")},
+    {ColumnRole::GIVEN, "Greek", NAMES("ονομα", "ονοματα", "μικρο ονομα")},
+    {ColumnRole::MIDDLE, "Greek", NAMES("πατρωνυμο")},
+    {ColumnRole::FULL_NAME, "Greek", NAMES("ονοματεπωνυμο")},
+    {ColumnRole::SEX, "Greek", NAMES("φυλο")},
+    {ColumnRole::FATHER, "Greek", NAMES("πατερασ", "πατηρ", "πατερασ id")},
+    {ColumnRole::MOTHER, "Greek", NAMES("μητερα", "μητηρ", "μητερα id")},
+    {ColumnRole::OCCUPATION, "Greek", NAMES("επαγγελμα")},
+    {ColumnRole::NOTE, "Greek", NAMES("σημειωσεισ", "σημειωση", "παρατηρησεισ")},
+    {ColumnRole::RELIGION, "Greek", NAMES("θρησκευμα")},
+    {ColumnRole::BIRTH_DATE, "Greek", NAMES("γεννηση", "ημερομηνια γεννησησ", "γενν")},
+    {ColumnRole::BIRTH_PLACE, "Greek", NAMES("τοποσ γεννησησ")},
+    {ColumnRole::BAPTISM_DATE, "Greek", NAMES("βαπτιση")},
+    {ColumnRole::DEATH_DATE, "Greek", NAMES("θανατοσ", "ημερομηνια θανατου")},
+    {ColumnRole::DEATH_PLACE, "Greek", NAMES("τοποσ θανατου")},
+    {ColumnRole::BURIAL_DATE, "Greek", NAMES("ταφη")},
+    {ColumnRole::PLACE, "Greek", NAMES("τοποσ", "χωριο")},
+    {ColumnRole::SPOUSE, "Greek", NAMES("συζυγοσ")},
+    {ColumnRole::MARRIAGE_DATE, "Greek", NAMES("γαμοσ")},
+    // Turkish
+    {ColumnRole::REFN, "Turkish", NAMES("numara", "sira", "sira no", "kimlik", "kod")},
+    {ColumnRole::SURNAME, "Turkish", NAMES("soyadi", "soyad", "soy adi", "soyisim")},
+    {ColumnRole::GIVEN, "Turkish", NAMES("ad", "adi", "isim", "ilk ad")},
+    {ColumnRole::MIDDLE, "Turkish", NAMES("ikinci ad")},
+    {ColumnRole::FULL_NAME, "Turkish",
+     NAMES("ad soyad", "adi soyadi", "ad soyadi", "isim soyisim", "tam ad")},
+    {ColumnRole::SEX, "Turkish", NAMES("cinsiyet", "cins")},
+    {ColumnRole::FATHER, "Turkish", NAMES("baba", "baba id", "baba no", "baba adi")},
+    {ColumnRole::MOTHER, "Turkish", NAMES("anne", "anne id", "anne no", "anne adi")},
+    {ColumnRole::OCCUPATION, "Turkish", NAMES("meslek", "is")},
+    {ColumnRole::NOTE, "Turkish", NAMES("not", "notlar", "aciklama", "aciklamalar")},
+    {ColumnRole::RELIGION, "Turkish", NAMES("din")},
+    {ColumnRole::BIRTH_DATE, "Turkish", NAMES("dogum", "dogum tarihi")},
+    {ColumnRole::BIRTH_PLACE, "Turkish", NAMES("dogum yeri")},
+    {ColumnRole::DEATH_DATE, "Turkish", NAMES("olum", "olum tarihi", "vefat", "vefat tarihi")},
+    {ColumnRole::DEATH_PLACE, "Turkish", NAMES("olum yeri", "vefat yeri")},
+    {ColumnRole::BURIAL_DATE, "Turkish", NAMES("defin")},
+    {ColumnRole::PLACE, "Turkish", NAMES("yer", "ilce", "koy")},
+    {ColumnRole::SPOUSE, "Turkish", NAMES("es", "esi", "es id", "es no", "es adi")},
+    {ColumnRole::MARRIAGE_DATE, "Turkish", NAMES("evlilik", "evlenme", "evlilik tarihi")},
+    // Ukrainian
+    {ColumnRole::REFN, "Ukrainian", NAMES("№", "ід", "номер з п")},
+    {ColumnRole::SURNAME, "Ukrainian", NAMES("прізвище")},
+    {ColumnRole::GIVEN, "Ukrainian", NAMES("ім я", "імя", "імена")},
+    {ColumnRole::MIDDLE, "Ukrainian", NAMES("по батькові")},
+    {ColumnRole::FULL_NAME, "Ukrainian", NAMES("піб", "повне ім я")},
+    {ColumnRole::SEX, "Ukrainian", NAMES("стать")},
+    {ColumnRole::FATHER, "Ukrainian", NAMES("батько", "батько id")},
+    {ColumnRole::MOTHER, "Ukrainian", NAMES("мати", "мати id")},
+    {ColumnRole::OCCUPATION, "Ukrainian", NAMES("професія", "заняття")},
+    {ColumnRole::NOTE, "Ukrainian", NAMES("примітка", "примітки", "нотатки")},
+    {ColumnRole::RELIGION, "Ukrainian", NAMES("релігія", "віросповідання")},
+    {ColumnRole::BIRTH_DATE, "Ukrainian",
+     NAMES("народження", "дата народження", "нар", "народився", "народилася")},
+    {ColumnRole::BIRTH_PLACE, "Ukrainian", NAMES("місце народження")},
+    {ColumnRole::BAPTISM_DATE, "Ukrainian", NAMES("хрещення")},
+    {ColumnRole::DEATH_DATE, "Ukrainian", NAMES("смерть", "дата смерті", "помер", "померла")},
+    {ColumnRole::DEATH_PLACE, "Ukrainian", NAMES("місце смерті")},
+    {ColumnRole::BURIAL_DATE, "Ukrainian", NAMES("поховання", "похований")},
+    {ColumnRole::PLACE, "Ukrainian", NAMES("місце", "село", "парафія")},
+    {ColumnRole::SPOUSE, "Ukrainian", NAMES("дружина", "подружжя", "чоловік дружина")},
+    {ColumnRole::MARRIAGE_DATE, "Ukrainian", NAMES("шлюб", "вінчання")},
+    // Lithuanian
+    {ColumnRole::REFN, "Lithuanian", NAMES("numeris", "eil nr", "asmens id")},
+    {ColumnRole::SURNAME, "Lithuanian", NAMES("pavarde", "pavardes")},
+    {ColumnRole::GIVEN, "Lithuanian", NAMES("vardas", "vardai")},
+    {ColumnRole::MIDDLE, "Lithuanian", NAMES("antras vardas")},
+    {ColumnRole::FULL_NAME, "Lithuanian", NAMES("vardas pavarde", "vardas ir pavarde")},
+    {ColumnRole::SEX, "Lithuanian", NAMES("lytis")},
+    {ColumnRole::FATHER, "Lithuanian", NAMES("tevas", "tevo id", "tevo nr")},
+    {ColumnRole::MOTHER, "Lithuanian", NAMES("motina", "motinos id", "motinos nr")},
+    {ColumnRole::OCCUPATION, "Lithuanian", NAMES("profesija", "uzsiemimas")},
+    {ColumnRole::NOTE, "Lithuanian", NAMES("pastabos", "pastaba")},
+    {ColumnRole::RELIGION, "Lithuanian", NAMES("religija", "tikyba")},
+    {ColumnRole::BIRTH_DATE, "Lithuanian", NAMES("gime", "gimimo data", "gim", "gimes")},
+    {ColumnRole::BIRTH_PLACE, "Lithuanian", NAMES("gimimo vieta")},
+    {ColumnRole::BAPTISM_DATE, "Lithuanian", NAMES("krikstas", "pakrikstytas")},
+    {ColumnRole::DEATH_DATE, "Lithuanian", NAMES("mire", "mirties data", "mirtis", "mires")},
+    {ColumnRole::DEATH_PLACE, "Lithuanian", NAMES("mirties vieta")},
+    {ColumnRole::BURIAL_DATE, "Lithuanian", NAMES("palaidotas")},
+    {ColumnRole::PLACE, "Lithuanian", NAMES("vieta", "parapija")},
+    {ColumnRole::SPOUSE, "Lithuanian", NAMES("sutuoktinis", "sutuoktine")},
+    {ColumnRole::MARRIAGE_DATE, "Lithuanian", NAMES("santuoka", "vedybos")},
+    // Latvian
+    {ColumnRole::REFN, "Latvian", NAMES("numurs", "npk", "nr p k")},
+    {ColumnRole::SURNAME, "Latvian", NAMES("uzvards", "uzvardi")},
+    {ColumnRole::GIVEN, "Latvian", NAMES("vards", "vardi")},
+    {ColumnRole::MIDDLE, "Latvian", NAMES("otrais vards")},
+    {ColumnRole::FULL_NAME, "Latvian", NAMES("vards uzvards", "vards un uzvards")},
+    {ColumnRole::SEX, "Latvian", NAMES("dzimums")},
+    {ColumnRole::FATHER, "Latvian", NAMES("tevs", "teva id")},
+    {ColumnRole::MOTHER, "Latvian", NAMES("mate", "mates id")},
+    {ColumnRole::OCCUPATION, "Latvian", NAMES("nodarbosanas")},
+    {ColumnRole::NOTE, "Latvian", NAMES("piezimes", "piezime")},
+    {ColumnRole::BIRTH_DATE, "Latvian", NAMES("dzimis", "dzimusi", "dzimsanas datums", "dzim")},
+    {ColumnRole::BIRTH_PLACE, "Latvian", NAMES("dzimsanas vieta")},
+    {ColumnRole::BAPTISM_DATE, "Latvian", NAMES("kristits", "kristibas")},
+    {ColumnRole::DEATH_DATE, "Latvian", NAMES("miris", "mirusi", "mirsanas datums")},
+    {ColumnRole::DEATH_PLACE, "Latvian", NAMES("mirsanas vieta")},
+    {ColumnRole::BURIAL_DATE, "Latvian", NAMES("apbedits")},
+    {ColumnRole::PLACE, "Latvian", NAMES("draudze", "pagasts")},
+    {ColumnRole::SPOUSE, "Latvian", NAMES("laulatais", "dzivesbiedrs", "laulata")},
+    {ColumnRole::MARRIAGE_DATE, "Latvian", NAMES("laulibas", "laulats")},
+    // Icelandic
+    {ColumnRole::REFN, "Icelandic", NAMES("numer", "audkenni")},
+    {ColumnRole::SURNAME, "Icelandic", NAMES("eftirnafn", "kenninafn", "fodurnafn")},
+    {ColumnRole::GIVEN, "Icelandic", NAMES("fornafn", "skirnarnafn", "eiginnafn")},
+    {ColumnRole::MIDDLE, "Icelandic", NAMES("millinafn")},
+    {ColumnRole::FULL_NAME, "Icelandic", NAMES("nafn", "fullt nafn")},
+    {ColumnRole::SEX, "Icelandic", NAMES("kyn")},
+    {ColumnRole::FATHER, "Icelandic", NAMES("fadir", "fadir nr")},
+    {ColumnRole::MOTHER, "Icelandic", NAMES("modir", "modir nr")},
+    {ColumnRole::OCCUPATION, "Icelandic", NAMES("starf", "atvinna")},
+    {ColumnRole::NOTE, "Icelandic", NAMES("athugasemd", "athugasemdir")},
+    {ColumnRole::RELIGION, "Icelandic", NAMES("tru")},
+    {ColumnRole::BIRTH_DATE, "Icelandic", NAMES("faedd", "faeddur", "faedingardagur", "f d")},
+    {ColumnRole::BIRTH_PLACE, "Icelandic", NAMES("faedingarstadur")},
+    {ColumnRole::BAPTISM_DATE, "Icelandic", NAMES("skirn", "skirdur")},
+    {ColumnRole::DEATH_DATE, "Icelandic", NAMES("dain", "dainn", "danardagur", "andlat")},
+    {ColumnRole::DEATH_PLACE, "Icelandic", NAMES("danarstadur")},
+    {ColumnRole::BURIAL_DATE, "Icelandic", NAMES("jardsettur", "greftrun")},
+    {ColumnRole::PLACE, "Icelandic", NAMES("stadur", "sokn")},
+    {ColumnRole::SPOUSE, "Icelandic", NAMES("maki", "makar")},
+    {ColumnRole::MARRIAGE_DATE, "Icelandic", NAMES("gifting", "giftur")},
+    // Catalan
+    {ColumnRole::REFN, "Catalan", NAMES("codi")},
+    {ColumnRole::SURNAME, "Catalan", NAMES("cognom", "cognoms")},
+    {ColumnRole::GIVEN, "Catalan", NAMES("nom de pila")},
+    {ColumnRole::MIDDLE, "Catalan", NAMES("segon nom")},
+    {ColumnRole::FULL_NAME, "Catalan", NAMES("nom i cognoms")},
+    {ColumnRole::SEX, "Catalan", NAMES("sexe")},
+    {ColumnRole::FATHER, "Catalan", NAMES("pare", "id pare")},
+    {ColumnRole::MOTHER, "Catalan", NAMES("mare", "id mare")},
+    {ColumnRole::OCCUPATION, "Catalan", NAMES("ofici", "professio")},
+    {ColumnRole::NOTE, "Catalan", NAMES("observacions", "comentaris")},
+    {ColumnRole::RELIGION, "Catalan", NAMES("religio")},
+    {ColumnRole::BIRTH_DATE, "Catalan",
+     NAMES("naixement", "data de naixement", "nascut", "nascuda")},
+    {ColumnRole::BIRTH_PLACE, "Catalan", NAMES("lloc de naixement")},
+    {ColumnRole::BAPTISM_DATE, "Catalan", NAMES("baptisme", "batejat", "bateig")},
+    {ColumnRole::DEATH_DATE, "Catalan", NAMES("defuncio", "data de defuncio", "mort")},
+    {ColumnRole::DEATH_PLACE, "Catalan", NAMES("lloc de defuncio")},
+    {ColumnRole::BURIAL_DATE, "Catalan", NAMES("enterrament", "enterrat")},
+    {ColumnRole::PLACE, "Catalan", NAMES("lloc", "parroquia", "poble")},
+    {ColumnRole::SPOUSE, "Catalan", NAMES("conjuge", "espos", "esposa", "marit")},
+    {ColumnRole::MARRIAGE_DATE, "Catalan", NAMES("casament", "matrimoni")},
+    // Afrikaans
+    {ColumnRole::REFN, "Afrikaans", NAMES("nommer")},
+    {ColumnRole::SURNAME, "Afrikaans", NAMES("van", "vannaam", "vanne")},
+    {ColumnRole::GIVEN, "Afrikaans", NAMES("voorname")},
+    {ColumnRole::MIDDLE, "Afrikaans", NAMES("middelnaam")},
+    {ColumnRole::FULL_NAME, "Afrikaans", NAMES("volle naam")},
+    {ColumnRole::SEX, "Afrikaans", NAMES("geslag")},
+    {ColumnRole::OCCUPATION, "Afrikaans", NAMES("werk")},
+    {ColumnRole::NOTE, "Afrikaans", NAMES("notas", "opmerkings", "aantekeninge")},
+    {ColumnRole::BIRTH_DATE, "Afrikaans", NAMES("gebore")},
+    {ColumnRole::BIRTH_PLACE, "Afrikaans", NAMES("geboorteplek")},
+    {ColumnRole::BAPTISM_DATE, "Afrikaans", NAMES("doop", "gedoop")},
+    {ColumnRole::DEATH_DATE, "Afrikaans", NAMES("oorlede", "oorlye")},
+    {ColumnRole::DEATH_PLACE, "Afrikaans", NAMES("sterfplek")},
+    {ColumnRole::BURIAL_DATE, "Afrikaans", NAMES("begrawe", "begrafnis")},
+    {ColumnRole::PLACE, "Afrikaans", NAMES("plek", "dorp")},
+    {ColumnRole::SPOUSE, "Afrikaans", NAMES("eggenoot", "eggenote", "gade")},
+    {ColumnRole::MARRIAGE_DATE, "Afrikaans", NAMES("huwelik", "getroud")},
+    // English
+    {ColumnRole::SURNAME, "English", NAMES("surnames", "last names")},
+    {ColumnRole::FATHER, "English", NAMES("fathers id", "father name", "father s name")},
+    {ColumnRole::MOTHER, "English", NAMES("mothers id", "mother name", "mother s name")},
+    {ColumnRole::OCCUPATION, "English", NAMES("occupations", "professions")},
+    {ColumnRole::NOTE, "English", NAMES("remark", "note s")},
+    {ColumnRole::SPOUSE, "English",
+     NAMES("spouses", "spouse ids", "spouse number", "husband id", "wife id")},
 };
 
 #undef NAMES
 
-// Latin letters with accents, as FoldCase leaves them (lower case for Latin-1, either case
-// beyond), and what they fold to.
-struct Unaccented {
-    const char* Letter;
-    const char* Plain;
+// The plain letters of Latin Extended-A (U+0100 to U+017F), one entry per character: Ā ā Ă ă
+// Ą ą as "a", ... Ĳ ĳ as "ij", Œ œ as "oe", ſ as "s".
+constexpr const char* kExtendedA[128] = {
+    "a", "a", "a",  "a",  "a", "a", "c", "c", "c", "c", "c", "c", "c", "c", "d", "d",
+    "d", "d", "e",  "e",  "e", "e", "e", "e", "e", "e", "e", "e", "g", "g", "g", "g",
+    "g", "g", "g",  "g",  "h", "h", "h", "h", "i", "i", "i", "i", "i", "i", "i", "i",
+    "i", "i", "ij", "ij", "j", "j", "k", "k", "k", "l", "l", "l", "l", "l", "l", "l",
+    "l", "l", "l",  "n",  "n", "n", "n", "n", "n", "n", "n", "n", "o", "o", "o", "o",
+    "o", "o", "oe", "oe", "r", "r", "r", "r", "r", "r", "s", "s", "s", "s", "s", "s",
+    "s", "s", "t",  "t",  "t", "t", "t", "t", "u", "u", "u", "u", "u", "u", "u", "u",
+    "u", "u", "u",  "u",  "w", "w", "y", "y", "y", "z", "z", "z", "z", "z", "z", "s",
 };
-constexpr Unaccented kUnaccented[] = {
-    {"à", "a"}, {"á", "a"},  {"â", "a"}, {"ã", "a"}, {"ä", "a"},  {"å", "a"},  {"æ", "ae"},
-    {"ç", "c"}, {"è", "e"},  {"é", "e"}, {"ê", "e"}, {"ë", "e"},  {"ì", "i"},  {"í", "i"},
-    {"î", "i"}, {"ï", "i"},  {"ñ", "n"}, {"ò", "o"}, {"ó", "o"},  {"ô", "o"},  {"õ", "o"},
-    {"ö", "o"}, {"ø", "o"},  {"ù", "u"}, {"ú", "u"}, {"û", "u"},  {"ü", "u"},  {"ý", "y"},
-    {"ÿ", "y"}, {"ß", "ss"}, {"ą", "a"}, {"Ą", "a"}, {"ć", "c"},  {"Ć", "c"},  {"ę", "e"},
-    {"Ę", "e"}, {"ł", "l"},  {"Ł", "l"}, {"ń", "n"}, {"Ń", "n"},  {"ś", "s"},  {"Ś", "s"},
-    {"ź", "z"}, {"Ź", "z"},  {"ż", "z"}, {"Ż", "z"}, {"œ", "oe"}, {"Œ", "oe"}, {"ё", "е"},
-};
+
+// The plain form of a lower-case letter `code` with an accent (é as "e", ß as "ss", ð as "d",
+// ά as "α", ς as "σ"), or null for a letter without one.
+const char* PlainOf(std::uint32_t code) {
+    // Latin-1, from à (U+00E0) to ÿ; ÷ (U+00F7) is no letter.
+    static constexpr const char* kLatin1[32] = {
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
+        "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",
+    };
+    if (code == 0xDF) return "ss";
+    if (code >= 0xE0 && code <= 0xFF && code != 0xF7) return kLatin1[code - 0xE0];
+    if (code >= 0x100 && code <= 0x17F) return kExtendedA[code - 0x100];
+    switch (code) {
+        case 0x219:  // ș
+        case 0x218:
+            return "s";
+        case 0x21B:  // ț
+        case 0x21A:
+            return "t";
+        case 0x3AC:  // ά
+            return "α";
+        case 0x3AD:
+            return "ε";
+        case 0x3AE:
+            return "η";
+        case 0x3AF:
+        case 0x3CA:
+        case 0x390:
+            return "ι";
+        case 0x3CC:
+            return "ο";
+        case 0x3CD:
+        case 0x3CB:
+        case 0x3B0:
+            return "υ";
+        case 0x3CE:
+            return "ω";
+        case 0x3C2:  // ς
+            return "σ";
+        case 0x451:  // ё
+            return "е";
+    }
+    return nullptr;
+}
 
 bool IsWordByte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80;
@@ -357,19 +763,16 @@ std::string FoldHeaderName(std::string_view name) {
     std::string lower = FoldCase(name);
     std::string plain;
     for (std::size_t i = 0; i < lower.size();) {
-        bool replaced = false;
-        if (static_cast<unsigned char>(lower[i]) >= 0x80) {
-            for (const Unaccented& u : kUnaccented) {
-                std::size_t n = std::strlen(u.Letter);
-                if (lower.compare(i, n, u.Letter) == 0) {
-                    plain += u.Plain;
-                    i += n;
-                    replaced = true;
-                    break;
-                }
+        auto lead = static_cast<unsigned char>(lower[i]);
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < lower.size()) {
+            std::uint32_t code = (static_cast<std::uint32_t>(lead & 0x1F) << 6) |
+                                 (static_cast<unsigned char>(lower[i + 1]) & 0x3F);
+            if (const char* letter = PlainOf(code)) {
+                plain += letter;
+                i += 2;
+                continue;
             }
         }
-        if (replaced) continue;
         unsigned char c = static_cast<unsigned char>(lower[i]);
         // Typographic marks of more than one byte (U+2000 to U+206F: dashes, quotes, bullets)
         // and the no-break space are separators, as ASCII punctuation is.
@@ -405,6 +808,28 @@ ColumnRole RoleOfHeader(std::string_view name) {
         }
     }
     return ColumnRole::NONE;
+}
+
+bool NamesOtherDatum(std::string_view name) {
+    // As FoldHeaderName leaves them; a name here stands in no role of the table.
+    static constexpr const char* kOther[] = {
+        "confirmed",    "confirmation", "census",        "residence",   "emigrated",
+        "emigration",   "immigrated",   "immigration",   "changed",     "record changed",
+        "last changed", "modified",     "last modified", "updated",     "created",
+        "date changed", "age",          "graduation",    "military",    "source",
+        "sources",      "citation",     "url",           "email",       "e mail",
+        "phone",        "address",      "konfirmation",  "konfirmiert", "firmung",
+        "auswanderung", "ausgewandert", "quelle",        "quellen",     "alter",
+        "geandert",     "wohnort",      "adresse",       "modifie",     "confirmacion",
+        "fuente",       "fuentes",      "edad",          "konfirmerad", "konfirmert",
+        "kalla",        "kilde",        "alder",         "utflyttad",   "bron",
+        "leeftijd",     "fonte",        "idade",         "eta",
+    };
+    std::string folded = FoldHeaderName(name);
+    for (const char* word : kOther) {
+        if (folded == word) return true;
+    }
+    return false;
 }
 
 const char* EventTagOf(ColumnRole role) {

@@ -56,6 +56,11 @@ std::string FoldHeaderName(std::string_view name);
 // The role the header name `name` (UTF-8) says, NONE for one the table does not hold.
 ColumnRole RoleOfHeader(std::string_view name);
 
+// True when the header name `name` (UTF-8) names a datum that no role holds (a confirmation,
+// a source, the date a record was changed): its column is left to a pass-through line, not
+// told from its values.
+bool NamesOtherDatum(std::string_view name);
+
 // The event tag of a date or place role (BIRT for BIRTH_DATE), null for other roles.
 const char* EventTagOf(ColumnRole role);
 // True for the date roles of events.

@@ -35,6 +35,12 @@ std::uint32_t Lower(std::uint32_t code) {
     if (code >= 0x400 && code <= 0x40F) return code + 0x50;
     // Latin Extended-A: capital and small letters in pairs, the capital first; from Ĺ to ň
     // and from Ź to ž the pairs begin at an odd code (Ł U+0141, ł U+0142).
+    if (code == 0x130) return 'i';  // İ, the Turkish capital of i (ı, U+0131, is its own)
+    if (code >= 0x218 && code <= 0x21B) return code % 2 == 0 ? code + 1 : code;  // Ș ș Ț ț
+    if (code == 0x386) return 0x3AC;                                             // Greek Ά
+    if (code >= 0x388 && code <= 0x38A) return code + 37;
+    if (code == 0x38C) return 0x3CC;
+    if (code == 0x38E || code == 0x38F) return code + 63;
     if ((code >= 0x100 && code <= 0x137) || (code >= 0x14A && code <= 0x177))
         return code % 2 == 0 ? code + 1 : code;
     if ((code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E))

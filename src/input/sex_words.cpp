@@ -108,6 +108,59 @@ constexpr SexWord kSexWords[] = {
     // Hungarian
     {"férfi", 'M'},
     {"nő", 'F'},
+    {"fiú", 'M'},
+    {"lány", 'F'},
+    // Slovak, Slovenian, Croatian, Serbian
+    {"mužské", 'M'},
+    {"ženské", 'F'},
+    {"chlapec", 'M'},
+    {"dievča", 'F'},
+    {"moški", 'M'},
+    {"ženska", 'F'},
+    {"muško", 'M'},
+    {"muški", 'M'},
+    {"žensko", 'F'},
+    {"ženski", 'F'},
+    // Estonian
+    {"mees", 'M'},
+    {"naine", 'F'},
+    {"poeg", 'M'},
+    {"tütar", 'F'},
+    // Romanian
+    {"bărbat", 'M'},
+    {"femeie", 'F'},
+    {"fiu", 'M'},
+    {"fiică", 'F'},
+    // Turkish
+    {"erkek", 'M'},
+    {"kadın", 'F'},
+    {"kız", 'F'},
+    {"oğul", 'M'},
+    // Lithuanian, Latvian
+    {"vyras", 'M'},
+    {"vyriška", 'M'},
+    {"moteris", 'F'},
+    {"moteriška", 'F'},
+    {"vīrietis", 'M'},
+    {"sieviete", 'F'},
+    {"dēls", 'M'},
+    {"meita", 'F'},
+    // Icelandic
+    {"karl", 'M'},
+    {"karlkyns", 'M'},
+    {"kona", 'F'},
+    {"kvenkyns", 'F'},
+    // Catalan
+    {"home", 'M'},
+    {"masculí", 'M'},
+    {"dona", 'F'},
+    {"femení", 'F'},
+    // Afrikaans
+    {"manlik", 'M'},
+    {"seun", 'M'},
+    {"vroulik", 'F'},
+    {"vrou", 'F'},
+    {"dogter", 'F'},
     // Russian, Ukrainian
     {"мужской", 'M'},
     {"мужчина", 'M'},
@@ -119,6 +172,8 @@ constexpr SexWord kSexWords[] = {
     {"ж", 'F'},
     {"дочь", 'F'},
     {"жінка", 'F'},
+    {"чоловіча", 'M'},
+    {"жіноча", 'F'},
     // Greek
     {"άρρεν", 'M'},
     {"άνδρας", 'M'},

@@ -42,5 +42,13 @@ void Transcoder::Convert(std::string* in, bool last, std::string* text, const Ba
         left -= skip;
         iconv(S->Cd, nullptr, nullptr, nullptr, nullptr);
     }
+    if (last) {
+        // Sets that join a letter with the marks after it (Windows-1255, -1258) hold the last
+        // letter back until told that the text ends.
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        iconv(S->Cd, nullptr, nullptr, &dst, &room);
+        text->append(buffer, static_cast<std::size_t>(dst - buffer));
+    }
     in->erase(0, in->size() - left);
 }

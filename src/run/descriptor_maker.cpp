@@ -21,6 +21,7 @@
 namespace {
 
 constexpr std::size_t kSampleShown = 40;  // bytes of a sample value in a comment
+constexpr std::size_t kMostNamed = 30;    // columns left out that the console names one by one
 
 // A text for a comment line: on one line, control characters as blanks, at most `most` bytes
 // (cut between two UTF-8 characters, "..." after it).
@@ -70,6 +71,9 @@ struct DescriptorLine {
     std::vector<std::string> Comments;  // without the "; "
     std::string Keyword;                // the line, "REFN=1"
     bool Active = true;
+    bool Guessed = false;  // a column of it was told from its values, not by its header
+    std::string Why;       // for a line left commented out: why, for the console
+    bool Blank = false;    // its column has no header name and no value in the lines read
 };
 
 std::string DelimiterValueOf(const std::string& del) {
@@ -94,8 +98,11 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
         auto it = first.find(role);
         if (it == first.end()) return;
         std::size_t i = it->second;
-        lines.push_back(
-            {{ColumnComment(cols[i], i)}, StringPrintf("%s=%zu", keyword, fromZero ? i : i + 1)});
+        lines.push_back({{ColumnComment(cols[i], i)},
+                         StringPrintf("%s=%zu", keyword, fromZero ? i : i + 1),
+                         true,
+                         cols[i].FromValues,
+                         {}});
     };
     single(ColumnRole::REFN, "REFN", false);
     // The name: given, middle and surname in that order (FML), or one column of the whole name.
@@ -113,12 +120,17 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
                                         RoleName(role));
         }
         name.Keyword = "NAME=" + given + "," + middle + "," + surname + ",FML";
+        for (ColumnRole role : {ColumnRole::GIVEN, ColumnRole::MIDDLE, ColumnRole::SURNAME})
+            name.Guessed = name.Guessed || (first.count(role) > 0 && cols[first[role]].FromValues);
         lines.push_back(name);
         if (first.count(ColumnRole::FULL_NAME) > 0) used[first[ColumnRole::FULL_NAME]] = false;
     } else if (first.count(ColumnRole::FULL_NAME) > 0) {
         std::size_t i = first[ColumnRole::FULL_NAME];
         lines.push_back({{ColumnComment(cols[i], i) + ", the whole name (no surname marked)"},
-                         "NAME=" + std::to_string(i + 1)});
+                         "NAME=" + std::to_string(i + 1),
+                         true,
+                         cols[i].FromValues,
+                         {}});
     }
     std::size_t sexLineAt = lines.size();
     single(ColumnRole::SEX, "SEX", false);
@@ -163,6 +175,8 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
             placesOf[t] += "," + std::to_string(i + 1);
         }
         line.Active = hasSpouse || !IsFamilyRole(role);
+        line.Guessed = line.Guessed || cols[i].FromValues;
+        if (!line.Active) line.Why = "a family event needs a SPOUSE column, and none was found";
     }
     for (const std::string& t : order) {
         DescriptorLine line = events[t];
@@ -177,9 +191,37 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
         lines.push_back({{ColumnComment(cols[i], i) + ", counted from 0 as pass-through fields "
                                                       "are"},
                          SuggestedTag(cols[i], i) + "=" + std::to_string(i),
-                         false});
+                         false,
+                         false,
+                         cols[i].OtherDatum
+                             ? "its header names what no keyword holds: a pass-through line "
+                               "writes it under a tag of its own"
+                             : "neither its header nor its values told what it holds",
+                         cols[i].Header.empty() &&
+                             std::all_of(cols[i].Values.begin(), cols[i].Values.end(),
+                                         [](const std::string& v) { return v.empty(); })});
     }
     return lines;
+}
+
+// The roles a tree needs that no column holds: "the given name, the sex and the mother".
+std::string MissingRoles(const SniffedInput& in) {
+    auto has = [&](ColumnRole role) {
+        return std::any_of(in.Columns.begin(), in.Columns.end(),
+                           [&](const SniffedColumn& c) { return c.Role == role; });
+    };
+    std::vector<std::string> missing;
+    if (!has(ColumnRole::FULL_NAME)) {
+        if (!has(ColumnRole::GIVEN)) missing.emplace_back("the given name");
+        if (!has(ColumnRole::SURNAME)) missing.emplace_back("the surname");
+    }
+    for (ColumnRole role : {ColumnRole::SEX, ColumnRole::FATHER, ColumnRole::MOTHER})
+        if (!has(role)) missing.emplace_back(std::string("the ") + RoleName(role));
+    std::string text;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    }
+    return text;
 }
 
 std::string DescriptionOf(const SniffedInput& in) {
@@ -267,6 +309,8 @@ int MakeDescriptor(const Options& options, Console* con) {
     bool toStandardOutput = name == kStandardOutput;
     con->Printf(".... %s: %s; %d lines read\n", VisibleText(input).c_str(),
                 DescriptionOf(in).c_str(), in.LinesRead);
+    if (!in.EncodingNote.empty())
+        con->Printf(".... Character set: %s\n", VisibleText(in.EncodingNote).c_str());
     for (const std::string& unsure : in.Unsure)
         con->Printf(".... Not told for sure: %s\n", VisibleText(unsure).c_str());
     if (toStandardOutput) {
@@ -299,19 +343,61 @@ int MakeDescriptor(const Options& options, Console* con) {
         }
         con->Printf(".... Descriptor written to %s\n", VisibleText(name).c_str());
     }
-    for (const DescriptorLine& line : LayoutLines(in)) {
+    std::vector<DescriptorLine> layout = LayoutLines(in);
+    for (const DescriptorLine& line : layout) {
         if (!line.Active) continue;
         // The columns by their numbers and names, without the samples.
         std::string columns;
         for (const std::string& comment : line.Comments) {
             columns += (columns.empty() ? "" : ", ") + comment.substr(0, comment.find(':'));
         }
+        if (line.Guessed) columns += " (a guess from the values)";
         con->Printf("....   %-24s %s\n", line.Keyword.c_str(), VisibleText(columns).c_str());
     }
-    if (in.HeaderRow) {
-        con->Print(
-            ".... The conversion skips the header row, line 1, as a line without a usable "
-            "reference number, and its report says so\n");
+    // What is left out, each column with its samples and the line that would map it (the
+    // first kMostNamed of them; the rest are counted).
+    std::size_t named = 0, more = 0, blank = 0;
+    for (const DescriptorLine& line : layout) {
+        if (line.Active) continue;
+        if (line.Blank) {
+            ++blank;
+            continue;
+        }
+        if (named == kMostNamed) {
+            ++more;
+            continue;
+        }
+        ++named;
+        for (const std::string& comment : line.Comments)
+            con->Printf(".... Not mapped: %s\n", VisibleText(comment).c_str());
+        con->Printf("....   (%s; to use it, remove the ';' before %s in the descriptor)\n",
+                    line.Why.c_str(), VisibleText(line.Keyword).c_str());
+    }
+    if (blank > 0) {
+        con->Printf(".... Not mapped: %zu %s without a header name or any value\n", blank,
+                    blank == 1 ? "column" : "columns");
+    }
+    if (more > 0) {
+        con->Printf(
+            ".... Not mapped: %zu more columns, each in the descriptor as a commented-out "
+            "line\n",
+            more);
+    }
+    if (std::string missing = MissingRoles(in); !missing.empty())
+        con->Printf(".... No column found for %s\n", missing.c_str());
+    if (in.SkippedLines > 0) {
+        std::string lines = in.SkippedLines == 1 ? std::string("line 1")
+                                                 : StringPrintf("lines 1 to %d", in.SkippedLines);
+        std::string what = in.HeaderRow && in.SkippedLines == 1 ? "the header row"
+                           : in.HeaderRow                       ? StringPrintf(
+                                                                      "the lines above the header row and "
+                                                                                            "the header row, line %d",
+                                                                      in.HeaderLine)
+                                          : std::string("the lines above the first values");
+        con->Printf(
+            ".... The conversion passes over %s (%s): its report names them as "
+            "records skipped\n",
+            lines.c_str(), what.c_str());
     }
     std::string command = "rowkin";
     std::string opts = ConversionOptions(in);

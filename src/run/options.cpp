@@ -20,8 +20,10 @@ const OptionSpec kOptions[] = {
      "write numeric dates such as 12/03/1850 as 12 MAR 1850;\n"
      "ORDER is dmy, mdy or ymd, the order of day, month and year"},
     {0, "encoding", "NAME",
-     "read input that is not UTF-8 as NAME (any name iconv knows,\n"
-     "such as CP850 or ISO-8859-2) instead of Windows-1252"},
+     "read input that is not UTF-8 as NAME (any name iconv knows)\n"
+     "instead of the set its letters show among CP1250 to CP1258,\n"
+     "ISO-8859-1, -2, -5, -7, -9, -13, -15, KOI8-R, KOI8-U,\n"
+     "MACINTOSH, CP437 and CP850; UTF-16LE, UTF-16BE for UTF-16"},
     {0, "charset", "ansi",
      "write the bytes of the input as they come, under \"1 CHAR ANSI\",\n"
      "for readers that need that form"},

@@ -1,6 +1,6 @@
-// Input that is not UTF-8: read as Windows-1252, as --encoding says, or as UTF-16 after a
-// byte-order mark; bytes that cannot be decoded become U+FFFD and are reported with their
-// lines; --charset=ansi writes the bytes as they come.
+// Input that is not UTF-8: read as --encoding says, as UTF-16 after a byte-order mark or by
+// its zero bytes, or in the single-byte set its letters show; bytes that cannot be decoded
+// become U+FFFD and are reported with their lines; --charset=ansi writes the bytes as they come.
 #include <gtest/gtest.h>
 
 #include "ged_util.h"
@@ -40,7 +40,7 @@ TEST(Decoding, InputThatIsNotUtf8) {
          ""},
         {"a byte Windows-1252 lacks",
          "1;Lind;A\x81sa\n2;Berg;Per\n3;Ek;\x8D\x8F\n",
-         {},
+         {"--encoding=CP1252"},
          "UTF-8",
          "1 NAME A\xEF\xBF\xBDsa /Lind/",
          ".... Bytes that cannot be decoded, written as U+FFFD: 2 (records 1, 3)\n"},
@@ -52,6 +52,20 @@ TEST(Decoding, InputThatIsNotUtf8) {
          "UTF-8",
          "1 NAME J\xEF\xBF\xBDn\xEF\xBF\xBD\xEF\xBF\xBD /L\xC3\xB6nn/",
          ".... Bytes that cannot be decoded, written as U+FFFD: 1 (record 1)\n"},
+        {"Windows-1250 without --encoding, told from its letters",
+         "1;Dvo\xF8\xE1k;Anton\xEDn\n2;Nov\xE1kov\xE1;R\xF9\x9E"
+         "ena\n3;\xC8"
+         "ern\xFD;Ji\xF8\xED\n",
+         {},
+         "UTF-8",
+         "1 NAME Anton\xC3\xADn /Dvo\xC5\x99\xC3\xA1k/",
+         "is not UTF-8: read as CP1250: Windows-1250 (sure, "},
+        {"UTF-16LE without a mark, told by its zero bytes",
+         Utf16("1;Lind;Asa\n2;Berg;Per\n", false).substr(2),
+         {},
+         "ASCII",
+         "1 NAME Asa /Lind/",
+         "read as UTF-16LE: UTF-16LE without a byte-order mark, told by its zero bytes"},
         {"--encoding=CP850",
          "1;M\x81ller;J\x94rg\n",
          {"--encoding=CP850"},

@@ -45,6 +45,7 @@ TEST(HeaderWords, EveryNameHasOneRoleAndIsFolded) {
             EXPECT_EQ(FoldHeaderName(name), name);
             auto [it, added] = seen.emplace(name, row.Role);
             EXPECT_TRUE(added || it->second == row.Role) << RoleName(it->second);
+            EXPECT_FALSE(NamesOtherDatum(name));  // a name with a role is no other datum
         }
     }
 }

@@ -218,8 +218,9 @@ TEST(MakeDescriptor, WithoutAHeaderRowReadsTheValues) {
                                 "\nMOTHER=6\n", "\nEVENT=BIRT,7,8\n"}) {
         EXPECT_NE(dsc.find(keyword), std::string::npos) << keyword << "\nin:\n" << dsc;
     }
-    EXPECT_NE(make.transcript.find(".... Not told for sure: the first two columns of words were "
-                                   "taken for the surname and the given name"),
+    EXPECT_NE(make.transcript.find(".... Not told for sure: of the two columns of words, column 2 "
+                                   "was taken for the surname (the one the children share with "
+                                   "their father) and column 3 for the given name"),
               std::string::npos)
         << make.transcript;
 }
@@ -259,15 +260,120 @@ TEST(MakeDescriptor, RefusesAnInputItCannotRead) {
         {"no numbers", "Surname,Given\nLind,Carl\nBerg,Eva\n",
          "no column holds the reference numbers"},
         {"empty", "", "it holds no line"},
+        {"an .xlsx workbook", std::string("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml",
+         "is a ZIP archive, as .xlsx and .ods workbooks are saved: open it in its spreadsheet "
+         "program, save it as \"CSV UTF-8\""},
+        {"an .xls workbook", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", "an old Excel workbook"},
+        {"a PDF", "%PDF-1.7\n%\xE2\xE3\n", "a PDF document"},
+        {"a web page", "\xEF\xBB\xBF\r\n <!DOCTYPE html><html><table>", "an HTML page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        ToolRun run = RowKin({"--make-descriptor", dir.Write("people.txt", c.input)});
+        std::string input = dir.Write("people.txt", c.input);
+        ToolRun run = RowKin({"--make-descriptor", input});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.transcript.find(c.shown), std::string::npos) << run.transcript;
         EXPECT_FALSE(FileExists(dir / "people.DSC"));
     }
+    // The conversion names such a file too, and writes nothing.
+    TempDir dir;
+    std::string input = dir.Write("book.xlsx", "PK\x03\x04rest of the archive");
+    ToolRun run = RowKin({input, dir.Write("book.DSC", "DEL=,\nREFN=1\nEND\n")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.transcript.find("*** ASCII Input file " + input + " is a ZIP archive"),
+              std::string::npos)
+        << run.transcript;
+    EXPECT_FALSE(FileExists(dir / "book.GED"));
+}
+
+// A header row the maker does not know maps what the values show, as no header row does: the
+// header only ever adds.
+TEST(MakeDescriptor, AnUnknownHeaderIsNoWorseThanNone) {
+    const std::string body =
+        "1;Lind;Carl;M;;;12.03.1850;Holm\n2;Berg;Eva;F;;;23.04.1852;Dal\n"
+        "3;Lind;Ann;F;1;2;30.06.1880;Holm\n4;Lind;Bo;M;1;2;17.08.1882;Holm\n";
+    const char* kLines[] = {"\nREFN=1\n",   "\nNAME=3,,2,FML\n", "\nSEX=4\n",
+                            "\nFATHER=5\n", "\nMOTHER=6\n",      "\nEVENT=BIRT,7,8\n"};
+    for (const char* header : {"", "A;B;C;D;E;F;G;H\n", "Nro.;Sukunimi;Etunimi;Sp.;Isa;Aiti;X;Y\n",
+                               "Number;Last;First;Sex;Father;Mother;Born;Place\n"}) {
+        SCOPED_TRACE(header);
+        TempDir dir;
+        ToolRun make = RowKin({"--make-descriptor", dir.Write("people.txt", header + body)});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        std::string dsc = ReadFile(dir / "people.DSC");
+        for (const char* line : kLines)
+            EXPECT_NE(dsc.find(line), std::string::npos) << line << "\nin:\n" << dsc;
+    }
+}
+
+// Parents named by name, not number, are mapped as FATHER and MOTHER all the same (the
+// conversion links such texts by name), told apart by the sex of the people they name.
+TEST(MakeDescriptor, ParentsByNameAreFatherAndMother) {
+    const std::string body =
+        "1;Ola Nordmann;M;;;1850\n2;Kari Berg;K;;;1852\n"
+        "3;Per Nordmann;M;Ola Nordmann;Kari Berg;1880\n4;Ase Nordmann;K;Ola Nordmann;Kari "
+        "Berg;1882\n";
+    for (const char* header : {"", "A;B;C;D;E;F\n", "Nr;Navn;Kjonn;Far;Mor;Fodt\n"}) {
+        SCOPED_TRACE(header);
+        TempDir dir;
+        ToolRun make = RowKin({"--make-descriptor", dir.Write("people.txt", header + body)});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        std::string dsc = ReadFile(dir / "people.DSC");
+        for (const char* line : {"\nNAME=2\n", "\nSEX=3,K=F\n", "\nFATHER=4\n", "\nMOTHER=5\n"})
+            EXPECT_NE(dsc.find(line), std::string::npos) << line << "\nin:\n" << dsc;
+    }
+}
+
+// Every column left out is named on the console with its samples and the line that would map
+// it, before anything is converted; so is a role no column holds, and a guess is marked.
+TEST(MakeDescriptor, NamesWhatItLeftOutAndWhatIsMissing) {
+    TempDir dir;
+    std::string input =
+        dir.Write("people.txt",
+                  "ID,Surname,Given,Farm,Father,Mother,,\n"
+                  "1,Lind,Carl,Holm 3,,,,\n2,Berg,Eva,Dal 1,,,,\n3,Lind,Ann,Holm 3,1,2,,\n");
+    ToolRun make = RowKin({"--make-descriptor", input});
+    ASSERT_EQ(make.status, 0) << make.transcript;
+    for (const char* shown : {
+             ".... Not mapped: column 4 \"Farm\": Holm 3, Dal 1, counted from 0 as pass-through "
+             "fields are\n....   (neither its header nor its values told what it holds; to use it, "
+             "remove the ';' before _FARM=3 in the descriptor)\n",
+             ".... No column found for the sex\n",
+             // Trailing empty columns are counted, not named one by one.
+             ".... Not mapped: 2 columns without a header name or any value\n",
+         }) {
+        EXPECT_NE(make.transcript.find(shown), std::string::npos) << shown << make.transcript;
+    }
+    EXPECT_NE(ReadFile(dir / "people.DSC").find("\n;_FARM=3\n"), std::string::npos);
+    // Told from the values, not by its header: marked.
+    std::string unnamed = dir.Write("plain.txt", "1,Lind,Carl\n2,Berg,Eva\n3,Lind,Ann\n");
+    ToolRun plain = RowKin({"--make-descriptor", unnamed});
+    EXPECT_NE(plain.transcript.find("REFN=1                   column 1 (a guess from the values)"),
+              std::string::npos)
+        << plain.transcript;
+}
+
+// A header of any width is read whole: 10,000 columns are all in the descriptor, and the
+// console names the first left out and counts the rest.
+TEST(MakeDescriptor, ReadsAHeaderOfAnyWidth) {
+    std::string header = "ID,Name";
+    std::string line1 = "1,Carl Lind";
+    std::string line2 = "2,Eva Berg";
+    for (int c = 3; c <= 10000; ++c) {
+        header += ",Extra " + std::to_string(c);
+        line1 += ",x";
+        line2 += ",y";
+    }
+    TempDir dir;
+    ToolRun make = RowKin(
+        {"--make-descriptor", dir.Write("wide.csv", header + "\n" + line1 + "\n" + line2 + "\n")});
+    ASSERT_EQ(make.status, 0) << make.transcript.substr(0, 2000);
+    EXPECT_NE(make.transcript.find("wide.csv: 10000 columns separated by \",\""), std::string::npos)
+        << make.transcript.substr(0, 400);
+    EXPECT_NE(ReadFile(dir / "wide.DSC").find("\n;_EXTRA10000=9999\n"), std::string::npos);
+    EXPECT_NE(make.transcript.find(".... Not mapped: 9968 more columns, each in the descriptor"),
+              std::string::npos);
 }
 
 // --check on the wrong descriptors newcomers write names the mistake, exits as the conversion

@@ -44,6 +44,31 @@ const KeyWord KeyWords[] = {
     {"END", 10, Keyword_End},      {"SPOUSE", 11, Keyword_Spouse}, {nullptr, 0, nullptr},
 };
 
+std::vector<Mapped> RecordLayout::MappedFields() const {
+    const NAME_INDEX& name = Inx_Name;
+    std::vector<Mapped> mapped = {
+        {Mapped::REFN, "REFN", Inx_RefN},
+        {Mapped::NAME, "the NAME given name", name.First},
+        {Mapped::NAME, "the NAME middle name", name.Middle},
+        {Mapped::NAME, "the NAME surname", name.Last},
+        {Mapped::SEX, "SEX", Inx_Sex},
+        {Mapped::OCCU, "OCCU", Inx_Occupation},
+        {Mapped::FATHER, "FATHER", Inx_Father},
+        {Mapped::MOTHER, "MOTHER", Inx_Mother},
+        {Mapped::SPOUSE, "SPOUSE", Inx_Spouse},
+    };
+    for (const std::vector<Event>* events : {&Inx_Event, &Inx_FamilyEvent}) {
+        for (const Event& event : *events) {
+            const std::string& label = event.Type.empty() ? event.Label : event.Type;
+            mapped.push_back({Mapped::DATE, "the " + label + " date", event.Date});
+            for (int place : event.Place)
+                mapped.push_back({Mapped::PLACE, "a " + label + " place", place});
+        }
+    }
+    for (const GEDCOM& slot : Inx_GEDCOM) mapped.push_back({Mapped::TAG, slot.Label, slot.Inx});
+    return mapped;
+}
+
 void ASCII_FILE::DescriptorNote(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -147,6 +172,22 @@ void ASCII_FILE::StorePassThrough(const std::string& keyword, const char* value)
     Layout.RaiseMaxIndex(static_cast<int>(number));
 }
 
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// `text` without the blanks and tabs at its two ends (cut in place).
+char* TrimBlanks(char* text) {
+    while (IsBlank(*text)) ++text;
+    std::size_t length = std::strlen(text);
+    while (length > 0 && IsBlank(text[length - 1])) text[--length] = '\0';
+    return text;
+}
+
+}  // namespace
+
 int ASCII_FILE::ReadDescriptorFile() {
     int textFd = DescriptorText();
     if (textFd < 0) return ERROR_FILE_READ;
@@ -176,7 +217,7 @@ int ASCII_FILE::ReadDescriptorFile() {
             *z = ' ';
         }
         if (std::strchr(line, '=') == nullptr) {
-            if (strcasecmp(line, "END") == 0) {
+            if (strcasecmp(TrimBlanks(line), "END") == 0) {
                 done = Keyword_End(this, kEmpty);
             } else {
                 DescriptorNote("the line has no \"=\" and is skipped");
@@ -187,6 +228,21 @@ int ASCII_FILE::ReadDescriptorFile() {
         // The value is the rest of the line: a SEX mapping holds '=' of its own.
         char* value = findTok(nullptr, "\n");
         if (value == nullptr) value = kEmpty;
+        // "SEX = 4" means SEX=4: blanks around the keyword and before the value are left
+        // out, except a value of blanks alone (DEL= is a blank delimiter).
+        std::string written = keyword;
+        keyword = TrimBlanks(keyword);
+        bool trimmed = written != keyword;
+        char* valueStart = value;
+        while (IsBlank(*valueStart)) ++valueStart;
+        if (valueStart != value && *valueStart != '\0') {
+            value = valueStart;
+            trimmed = true;
+        }
+        if (trimmed && keyword[0] != '\0') {
+            DescriptorNote("blanks around %s or its \"=\" are left out: read as %s=%s", keyword,
+                           keyword, value);
+        }
         const KeyWord* entry = KeyWords;
         // Keywords are matched whatever their case.
         while (entry->KeyWord != nullptr && strcasecmp(entry->KeyWord, keyword) != 0) ++entry;

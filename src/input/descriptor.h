@@ -37,15 +37,27 @@ struct GEDCOM {
     int Inx = -1;       // field index of the value
 };
 
+// A datum the layout maps: what it is, its name as the descriptor gives it, and its field index.
+struct Mapped {
+    enum Role { REFN, NAME, SEX, OCCU, FATHER, MOTHER, SPOUSE, DATE, PLACE, TAG };
+    Role What;
+    std::string Name;  // "REFN", "the NAME surname", "the BIRT date", "a MARR place", "NOTE"
+    int Index;
+    bool PassThrough() const { return What == TAG; }  // its number is the index (from 0)
+};
+
 // Which field of a line holds which datum, as field indexes (-1: not in the layout), and the
 // delimiter between the fields.
 class RecordLayout {
 public:
-    char getDelimeter() const { return Delimeter; }
-    void setDelimeter(const char* pDel) { Delimeter = pDel[0]; }
-    // A delimiter of one byte or of the bytes of one UTF-8 character (empty: NUL).
+    // The first byte of the delimiter; NUL when the layout has none (no DEL line, or an empty
+    // one), which splits no line.
+    char getDelimeter() const { return Delimiter.empty() ? '\0' : Delimiter[0]; }
+    // The delimiter: one byte or the bytes of one UTF-8 character; empty when there is none.
+    const std::string& getDelimiterText() const { return Delimiter; }
+    bool hasDelimiter() const { return !Delimiter.empty(); }
     void setDelimiterText(const std::string& text) {
-        Delimeter = text.empty() ? '\0' : text[0];
+        Delimiter = text;
         DelimiterTail = text.empty() ? std::string() : text.substr(1);
     }
     // The bytes of a multi-byte delimiter after its first (getDelimeter); empty for one byte.
@@ -104,11 +116,15 @@ public:
         SexMap = std::move(mapping);
         SexLine = std::move(line);
     }
+    // Every field the layout maps (those at -1 too), in the order REFN, the name parts, SEX,
+    // OCCU, FATHER, MOTHER, SPOUSE, the events, the family events, the pass-through tags:
+    // the one list that --check, the notes after pass one and the checks of the layout read.
+    std::vector<Mapped> MappedFields() const;
     const SUBMITTER& getSubmitter() const { return Submitter; }
     void setSubmitter(SUBMITTER* _Submitter) { Submitter = std::move(*_Submitter); }
 
 private:
-    char Delimeter = static_cast<char>(0xFF);
+    std::string Delimiter;
     std::string DelimiterTail;
     int MaxIndex = -1;
     int Inx_RefN = -1;

@@ -84,7 +84,7 @@ std::string CheckLayoutText(const ASCII_FILE& ascii) {
     RecordReader reader;
     reader.Configure(layout, ascii.getCsv(), ascii.getLineEnd());
     reader.Attach(ascii.getInputFd());
-    std::vector<Mapped> mapped = MappedFields(layout);
+    std::vector<Mapped> mapped = layout.MappedFields();
     std::vector<std::string> header(mapped.size());
     std::vector<std::vector<std::string>> values(mapped.size());
     bool headerRow = FirstRecordIsHeader(ascii);
@@ -110,16 +110,17 @@ std::string CheckLayoutText(const ASCII_FILE& ascii) {
                      VisibleText(ascii.getDfilename()).c_str(),
                      headerRow ? "the names are those of the header row, record 1"
                                : "the first record has a number: no header row");
-    std::string del = std::string(1, layout.getDelimeter()) + layout.getDelimiterTail();
+    const std::string& del = layout.getDelimiterText();
     text +=
-        StringPrintf("....   DEL                      %s\n", del == "\t"  ? "a tab"
-                                                             : del == " " ? "a blank"
-                                                                          : Quoted(del).c_str());
+        StringPrintf("....   DEL                      %s\n", del.empty()   ? "none"
+                                                             : del == "\t" ? "a tab"
+                                                             : del == " "  ? "a blank"
+                                                                           : Quoted(del).c_str());
     for (std::size_t m = 0; m < mapped.size(); ++m) {
         if (mapped[m].Index < 0) continue;
-        std::string what = mapped[m].PassThrough
-                               ? StringPrintf("%s=%d", mapped[m].What.c_str(), mapped[m].Index)
-                               : mapped[m].What;
+        std::string what = mapped[m].PassThrough()
+                               ? StringPrintf("%s=%d", mapped[m].Name.c_str(), mapped[m].Index)
+                               : mapped[m].Name;
         std::string line =
             StringPrintf("....   %-24s field %-3d", what.c_str(), mapped[m].Index + 1);
         if (headerRow)

@@ -176,15 +176,17 @@ int Conversion::OpenOutput() {
 
 // The header, once the input is decoded: ASCII when every byte written is below 128, UTF-8
 // otherwise (every byte written is UTF-8: an output name that is not is decoded like the
-// input); ANSI, bytes as they come, with --charset=ansi.
+// input); ANSI, bytes as they come, with --charset=ansi. The FILE line names the file without
+// its folders, which would tell whoever receives it the sender's folders and account.
 int Conversion::WriteHeader() {
     const std::string& name = Gedcom->getOutputName();
-    std::string fileLine = name;
+    std::string fileLine = FileNameOf(name);
     const char* charset = Ascii->OutputCharset();
-    bool asciiName = std::all_of(name.begin(), name.end(),
+    bool asciiName = std::all_of(fileLine.begin(), fileLine.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!Opts.Input.Ansi && !asciiName) {
-        if (!IsUtf8Text(name)) fileLine = DecodeText(name, Opts.Input.Encoding.value_or("CP1252"));
+        if (!IsUtf8Text(fileLine))
+            fileLine = DecodeText(fileLine, Opts.Input.Encoding.value_or("CP1252"));
         charset = "UTF-8";
     }
     Gedcom->WriteHeader(kProgramInfo,

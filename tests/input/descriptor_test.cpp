@@ -89,18 +89,14 @@ TEST_F(DescriptorTest, SingleFieldNumbers) {
         {"REFN=0", -1, {}, ""},
         {"REFN=", -1, {}, ""},
         {"REFN=x", -1, {}, ""},
-        {"REFN= 7", 6, {}, ""},
+        {"REFN= 7", 6, {}, "blanks around REFN or its \"=\" are left out: read as REFN=7"},
         {"REFN=+4", 3, {}, ""},
         {"REFN=4th", 3, {}, ""},
         {"REFN=2=9", 1, {}, ""},  // text after a second '=' is not part of the value
         {"REFN=65535", 65534, {}, ""},
         {"refn=1", 0, {}, ""},  // keywords in any case
         {"Refn=3", 2, {}, ""},
-        {"REFN =1",
-         -1,
-         {{"REFN ", 1}},
-         "pass-through tag \"REFN \" is not a valid GEDCOM tag (1 to 31 letters, digits or _); "
-         "it is written as it stands"},
+        {"REFN =1", 0, {}, "blanks around REFN or its \"=\" are left out: read as REFN=1"},
         {"REFN=-3", -1, {}, StringPrintf(kOutside.c_str(), "-3")},
         {"REFN=65536", -1, {}, StringPrintf(kOutside.c_str(), "65536")},
         // Would read as 2 once cut to 32 bits.
@@ -385,7 +381,7 @@ TEST_F(DescriptorTest, Delimiter) {
         {"DEL=\n", '\0'},
         {"DEL=", '\0'},
         {"DEL=\r\n", '\0'},  // never the CR
-        {"REFN=1\n", static_cast<char>(0xFF)},
+        {"REFN=1\n", '\0'},  // none: no byte splits a line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.descriptor)));

@@ -7,8 +7,10 @@
 
 #include "common/utility.h"
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "input/line_reader.h"
 
 namespace {
 
@@ -102,6 +104,74 @@ ASCII_FILE::~ASCII_FILE() {
     if (iFd >= 0) close(iFd);
     if (dFd >= 0) close(dFd);
     if (DecodedDescriptorFd >= 0) close(DecodedDescriptorFd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the descriptor
+
+namespace {
+
+void PrintDescriptorNotes(Console* con, const std::string& name,
+                          const std::vector<DescriptorNote>& notes) {
+    // Shown in a quiet run too: a note on the descriptor can explain an empty output. It
+    // quotes the descriptor's text: its control characters are shown, not sent.
+    for (const DescriptorNote& note : notes) {
+        con->PrintNote(StringPrintf(".... %s line %d: %s\n", VisibleText(name).c_str(), note.Line,
+                                    VisibleText(note.Text).c_str()));
+    }
+}
+
+}  // namespace
+
+int ASCII_FILE::ReadDescriptorFile() {
+    int textFd = DescriptorTextFd();
+    if (textFd < 0) return ERROR_FILE_READ;
+    LineReader reader(textFd);
+    reader.SetLineEnd(LineEndOf(textFd));
+    DescriptorReader descriptor(Settings.Csv);
+    bool more = true;
+    while (more) {
+        char* line = nullptr;
+        std::size_t length = 0;
+        LineReader::Result r = reader.Next(&line, &length);
+        if (r == LineReader::END) break;
+        if (r == LineReader::READ_ERROR) {
+            PrintDescriptorNotes(Con, dFileName, descriptor.Finish().Notes);
+            Con->Printf("\n*** Error reading ASCII Record Descriptor file %s\n    (%s)\n",
+                        dFileName.c_str(), std::strerror(reader.Errno()));
+            return ERROR_FILE_READ;
+        }
+        if (r == LineReader::TOO_LONG) {
+            descriptor.SkipLongLine();
+        } else {
+            more = descriptor.ReadLine(line, length);
+        }
+    }
+    DescriptorText read = descriptor.Finish();
+    PrintDescriptorNotes(Con, dFileName, read.Notes);
+    if (read.Ended) Con->Printf("...Max Index = %d\n", read.Layout.getMaxIndex());
+    Layout = std::move(read.Layout);
+    DescriptorOptions = std::move(read.Options);
+    DescriptorOptionsLine = read.OptionsLine;
+    if (read.Status == SUCCESS) return SUCCESS;
+    Con->Printf("\n*** ASCII Record Descriptor file %s line %d: %s\n", dFileName.c_str(),
+                read.FailureLine, read.Failure.c_str());
+    return read.Status;
+}
+
+int ASCII_FILE::UseSettings(const InputSettings& settings) {
+    bool csvNow = settings.Csv && !Settings.Csv;
+    Settings = settings;
+    if (csvNow && !Layout.getDelimiterTail().empty()) {
+        Con->Printf(
+            "\n*** ASCII Record Descriptor file %s: the delimiter \"%s\" is more than one byte, "
+            "which --csv does not read; convert without --csv or with a one-byte delimiter\n",
+            dFileName.c_str(), Layout.getDelimiterText().c_str());
+        return ERROR_DESCRIPTOR;
+    }
+    Records.Configure(Layout, Settings.Csv, InputLineEnd);
+    Records.Attach(iFd);
+    return SUCCESS;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +297,7 @@ int ASCII_FILE::DecodeInput(int workers) {
     return SUCCESS;
 }
 
-int ASCII_FILE::DescriptorText() {
+int ASCII_FILE::DescriptorTextFd() {
     FileStatus st;
     std::uint64_t size = StatusOf(dFd, &st) ? static_cast<std::uint64_t>(st.Size) : 0;
     std::string encoding = EncodingToDecode(dFd, ScanCharset(dFd, size, 1), Settings);

@@ -52,26 +52,19 @@ public:
     // seen by the file's time.
     int EndOfSecondPass(bool asBefore) const;
 
-    // Reads the descriptor (see descriptor.cpp). SUCCESS, ERROR_FILE_READ or ERROR_DESCRIPTOR
-    // (a delimiter that cannot be used, a family event without a SPOUSE field).
+    // Reads the descriptor (see ReadDescriptorText) and prints its notes. SUCCESS,
+    // ERROR_FILE_READ or ERROR_DESCRIPTOR (a delimiter that cannot be used, a family event
+    // without a SPOUSE field).
     int ReadDescriptorFile();
     // The layout the descriptor sets up; the keyword handlers fill it in.
     const RecordLayout& getLayout() const { return Layout; }
     RecordLayout& getLayout() { return Layout; }
-    // A field number from the descriptor as a field index: number - 1, -1 for 0, an empty
-    // value or one without digits; a number outside 1..65535 is reported and gives -1.
-    int FieldIndex(const char* number, const char* what);
-    // Keeps what Keyword_Del found wrong with its value (a DelimiterValue::Problem), for
-    // CheckDelimiter once the whole layout is known.
-    void NoteDelimiter(int trouble, const char* value);
-    // Keeps the line of the first family event and whether a SPOUSE line came, for
-    // CheckFamilyEvents once the whole layout is known.
-    void NoteFamilyEvent() {
-        if (FamilyEventLine == 0) FamilyEventLine = DescriptorLine;
-    }
-    void NoteSpouseLine() { SawSpouseLine = true; }
-    // Prints a descriptor note: "....", the descriptor's name and line, then the text.
-    void DescriptorNote(const char* format, ...) ROWKIN_PRINTF(2, 3);
+    // The words of the descriptor's @OPTIONS lines and the line of the first (0: none).
+    const std::vector<std::string>& getDescriptorOptions() const { return DescriptorOptions; }
+    int getDescriptorOptionsLine() const { return DescriptorOptionsLine; }
+    // Reads the input with `settings` from now on (the run's options once the descriptor's
+    // are added). SUCCESS, or ERROR_DESCRIPTOR when the layout's delimiter cannot be read so.
+    int UseSettings(const InputSettings& settings);
 
     // Accessors: the datum of the current line, null when absent.
     const char* getIfilename() const { return iFileName.c_str(); }
@@ -126,11 +119,8 @@ private:
     const char* FieldAt(int index) const { return Records.Fields().FieldAt(index); }
     int OpenInput(const char* AsciiName);
     int OpenDescriptor(const char* DescName);
-    void StorePassThrough(const std::string& keyword, const char* value);
     // The descriptor to read the record descriptor through: dFd, or its decoded text.
-    int DescriptorText();
-    int CheckDelimiter();
-    int CheckFamilyEvents();
+    int DescriptorTextFd();
 
     Console* Con;
     InputSettings Settings;
@@ -142,12 +132,8 @@ private:
     RecordReader Records;
 
     int RecordNumber = 0;
-    int DescriptorLine = 0;
-    int DelimiterTrouble = 0;
-    int DelimiterLine = 0;
-    std::string DelimiterText;
-    int FamilyEventLine = 0;
-    bool SawSpouseLine = false;
+    std::vector<std::string> DescriptorOptions;
+    int DescriptorOptionsLine = 0;
     int Pass = 1;
     int PassOneRecords = 0;
     std::uint64_t PassOneBytes = 0;

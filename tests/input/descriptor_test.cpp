@@ -371,16 +371,12 @@ TEST_F(DescriptorTest, Delimiter) {
         const char* descriptor;
         char delimiter;
     } cases[] = {
-        {"DEL=,\n", ','},
-        {"DEL=;\n", ';'},
-        {"DEL=\t\n", '\t'},
-        {"DEL= \n", ' '},
-        {"DEL=TAB\n", '\t'},
-        {"DEL=\\t\n", '\t'},
-        {"DEL=\xC2\xA7\n", '\xC2'},  // the first byte of a UTF-8 character (see delimiter_test)
-        {"DEL=\n", '\0'},
-        {"DEL=", '\0'},
-        {"DEL=\r\n", '\0'},  // never the CR
+        {"DEL=,\n", ','},    {"DEL=;\n", ';'},    {"DEL=\t\n", '\t'},         {"DEL= \n", ' '},
+        {"DEL=TAB\n", '\t'}, {"DEL=\\t\n", '\t'}, {"DEL=\xC2\xA7\n", '\xC2'},  // the first byte of
+                                                                               // a UTF-8 character
+                                                                               // (see
+                                                                               // delimiter_test)
+        {"DEL=\n", '\0'},    {"DEL=", '\0'},      {"DEL=\r\n", '\0'},          // never the CR
         {"REFN=1\n", '\0'},  // none: no byte splits a line
     };
     for (const Case& c : cases) {
@@ -455,4 +451,34 @@ TEST_F(DescriptorTest, CrLfLineEndsByteOrderMarkAndLongLines) {
     EXPECT_EQ(Tags(f), (std::vector<Tag>{{"RELI", 4}}));
     EXPECT_EQ(f.getLayout().getSubmitter().LastName, "Lee");
     EXPECT_EQ(Transcript(), "...Max Index = 6\n");
+}
+
+// The descriptor read from its text, as the file is read: the same layout and notes, lines
+// ended by CR alone, a byte-order mark, the run options of @OPTIONS lines, and a failure
+// with its line.
+TEST(DescriptorText, ReadsTheLayoutNotesAndOptions) {
+    DescriptorText read = ReadDescriptorText(
+        "\xEF\xBB\xBF; made by hand\rDEL=;\r@OPTIONS --csv  --dates=dmy\rREFN=1\rNAME=2,3,XYZ\r"
+        "SEX = 4\rEND\rFATHER=5\r");
+    EXPECT_EQ(read.Status, SUCCESS);
+    EXPECT_TRUE(read.Ended);
+    EXPECT_EQ(read.Layout.getDelimiterText(), ";");
+    EXPECT_EQ(read.Layout.getRefnInx(), 0);
+    EXPECT_EQ(read.Layout.getSexInx(), 3);
+    EXPECT_EQ(read.Layout.getFatherInx(), -1);  // after END
+    EXPECT_EQ(read.Options, (std::vector<std::string>{"--csv", "--dates=dmy"}));
+    EXPECT_EQ(read.OptionsLine, 3);
+    ASSERT_EQ(read.Notes.size(), 2u);
+    EXPECT_EQ(read.Notes[0].Line, 5);
+    EXPECT_EQ(read.Notes[0].Text,
+              "name order \"XYZ\" is not FML, FLM or LFM; the NAME line changes nothing");
+    EXPECT_EQ(read.Notes[1].Line, 6);
+
+    DescriptorText failed = ReadDescriptorText("DEL=,\r\nREFN=1\r\nEVENT=MARR,2\r\n");
+    EXPECT_EQ(failed.Status, ERROR_DESCRIPTOR);
+    EXPECT_EQ(failed.FailureLine, 3);
+    EXPECT_NE(failed.Failure.find("has no SPOUSE field"), std::string::npos) << failed.Failure;
+    DescriptorText csv = ReadDescriptorText("DEL=\xC2\xA7\nREFN=1\nNAME=2\n", true);
+    EXPECT_EQ(csv.Status, ERROR_DESCRIPTOR);
+    EXPECT_EQ(csv.FailureLine, 1);
 }

@@ -44,25 +44,27 @@ const KeyWord KeyWords[] = {
 std::vector<Mapped> RecordLayout::MappedFields() const {
     const NAME_INDEX& name = Inx_Name;
     std::vector<Mapped> mapped = {
-        {Mapped::REFN, "REFN", Inx_RefN},
-        {Mapped::NAME, "the NAME given name", name.First},
-        {Mapped::NAME, "the NAME middle name", name.Middle},
-        {Mapped::NAME, "the NAME surname", name.Last},
-        {Mapped::SEX, "SEX", Inx_Sex},
-        {Mapped::OCCU, "OCCU", Inx_Occupation},
-        {Mapped::FATHER, "FATHER", Inx_Father},
-        {Mapped::MOTHER, "MOTHER", Inx_Mother},
-        {Mapped::SPOUSE, "SPOUSE", Inx_Spouse},
+        {Mapped::REFN, "REFN", Inx_RefN, "REFN"},
+        {Mapped::NAME, "the NAME given name", name.First, "NAME"},
+        {Mapped::NAME, "the NAME middle name", name.Middle, "NAME"},
+        {Mapped::NAME, "the NAME surname", name.Last, "NAME"},
+        {Mapped::SEX, "SEX", Inx_Sex, "SEX"},
+        {Mapped::OCCU, "OCCU", Inx_Occupation, "OCCU"},
+        {Mapped::FATHER, "FATHER", Inx_Father, "FATHER"},
+        {Mapped::MOTHER, "MOTHER", Inx_Mother, "MOTHER"},
+        {Mapped::SPOUSE, "SPOUSE", Inx_Spouse, "SPOUSE"},
     };
     for (const std::vector<Event>* events : {&Inx_Event, &Inx_FamilyEvent}) {
         for (const Event& event : *events) {
             const std::string& label = event.Type.empty() ? event.Label : event.Type;
-            mapped.push_back({Mapped::DATE, "the " + label + " date", event.Date});
+            std::string line = "EVENT=" + label;
+            mapped.push_back({Mapped::DATE, "the " + label + " date", event.Date, line});
             for (int place : event.Place)
-                mapped.push_back({Mapped::PLACE, "a " + label + " place", place});
+                mapped.push_back({Mapped::PLACE, "a " + label + " place", place, line});
         }
     }
-    for (const GEDCOM& slot : Inx_GEDCOM) mapped.push_back({Mapped::TAG, slot.Label, slot.Inx});
+    for (const GEDCOM& slot : Inx_GEDCOM)
+        mapped.push_back({Mapped::TAG, slot.Label, slot.Inx, slot.Label});
     return mapped;
 }
 

@@ -43,6 +43,7 @@ struct Mapped {
     Role What;
     std::string Name;  // "REFN", "the NAME surname", "the BIRT date", "a MARR place", "NOTE"
     int Index;
+    std::string Line;  // the descriptor line that maps it: "NAME", "EVENT=BIRT", "NOTE"
     bool PassThrough() const { return What == TAG; }  // its number is the index (from 0)
 };
 

@@ -59,7 +59,10 @@ std::string CommonOnes(const std::map<Key, int>& counts, std::size_t shown, Show
     return text;
 }
 
-// A header row: the first record's reference text is no number while the next one's is.
+}  // namespace
+
+// True when the first record is a header row: its reference text is no number while the next
+// one's is.
 bool FirstRecordIsHeader(const ASCII_FILE& ascii) {
     const RecordLayout& layout = ascii.getLayout();
     RecordReader reader;
@@ -76,8 +79,6 @@ bool FirstRecordIsHeader(const ASCII_FILE& ascii) {
     return kinds.size() == 2 && kinds[0] == ReferenceText::NOT_NUMBER &&
            kinds[1] != ReferenceText::NOT_NUMBER && kinds[1] != ReferenceText::ABSENT;
 }
-
-}  // namespace
 
 std::string CheckLayoutText(const ASCII_FILE& ascii) {
     const RecordLayout& layout = ascii.getLayout();

@@ -43,6 +43,10 @@ const OptionSpec kOptions[] = {
      "convert nothing and write no file: show the layout as understood,\n"
      "what the input holds and what a conversion would give; the exit\n"
      "status is that of the conversion"},
+    {0, "strict", nullptr,
+     "fail the conversion (exit status 1, no file) when the layout draws a\n"
+     "warning: no name, parent fields that give no links, dates that are\n"
+     "none, places that are dates, sex texts that say nothing"},
     {'h', "help", nullptr, "show this help and exit"},
     {0, "version", nullptr, "show the version and exit"},
 };
@@ -78,6 +82,8 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
         options->Mode = mode;
     } else if (name == "force") {
         options->Force = true;
+    } else if (name == "strict") {
+        options->Strict = true;
     } else if (name == "quiet") {
         options->Quiet = true;
     } else if (name == "dates") {

@@ -34,6 +34,7 @@
 #include "run/report_file.h"
 #include "run/status_messages.h"
 #include "run/stop_points.h"
+#include "run/trust_gate.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ private:
     int CheckReportName();
     int LinkFamilies();
     int Diagnose(const PassLoop& pass);
+    int JudgeTheLayout();
     int RewindInput();
     int WriteIndividuals();
     Outcome CloseOutput(int status);
@@ -94,6 +96,7 @@ private:
     std::string SexLine;  // the descriptor's, for the report
     std::optional<QualityReport> Report;
     std::unique_ptr<AtomicFile> ReportOut;  // the --report file, created before the passes
+    std::size_t Warnings = 0;               // on the layout, after pass one
 };
 
 int Conversion::Run() {
@@ -126,6 +129,9 @@ int Conversion::Run() {
         return EXIT_FAILED;
     }
     if (!reportWritten) return EXIT_FAILED;
+    // A check fails on warnings: what it checked would not give the tree meant.
+    if (outcome == Outcome::COMPLETED && Warnings > 0 && Opts.Mode == RunMode::CHECK)
+        return EXIT_FAILED;
     if (outcome == Outcome::COMPLETED) return EXIT_COMPLETE;
     return outcome == Outcome::ABORTED ? EXIT_ABORTED : EXIT_FAILED;
 }
@@ -229,7 +235,23 @@ int Conversion::LinkFamilies() {
     if (status != ERROR_EOF) return status;
     std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
     if (!notes.empty()) Con->PrintNote("\n\n" + notes);
-    return Diagnose(pass);
+    status = Diagnose(pass);
+    return status == SUCCESS ? JudgeTheLayout() : status;
+}
+
+// After pass one: whether the mapped fields held what the descriptor says (see JudgeLayout).
+// A warning fails the run under --strict.
+int Conversion::JudgeTheLayout() {
+    Gedcom->FinishLinkage();
+    std::vector<std::string> warnings = JudgeLayout(*Ascii, Gedcom->Graph(), Gedcom->Findings());
+    Warnings = warnings.size();
+    if (warnings.empty()) return SUCCESS;
+    std::string text = "\n";
+    for (const std::string& warning : warnings) text += warning;
+    Con->Print(text);
+    if (!Opts.Strict || Opts.Mode == RunMode::CHECK) return SUCCESS;
+    Con->Print("\n*** --strict: the conversion stops at the warnings above\n");
+    return ERROR_LAYOUT_WARNINGS;
 }
 
 // After a whole pass one: lines none of which gave a person fail the run, and so many skipped
@@ -320,15 +342,24 @@ bool Conversion::Conclude(Outcome outcome) {
     if (aborted) Con->Print("\n" + StatusMessage(ERROR_USER_ABORT) + "\n");
     bool reportWritten = !Report || WriteReport(aborted);
     if (!Quiet) Con->Printf("\nTotal Records Processed: %d\n", RecordNumber);
+    std::string warned =
+        StringPrintf("with %zu warning%s on the layout", Warnings, Warnings == 1 ? "" : "s");
     if (Opts.Mode == RunMode::CHECK) {
         // Nothing was written, and the closing line says so: a check is no conversion.
         if (outcome == Outcome::FAILED) {
             Con->Print("\n*** Check: a conversion would fail; no file was written\n");
+        } else if (outcome == Outcome::COMPLETED && Warnings > 0) {
+            Con->Printf("\n*** Check: a conversion would complete %s; no file was written\n",
+                        warned.c_str());
         } else if (outcome == Outcome::COMPLETED) {
             Con->Print("\n.... Check: a conversion would complete; no file was written\n");
         }
     } else if (outcome != Outcome::FAILED) {
-        if (!Quiet) Con->Print("\nASCII to GEDCOM conversion Complete\n");
+        if (outcome == Outcome::COMPLETED && Warnings > 0) {
+            Con->Printf("\nASCII to GEDCOM conversion completed %s\n", warned.c_str());
+        } else if (!Quiet) {
+            Con->Print("\nASCII to GEDCOM conversion Complete\n");
+        }
     } else {
         Con->Print(kNoOutput);
     }

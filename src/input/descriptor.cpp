@@ -31,7 +31,11 @@ const char* DescriptorHelpText() {
            "  SUBMTR=first,...      the submitter: first, middle, last name, address 1, 2, city,\n"
            "                        state, postal code, telephone\n"
            "  TAG=n                 any other keyword: field n, counted from 0, under TAG\n"
-           "  END                   the end of the descriptor\n";
+           "  END                   the end of the descriptor\n"
+           "  @OPTIONS --csv ...    run options that go with the descriptor (--csv,\n"
+           "                        --dates=ORDER, --encoding=NAME, --charset=ansi); the\n"
+           "                        command line's own go first\n"
+           "Blanks around a keyword or before its value are left out, with a note.\n";
 }
 
 const KeyWord KeyWords[] = {

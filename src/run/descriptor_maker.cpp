@@ -226,6 +226,8 @@ std::string DescriptorFor(const SniffedInput& in, const std::string& inputName) 
     for (const std::string& unsure : in.Unsure)
         text += "; Not told for sure: " + OneLine(unsure, 400) + ".\n";
     text += "; Lines that begin with ';' are comments: remove the ';' to use one.\n";
+    // The options travel with the descriptor: the two files alone convert as the command does.
+    if (!options.empty()) text += "@OPTIONS " + options + "\n";
     text += "DEL=" + DelimiterValueOf(in.Delimiter) + "\n";
     for (const DescriptorLine& line : LayoutLines(in)) {
         for (const std::string& comment : line.Comments) text += "; " + comment + "\n";

@@ -68,6 +68,7 @@ public:
 
 private:
     int OpenInput();
+    int TakeDescriptorOptions();
     int DecodeInput();
     int DescribeInput();
     int OpenOutput();
@@ -83,7 +84,7 @@ private:
     bool Conclude(Outcome outcome);
     bool WriteReport(bool aborted);
 
-    const Options& Opts;
+    Options Opts;  // the command line's, with the descriptor's run options added
     Console* Con;
     LocalDate Today;
     bool Quiet;
@@ -147,6 +148,8 @@ int Conversion::OpenInput() {
     // Told, as everywhere, where the run catches it.
     if (error == ERROR_MEMORY_ALLOCATION) throw std::bad_alloc();
     if (error != SUCCESS) return error;
+    error = TakeDescriptorOptions();
+    if (error != SUCCESS) return error;
     if (Ascii->getLayout().getRefnInx() < 0) {
         Con->Printf(
             "\n*** ASCII Record Descriptor file %s maps no REFN field: no line can be converted\n",
@@ -155,6 +158,61 @@ int Conversion::OpenInput() {
     }
     Settings = DefaultPassSettings(Opts.Threads, Ascii->getInputSize());
     return SUCCESS;
+}
+
+// The run options of the descriptor's @OPTIONS lines, where the command line gives none of its
+// own: the two files alone convert as the command that gives the options does.
+int Conversion::TakeDescriptorOptions() {
+    const std::vector<std::string>& words = Ascii->getDescriptorOptions();
+    if (words.empty()) return SUCCESS;
+    std::vector<std::string> taken, overridden;
+    for (const std::string& word : words) {
+        Options one;
+        std::string message;
+        std::string name = word.substr(0, word.find('='));
+        bool runOption =
+            name == "--csv" || name == "--dates" || name == "--encoding" || name == "--charset";
+        if (runOption && ParseOptions({word}, &one, &message) == ParseResult::RUN &&
+            one.Files.empty()) {
+            bool given = name == "--csv"        ? Opts.Input.Csv
+                         : name == "--dates"    ? Opts.Output.Dates != DateOrder::AS_WRITTEN
+                         : name == "--encoding" ? Opts.Input.Encoding.has_value()
+                                                : Opts.Input.Ansi;
+            if (given) {
+                overridden.push_back(word);
+                continue;
+            }
+            Opts.Input.Csv = Opts.Input.Csv || one.Input.Csv;
+            Opts.Input.Ansi = Opts.Input.Ansi || one.Input.Ansi;
+            if (one.Input.Encoding) Opts.Input.Encoding = one.Input.Encoding;
+            if (one.Output.Dates != DateOrder::AS_WRITTEN) Opts.Output.Dates = one.Output.Dates;
+            taken.push_back(word);
+            continue;
+        }
+        Con->Printf(
+            "\n*** ASCII Record Descriptor file %s line %d: @OPTIONS takes --csv, --dates=ORDER, "
+            "--encoding=NAME and --charset=ansi; \"%s\" is none of them%s%s\n",
+            VisibleText(Ascii->getDfilename()).c_str(), Ascii->getDescriptorOptionsLine(),
+            VisibleText(word).c_str(), message.empty() ? "" : ": ",
+            VisibleText(message.substr(0, message.find('\n'))).c_str());
+        return ERROR_DESCRIPTOR;
+    }
+    auto joined = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& w : list) text += (text.empty() ? "" : " ") + w;
+        return text;
+    };
+    if (!taken.empty()) {
+        Con->PrintNote(StringPrintf(".... Options from the descriptor %s: %s\n",
+                                    VisibleText(Ascii->getDfilename()).c_str(),
+                                    VisibleText(joined(taken)).c_str()));
+    }
+    if (!overridden.empty()) {
+        Con->PrintNote(
+            StringPrintf(".... The command line's options go before the descriptor's %s\n",
+                         VisibleText(joined(overridden)).c_str()));
+    }
+    return Ascii->UseSettings(Opts.Input);
 }
 
 // Input that is not UTF-8 is decoded before the passes; they read the decoded text, whose

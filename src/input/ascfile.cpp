@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "common/utility.h"
 #include "console/console.h"
 #include "console/visible_text.h"
+#include "engine/file_io.h"
 #include "input/charset.h"
 #include "input/decoder.h"
 #include "input/line_reader.h"
@@ -15,12 +18,24 @@
 namespace {
 
 // The file name given, or else the one typed on the console after `prompt`. False after a
-// message naming `what` when the console input has ended.
+// message naming `what` when the console input has ended. Input that nobody types (a pipe or
+// a file) is not asked: `fallback` is taken, or without one the run fails naming the name.
 bool NameOrAsk(const char* given, const char* prompt, const char* what, Console* Con,
-               std::string* name) {
+               std::string* name, const char* fallback = nullptr) {
     if (given != nullptr) {
         *name = given;
         return true;
+    }
+    if (!Con->TypedInput()) {
+        if (fallback != nullptr) {
+            *name = fallback;
+            return true;
+        }
+        Con->Printf(
+            "\n*** No %s file name: give it on the command line (rowkin INPUT "
+            "[DESCRIPTOR]); standard input is no terminal to ask on\n",
+            what);
+        return false;
     }
     Con->Print(prompt);
     if (Con->ReadLine(name)) return true;
@@ -37,6 +52,29 @@ int OpenOrTell(const std::string& name, bool regularOnly, const char* what, Cons
         Con->Printf("    (%s)\n", why.c_str());
     }
     return fd;
+}
+
+// Standard input copied whole into a temporary file, which the passes read twice; -1 after a
+// message.
+int CopyStandardInput(Console* Con) {
+    int fd = AnonymousTemporaryFile();
+    if (fd < 0) {
+        Con->Printf("\n*** Error copying standard input to a temporary file\n    (%s)\n",
+                    std::strerror(errno));
+        return -1;
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t got = ReadNext(0, buffer.data(), buffer.size());
+        if (got == 0) return fd;
+        int err = got < 0 ? errno : WriteAll(fd, buffer.data(), static_cast<std::size_t>(got));
+        if (err != 0) {
+            Con->Printf("\n*** Error copying standard input to a temporary file\n    (%s)\n",
+                        std::strerror(err));
+            close(fd);
+            return -1;
+        }
+    }
 }
 
 }  // namespace
@@ -63,7 +101,8 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
                    &iFileName)) {
         return ERROR_NO_NAME;
     }
-    iFd = OpenOrTell(iFileName, true, "ASCII Input", Con);
+    iFd = iFileName == kStandardInputName ? CopyStandardInput(Con)
+                                          : OpenOrTell(iFileName, true, "ASCII Input", Con);
     if (iFd < 0) return ERROR_FILE_OPEN;
     InputId = IdentityOf(iFd);
     InputLineEnd = LineEndOf(iFd);
@@ -79,8 +118,16 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
 
 int ASCII_FILE::OpenDescriptor(const char* DescName) {
     std::string str;
-    if (!NameOrAsk(DescName, "Enter ASCII Record Descriptor file name: ", "descriptor", Con,
-                   &str)) {
+    // With the lines on standard input nothing can be asked there; from a pipe or a file the
+    // default is taken, the input's name with .DSC.
+    if (DescName == nullptr && iFileName == kStandardInputName) {
+        Con->Print(
+            "\n*** No descriptor file name: with the input on standard input (-) it must be "
+            "given on the command line (rowkin - DESCRIPTOR)\n");
+        return ERROR_NO_NAME;
+    }
+    if (!NameOrAsk(DescName, "Enter ASCII Record Descriptor file name: ", "descriptor", Con, &str,
+                   "")) {
         return ERROR_NO_NAME;
     }
     bool defaultExt = false;

@@ -20,6 +20,9 @@
 
 class Console;
 
+// The input name that stands for standard input: its lines are copied to a temporary file.
+inline constexpr const char* kStandardInputName = "-";
+
 class ASCII_FILE {
 public:
     // Opens the input and the descriptor (asking on `console` for a name that is null), reads the

@@ -51,11 +51,25 @@ const OptionSpec kOptions[] = {
     {0, "version", nullptr, "show the version and exit"},
 };
 
-const OptionSpec* FindLong(std::string_view name) {
+// The option `name` names: its whole name, or as GNU getopt takes it, the start of exactly one
+// option's name (--out for --output). Null with *ambiguous set when it starts several.
+const OptionSpec* FindLong(std::string_view name, std::string* ambiguous) {
+    const OptionSpec* found = nullptr;
+    int starting = 0;
+    std::string starts;
     for (const OptionSpec& spec : kOptions) {
-        if (name == spec.Long) return &spec;
+        std::string_view full = spec.Long;
+        if (name == full) return &spec;
+        if (name.empty() || full.substr(0, name.size()) != name) continue;
+        starts += std::string(starts.empty() ? "" : " ") + "'--" + spec.Long + "'";
+        found = &spec;
+        ++starting;
     }
-    return nullptr;
+    if (starting > 1) {
+        *ambiguous = starts;
+        return nullptr;
+    }
+    return found;
 }
 
 const OptionSpec* FindShort(char c) {
@@ -142,11 +156,15 @@ ParseResult ParseLongOption(const std::vector<std::string>& args, std::size_t* i
     const std::string& arg = args[*i];
     std::size_t eq = arg.find('=');
     std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const OptionSpec* spec = FindLong(name);
+    std::string ambiguous;
+    const OptionSpec* spec = FindLong(name, &ambiguous);
     if (spec == nullptr) {
-        *message = "unrecognized option '" + arg + "'";
+        *message = ambiguous.empty()
+                       ? "unrecognized option '" + arg + "'"
+                       : "option '--" + name + "' is ambiguous; possibilities: " + ambiguous;
         return ParseResult::USAGE_ERROR;
     }
+    name = spec->Long;
     std::string value;
     if (spec->Arg == nullptr && eq != std::string::npos) {
         *message = "option '--" + name + "' doesn't allow an argument";
@@ -234,7 +252,8 @@ std::string HelpText() {
         "  or:  rowkin --check [OPTION]... INPUT [DESCRIPTOR]\n"
         "Convert a delimited genealogy list, one person per line, into a GEDCOM 5.5 file.\n"
         "The record descriptor says which field holds what. A file name not given is asked\n"
-        "for; an empty DESCRIPTOR answer takes INPUT with .DSC. The output is INPUT with\n"
+        "for on a terminal; an empty DESCRIPTOR answer, or a pipe, takes INPUT with .DSC.\n"
+        "INPUT - is standard input (the GEDCOM file then goes to standard output). The output is INPUT with\n"
         ".GED unless -o names it. Your own spreadsheet in two steps: rowkin\n"
         "--make-descriptor my.csv, then the command it shows.\n"
         "\n"
@@ -264,7 +283,8 @@ std::string HelpText() {
         "\n"
         "Exit status:\n"
         "  0  the conversion completed\n"
-        "  1  it could not start or finish, no line gave a record, or the command line is wrong\n"
+        "  1  it could not start or finish, no line gave a record, or the command line is wrong;\n"
+        "     --check or --strict, and the layout drew a warning\n"
         "  2  the user aborted it; the partial file is in place\n"
         "  130  a second interrupt ended it at once\n"
         "\n"

@@ -480,6 +480,10 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
             break;
     }
     options.Output.NoFile = options.Mode == RunMode::CHECK;
+    // Lines from standard input, by default a GEDCOM file to standard output: a filter.
+    if (!options.Files.empty() && options.Files[0] == kStandardInputName && !options.Output.Name &&
+        options.Mode == RunMode::CONVERT)
+        options.Output.Name = kStandardOutput;
     // The GEDCOM file on standard output: the console's text goes to standard error.
     if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
     // A quiet run leaves out what the error stream leaves on the console: notes and the blank

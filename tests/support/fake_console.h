@@ -28,6 +28,8 @@ public:
     void BeginPass() override { ++PassesBegun; }
     void EndPass() override { ++PassesEnded; }
     bool KeyPending() override;
+    bool TypedInput() override { return Typed; }
+    bool Typed = true;  // the input counts as typed; false plays a pipe
     // With nothing scripted the test fails (instead of hanging) and KEY_INTERRUPT comes back.
     int ReadKey() override;
     // True from the `InterruptAt`-th call on (never when it is 0).

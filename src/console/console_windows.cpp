@@ -277,6 +277,15 @@ int WindowsConsole::ReadKey() {
     }
 }
 
+void WindowsConsole::HoldWindow() {
+    DWORD processes[2];
+    // A window of its own has this process alone attached; cmd or PowerShell would be a second.
+    if (!Keyboard || !Smart || GetConsoleProcessList(processes, 2) != 1) return;
+    Print("\nPress a key to close this window\n");
+    Flush();
+    ReadKey();
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);

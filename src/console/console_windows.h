@@ -35,6 +35,10 @@ public:
     void EndPass() override;
     bool KeyPending() override;
     bool TypedInput() override { return Keyboard; }
+    // When the program owns its console window (started by a double-click or a file dropped
+    // on it, not from cmd or PowerShell), waits for a key before the window closes with it, so
+    // that the last lines can be read.
+    void HoldWindow();
     int ReadKey() override;
     bool InterruptPending() override { return TakeInterrupt(); }
     void PrintError(std::string_view text) override;

@@ -107,7 +107,7 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
     if (ReadAt(fd, mark, 3, 0) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
         return "UTF-8";
     }
-    return settings.Encoding.value_or("CP1252");
+    return settings.Encoding.value_or(DefaultEncoding());
 }
 
 bool IsKnownEncoding(const std::string& name) {

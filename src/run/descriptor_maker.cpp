@@ -20,6 +20,14 @@
 
 namespace {
 
+#if defined(_WIN32)
+constexpr bool kWindows = true;
+constexpr const char* kProgram = "rowkin.exe";
+#else
+constexpr bool kWindows = false;
+constexpr const char* kProgram = "rowkin";
+#endif
+
 constexpr std::size_t kSampleShown = 40;  // bytes of a sample value in a comment
 
 // A text for a comment line: on one line, control characters as blanks, at most `most` bytes
@@ -189,13 +197,17 @@ std::string DescriptionOf(const SniffedInput& in) {
                         in.Encoding.c_str(), in.HeaderRow ? "a header row" : "no header row");
 }
 
-// `name` as a shell reads it back: in single quotes unless it is plain.
+// `name` as the system's command line reads it back: a POSIX shell in single quotes, cmd (and
+// PowerShell) in double quotes, unless it is plain.
 std::string ShellWord(const std::string& name) {
     bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '/' || c == '_' || c == '-' || c == '+' || c == ',';
+               c == '.' || c == '/' || c == '_' || c == '-' || c == '+' || c == ',' ||
+               (kWindows && (c == '\\' || c == ':'));
     });
     if (plain && name[0] != '-') return name;
+    // No Windows file name holds a double quote.
+    if (kWindows) return "\"" + name + "\"";
     std::string word = "'";
     for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
@@ -315,12 +327,11 @@ int MakeDescriptor(const Options& options, Console* con) {
             ".... The conversion skips the header row, line 1, as a line without a usable "
             "reference number, and its report says so\n");
     }
-    std::string command = "rowkin";
     std::string opts = ConversionOptions(in);
-    if (!opts.empty()) command += " " + opts;
-    command += " " + ShellWord(input) + " " + (toStandardOutput ? "DESCRIPTOR" : ShellWord(name));
-    con->Printf(".... Check it with:  %s\n", std::string(command).insert(6, " --check").c_str());
-    con->Printf(".... Convert with:   %s\n", command.c_str());
+    std::string rest = (opts.empty() ? "" : " " + opts) + " " + ShellWord(input) + " " +
+                       (toStandardOutput ? "DESCRIPTOR" : ShellWord(name));
+    con->Printf(".... Check it with:  %s --check%s\n", kProgram, rest.c_str());
+    con->Printf(".... Convert with:   %s%s\n", kProgram, rest.c_str());
     con->Flush();
     return EXIT_COMPLETE;
 }

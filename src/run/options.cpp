@@ -21,7 +21,8 @@ const OptionSpec kOptions[] = {
      "ORDER is dmy, mdy or ymd, the order of day, month and year"},
     {0, "encoding", "NAME",
      "read input that is not UTF-8 as NAME (any name iconv knows,\n"
-     "such as CP850 or ISO-8859-2) instead of Windows-1252"},
+     "such as CP850 or ISO-8859-2) instead of Windows-1252 (on\n"
+     "Windows: the system's ANSI code page)"},
     {0, "charset", "ansi",
      "write the bytes of the input as they come, under \"1 CHAR ANSI\",\n"
      "for readers that need that form"},
@@ -220,6 +221,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+#if defined(_WIN32)
+        // The help as Windows programs give it.
+        if (!optionsEnded && arg == "/?") return ParseResult::HELP;
+#endif
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             options->Files.push_back(arg);
             continue;
@@ -253,9 +258,9 @@ std::string HelpText() {
         "Convert a delimited genealogy list, one person per line, into a GEDCOM 5.5 file.\n"
         "The record descriptor says which field holds what. A file name not given is asked\n"
         "for on a terminal; an empty DESCRIPTOR answer, or a pipe, takes INPUT with .DSC.\n"
-        "INPUT - is standard input (the GEDCOM file then goes to standard output). The output is INPUT with\n"
-        ".GED unless -o names it. Your own spreadsheet in two steps: rowkin\n"
-        "--make-descriptor my.csv, then the command it shows.\n"
+        "INPUT - is standard input (the GEDCOM file then goes to standard output).\n"
+        "The output is INPUT with .GED unless -o names it. Your own spreadsheet in two\n"
+        "steps: rowkin --make-descriptor my.csv, then the command it shows.\n"
         "\n"
         "Options:\n";
     constexpr std::size_t kHelpColumn = 24;

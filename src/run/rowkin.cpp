@@ -21,6 +21,7 @@
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "input/transcoder.h"
 #include "run/descriptor_maker.h"
 #include "run/diagnosis.h"
 #include "run/input_check.h"
@@ -250,7 +251,7 @@ int Conversion::WriteHeader() {
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!Opts.Input.Ansi && !asciiName) {
         if (!IsUtf8Text(fileLine))
-            fileLine = DecodeText(fileLine, Opts.Input.Encoding.value_or("CP1252"));
+            fileLine = DecodeText(fileLine, Opts.Input.Encoding.value_or(DefaultEncoding()));
         charset = "UTF-8";
     }
     Gedcom->WriteHeader(kProgramInfo,

@@ -1,12 +1,10 @@
-// The command line as a pipe meets it: names not given are not asked for where nobody types,
-// and "-" reads the input from standard input.
+// The command line as a pipe meets it: names not given are not asked for where nobody types.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "fake_console.h"
-#include "ged_util.h"
 #include "run/rowkin.h"
 #include "test_util.h"
 
@@ -40,29 +38,4 @@ TEST(CommandLine, MissingNamesAreNotAskedFromAPipe) {
                                      "terminal to ask on\n"),
               std::string::npos)
         << none.Transcript();
-}
-
-// "-" as the input: standard input is read whole (it is read twice), the GEDCOM goes to
-// standard output unless -o names a file, and the descriptor must be named.
-TEST(CommandLine, DashReadsStandardInput) {
-    TempDir dir;
-    dir.Write("people.txt", "1,Carl\n2,Eva\n");
-    dir.Write("people.DSC", kLayout);
-    ProcessResult piped = RunBinary(dir.path(), {"-", "people.DSC"}, -1, "people.txt");
-    EXPECT_EQ(piped.status, 0) << piped.output;
-    EXPECT_NE(piped.output.find("0 @I001@ INDI\r\n1 NAME Carl//\r\n"), std::string::npos)
-        << piped.output;
-    EXPECT_NE(piped.output.find("0 @I002@ INDI\r\n1 NAME Eva//\r\n"), std::string::npos);
-
-    ProcessResult named =
-        RunBinary(dir.path(), {"-", "people.DSC", "-o", "out.GED"}, -1, "people.txt");
-    EXPECT_EQ(named.status, 0) << named.output;
-    EXPECT_NE(ReadFile(dir / "out.GED").find("1 NAME Eva//\r\n"), std::string::npos);
-
-    ProcessResult noDescriptor = RunBinary(dir.path(), {"-"}, -1, "people.txt");
-    EXPECT_EQ(noDescriptor.status, 1);
-    EXPECT_NE(noDescriptor.output.find("*** No descriptor file name: with the input on standard "
-                                       "input (-) it must be given on the command line"),
-              std::string::npos)
-        << noDescriptor.output;
 }

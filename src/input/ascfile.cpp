@@ -363,31 +363,3 @@ int ASCII_FILE::DescriptorTextFd() {
     DecodedDescriptorFd = decoded.Fd;
     return DecodedDescriptorFd;
 }
-
-const char* ASCII_FILE::OutputCharset() const {
-    if (Settings.Ansi) return "ANSI";
-    // A lone delimiter byte above 127 (only bytes as they come have one) splits fields inside
-    // characters: no promise of UTF-8 can hold. A UTF-8 character as the delimiter splits none.
-    if (static_cast<unsigned char>(Layout.getDelimeter()) >= 0x80 &&
-        Layout.getDelimiterTail().empty())
-        return "ANSI";
-    auto ascii = [](const std::string& text) {
-        for (char c : text) {
-            if (static_cast<unsigned char>(c) >= 0x80) return false;
-        }
-        return true;
-    };
-    bool high = InputHigh;
-    for (int i = 0; i < Layout.getEventCount(); ++i) {
-        high = high || !ascii(Layout.getEventSlot(i).Label);
-    }
-    for (int i = 0; i < Layout.getGedcomCount(); ++i) {
-        high = high || !ascii(Layout.getGedcomSlot(i).Label);
-    }
-    const SUBMITTER& s = Layout.getSubmitter();
-    for (const auto* part : {&s.FirstName, &s.MiddleName, &s.LastName, &s.Addr1, &s.Addr2, &s.City,
-                             &s.State, &s.Zip, &s.Phone}) {
-        high = high || (*part && !ascii(**part));
-    }
-    return high ? "UTF-8" : "ASCII";
-}

@@ -94,11 +94,10 @@ public:
     // not UTF-8 (EncodingToDecode) into a temporary file of UTF-8 that both passes then read.
     // SUCCESS, or ERROR_FILE_READ after a message.
     int DecodeInput(int workers);
-    // How the header declares what is written: "ASCII" when the input (as read) and every
-    // text the descriptor gives are below 128, "UTF-8" otherwise; "ANSI" with --charset=ansi,
-    // or with a delimiter byte above 127, which cuts characters apart.
-    // Needs DecodeInput.
-    const char* OutputCharset() const;
+    // Bytes above 127 in the input as the passes read it (after DecodeInput), for the header's
+    // CHAR line (HeaderCharset).
+    bool InputHasHighBytes() const { return InputHigh; }
+    bool getAnsi() const { return Settings.Ansi; }
     // Lines of the input (from 1) with bytes that could not be decoded, and how many.
     const std::vector<std::pair<int, int>>& getUndecodedLines() const { return BadInputLines; }
     // True when the input holds bytes above 127 and all of it, and every tag the descriptor

@@ -7,6 +7,7 @@
 #include "common/utility.h"
 #include "console/visible_text.h"
 #include "engine/file_io.h"
+#include "gedcom/header.h"
 #include "input/ascfile.h"
 #include "input/header_sniffer.h"
 #include "input/record_reader.h"
@@ -181,7 +182,7 @@ std::string CheckInputText(const ASCII_FILE& ascii) {
     ssize_t got = ReadAt(ascii.getInputFd(), head.data(), head.size(), 0);
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     text += StringPrintf("....   line ends: %s; characters written as %s\n",
-                         LineEndsOf(head).c_str(), ascii.OutputCharset());
+                         LineEndsOf(head).c_str(), HeaderCharset(ascii, {}));
     text +=
         "....   REFN texts: " + CommonOnes(refForms, 5, [](const std::string& s) { return s; }) +
         "\n";

@@ -18,6 +18,7 @@
 #include "console/visible_text.h"
 #include "engine/atomic_file.h"
 #include "gedcom/gedcom_file.h"
+#include "gedcom/header.h"
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "input/decoder.h"
@@ -246,14 +247,9 @@ int Conversion::OpenOutput() {
 int Conversion::WriteHeader() {
     const std::string& name = Gedcom->getOutputName();
     std::string fileLine = FileNameOf(name);
-    const char* charset = Ascii->OutputCharset();
-    bool asciiName = std::all_of(fileLine.begin(), fileLine.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!Opts.Input.Ansi && !asciiName) {
-        if (!IsUtf8Text(fileLine))
-            fileLine = DecodeText(fileLine, Opts.Input.Encoding.value_or(DefaultEncoding()));
-        charset = "UTF-8";
-    }
+    if (!Opts.Input.Ansi && !IsUtf8Text(fileLine))
+        fileLine = DecodeText(fileLine, Opts.Input.Encoding.value_or(DefaultEncoding()));
+    const char* charset = HeaderCharset(*Ascii, fileLine);
     Gedcom->WriteHeader(kProgramInfo,
                         HeaderFacts{Today, charset, fileLine, &Ascii->getLayout().getSubmitter()});
     FindingLog undecoded;

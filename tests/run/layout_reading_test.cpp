@@ -79,3 +79,18 @@ TEST(LayoutReading, FileLineHoldsNoFolders) {
     EXPECT_NE(r.ged.find("\r\n1 FILE people.GED\r\n"), std::string::npos) << r.ged;
     EXPECT_EQ(r.ged.find(dir.path()), std::string::npos);
 }
+
+// The CHAR line counts every text the descriptor puts on the lines: an event label that is
+// written as EVEN's TYPE too.
+TEST(LayoutReading, CharsetCountsTheEventType) {
+    TempDir dir;
+    RunResult r = Convert(dir, "1,1850\n",
+                          "DEL=,\nREFN=1\nEVENT=F\xC3\xB6"
+                          "delse,2\nEND\n");
+    ASSERT_EQ(r.status, 0) << r.transcript;
+    EXPECT_NE(r.ged.find("1 CHAR UTF-8\r\n"), std::string::npos) << r.ged;
+    EXPECT_NE(r.ged.find("2 TYPE F\xC3\xB6"
+                         "delse\r\n"),
+              std::string::npos)
+        << r.ged;
+}

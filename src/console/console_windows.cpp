@@ -277,10 +277,13 @@ int WindowsConsole::ReadKey() {
     }
 }
 
-void WindowsConsole::HoldWindow() {
+bool WindowsConsole::OwnsWindow() {
     DWORD processes[2];
-    // A window of its own has this process alone attached; cmd or PowerShell would be a second.
-    if (!Keyboard || !Smart || GetConsoleProcessList(processes, 2) != 1) return;
+    return Keyboard && Smart && GetConsoleProcessList(processes, 2) == 1;
+}
+
+void WindowsConsole::HoldWindow() {
+    if (!OwnsWindow()) return;
     Print("\nPress a key to close this window\n");
     Flush();
     ReadKey();

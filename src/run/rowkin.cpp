@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/mystddef.h"
 #include "common/utility.h"
 #include "console/console.h"
@@ -456,6 +457,29 @@ bool Conversion::WriteReport(bool aborted) {
 
 namespace {
 
+// A file dropped on the program with no descriptor beside it: the descriptor maker is offered,
+// and the conversion then reads what it wrote, the options it found included. 0 to go on (with
+// the descriptor's name added when one was made), else the exit status.
+int OfferDescriptor(Options* options, Console* con) {
+    if (options->Mode != RunMode::CONVERT || options->Files.size() != 1 || !con->OwnsWindow())
+        return 0;
+    const std::string& input = options->Files[0];
+    std::string descriptor = WithExtension(input, ".DSC");
+    FileStatus st;
+    if (input == kStandardInputName || StatusOf(descriptor, &st)) return 0;
+    con->Printf("\n%s has no descriptor beside it (%s): make one now? [Y/n] ",
+                VisibleText(input).c_str(), VisibleText(descriptor).c_str());
+    std::string answer;
+    if (!con->ReadLine(&answer)) return EXIT_FAILED;
+    if (!answer.empty() && answer[0] != 'y' && answer[0] != 'Y') return 0;
+    Options make = *options;
+    make.Mode = RunMode::MAKE_DESCRIPTOR;
+    if (int status = MakeDescriptor(make, con)) return status;
+    options->Files.push_back(descriptor);
+    con->Print("\n");
+    return 0;
+}
+
 int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
                          const LocalDate& Today) {
     Options options;
@@ -488,6 +512,7 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
     NotesOff quietConsole(Con);
     ErrorsApart console(options.Quiet ? static_cast<Console*>(&quietConsole) : Con);
     if (options.Mode == RunMode::MAKE_DESCRIPTOR) return MakeDescriptor(options, &console);
+    if (int status = OfferDescriptor(&options, &console)) return status;
     Conversion conversion(options, &console, Today);
     return conversion.Run();
 }

@@ -199,7 +199,7 @@ int ASCII_FILE::ReadDescriptorFile() {
     if (read.Ended) Con->Printf("...Max Index = %d\n", read.Layout.getMaxIndex());
     Layout = std::move(read.Layout);
     DescriptorOptions = std::move(read.Options);
-    DescriptorOptionsLine = read.OptionsLine;
+    DescriptorOptionLines = std::move(read.OptionLines);
     if (read.Status == SUCCESS) return SUCCESS;
     Con->Printf("\n*** ASCII Record Descriptor file %s line %d: %s\n", dFileName.c_str(),
                 read.FailureLine, read.Failure.c_str());

@@ -62,9 +62,9 @@ public:
     // The layout the descriptor sets up; the keyword handlers fill it in.
     const RecordLayout& getLayout() const { return Layout; }
     RecordLayout& getLayout() { return Layout; }
-    // The words of the descriptor's @OPTIONS lines and the line of the first (0: none).
+    // The words of the descriptor's @OPTIONS lines, and the line of each.
     const std::vector<std::string>& getDescriptorOptions() const { return DescriptorOptions; }
-    int getDescriptorOptionsLine() const { return DescriptorOptionsLine; }
+    const std::vector<int>& getDescriptorOptionLines() const { return DescriptorOptionLines; }
     // Reads the input with `settings` from now on (the run's options once the descriptor's
     // are added). SUCCESS, or ERROR_DESCRIPTOR when the layout's delimiter cannot be read so.
     int UseSettings(const InputSettings& settings);
@@ -135,7 +135,7 @@ private:
 
     int RecordNumber = 0;
     std::vector<std::string> DescriptorOptions;
-    int DescriptorOptionsLine = 0;
+    std::vector<int> DescriptorOptionLines;
     int Pass = 1;
     int PassOneRecords = 0;
     std::uint64_t PassOneBytes = 0;

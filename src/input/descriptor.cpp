@@ -249,7 +249,10 @@ void DescriptorReader::ReadOptions(const char* words) {
     std::string word;
     for (const char* p = words;; ++p) {
         if (*p == '\0' || IsBlank(*p)) {
-            if (!word.empty()) Result.Options.push_back(word);
+            if (!word.empty()) {
+                Result.Options.push_back(word);
+                Result.OptionLines.push_back(Line);
+            }
             word.clear();
             if (*p == '\0') break;
         } else {

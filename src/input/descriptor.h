@@ -157,9 +157,10 @@ struct DescriptorNote {
 struct DescriptorText {
     RecordLayout Layout;
     std::vector<DescriptorNote> Notes;
-    // The words of the @OPTIONS lines ("--csv", "--dates=dmy"), in order, and the line of the
-    // first.
+    // The words of the @OPTIONS lines ("--csv", "--dates=dmy"), in order, the line of each,
+    // and the line of the first.
     std::vector<std::string> Options;
+    std::vector<int> OptionLines;
     int OptionsLine = 0;
     bool Ended = false;  // an END line ended it
     // SUCCESS, or ERROR_DESCRIPTOR (a delimiter that cannot be used, a family event without a

@@ -169,7 +169,8 @@ int Conversion::TakeDescriptorOptions() {
     const std::vector<std::string>& words = Ascii->getDescriptorOptions();
     if (words.empty()) return SUCCESS;
     std::vector<std::string> taken, overridden;
-    for (const std::string& word : words) {
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const std::string& word = words[w];
         Options one;
         std::string message;
         std::string name = word.substr(0, word.find('='));
@@ -195,7 +196,7 @@ int Conversion::TakeDescriptorOptions() {
         Con->Printf(
             "\n*** ASCII Record Descriptor file %s line %d: @OPTIONS takes --csv, --dates=ORDER, "
             "--encoding=NAME and --charset=ansi; \"%s\" is none of them%s%s\n",
-            VisibleText(Ascii->getDfilename()).c_str(), Ascii->getDescriptorOptionsLine(),
+            VisibleText(Ascii->getDfilename()).c_str(), Ascii->getDescriptorOptionLines()[w],
             VisibleText(word).c_str(), message.empty() ? "" : ": ",
             VisibleText(message.substr(0, message.find('\n'))).c_str());
         return ERROR_DESCRIPTOR;

@@ -212,10 +212,10 @@ TEST(DescriptorOptions, CommandLineOverridesAndOnlyRunOptionsStand) {
 
     for (const char* bad : {"--output=x.GED", "--dates=dym", "people.txt"}) {
         SCOPED_TRACE(bad);
-        RunResult refused =
-            Convert(dir, input, "DEL=,\nREFN=1\n@OPTIONS --csv " + std::string(bad) + "\n");
+        RunResult refused = Convert(
+            dir, input, "DEL=,\nREFN=1\n@OPTIONS --csv\n@OPTIONS " + std::string(bad) + "\n");
         EXPECT_EQ(refused.status, 1);
-        EXPECT_NE(refused.transcript.find("people.DSC line 3: @OPTIONS takes --csv, "
+        EXPECT_NE(refused.transcript.find("people.DSC line 4: @OPTIONS takes --csv, "
                                           "--dates=ORDER, --encoding=NAME and --charset=ansi; \"" +
                                           std::string(bad) + "\" is none of them"),
                   std::string::npos)

@@ -371,13 +371,20 @@ TEST_F(DescriptorTest, Delimiter) {
         const char* descriptor;
         char delimiter;
     } cases[] = {
-        {"DEL=,\n", ','},    {"DEL=;\n", ';'},    {"DEL=\t\n", '\t'},         {"DEL= \n", ' '},
-        {"DEL=TAB\n", '\t'}, {"DEL=\\t\n", '\t'}, {"DEL=\xC2\xA7\n", '\xC2'},  // the first byte of
-                                                                               // a UTF-8 character
-                                                                               // (see
-                                                                               // delimiter_test)
-        {"DEL=\n", '\0'},    {"DEL=", '\0'},      {"DEL=\r\n", '\0'},          // never the CR
-        {"REFN=1\n", '\0'},  // none: no byte splits a line
+        {"DEL=,\n", ','},
+        {"DEL=;\n", ';'},
+        {"DEL=\t\n", '\t'},
+        {"DEL= \n", ' '},
+        {"DEL=TAB\n", '\t'},
+        {"DEL=\\t\n", '\t'},
+        // The first byte of a UTF-8 character (see delimiter_test).
+        {"DEL=\xC2\xA7\n", '\xC2'},
+        {"DEL=\n", '\0'},
+        {"DEL=", '\0'},
+        // Never the CR.
+        {"DEL=\r\n", '\0'},
+        // None: no byte splits a line.
+        {"REFN=1\n", '\0'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.descriptor)));

@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
         return EXIT_FAILED;
     }
     NativeConsole console;
-    return RunConversion(ProgramArguments(argc, argv), &console, TodayLocal());
+    int status = RunConversion(ProgramArguments(argc, argv), &console, TodayLocal());
+#if defined(_WIN32)
+    console.HoldWindow();
+#endif
+    return status;
 }

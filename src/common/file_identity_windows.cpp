@@ -78,7 +78,12 @@ std::string ResolvedDirectory(const std::string& dir) {
 int OpenForReading(const std::string& name, bool regularOnly, std::string* why) {
     HANDLE handle = OpenName(name, GENERIC_READ);
     if (handle == INVALID_HANDLE_VALUE) {
-        *why = std::strerror(errno);
+        DWORD error = GetLastError();
+        // Excel holds the file it has open so, and "Permission denied" would not say it.
+        *why = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+                   ? "another program holds it open without sharing it (Excel does while the "
+                     "file is open there): close it there and try again"
+                   : std::strerror(errno);
         return -1;
     }
     FileStatus status;

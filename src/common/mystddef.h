@@ -25,3 +25,4 @@ constexpr int ERROR_NO_REFERENCE = -12;  // the descriptor maps no reference num
 constexpr int ERROR_DESCRIPTOR = -20;    // the descriptor's delimiter cannot be used,
                                          // or it has a family event and no SPOUSE
 constexpr int ERROR_NOTHING_CONVERTED = -21;  // no line of a non-empty input gave a person
+constexpr int ERROR_LAYOUT_WARNINGS = -22;    // --strict, and the layout drew warnings

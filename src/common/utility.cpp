@@ -77,6 +77,10 @@ static std::size_t FileNamePart(const std::string& name) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
+std::string FileNameOf(const std::string& name) {
+    return name.substr(FileNamePart(name));
+}
+
 std::string WithExtension(const std::string& name, std::string_view extension) {
     std::size_t dot = name.find('.', FileNamePart(name));
     std::string result = name.substr(0, dot);

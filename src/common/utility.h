@@ -26,6 +26,9 @@ int ReadReferenceNumber(const char* text);
 // A GEDCOM tag: 1 to 31 letters, digits and underscores.
 bool IsGedcomTag(std::string_view tag);
 
+// The file-name part of `name`: what follows its last directory separator.
+std::string FileNameOf(const std::string& name);
+
 // `name` with everything from the first '.' of its file-name part (after the last '/') replaced
 // by `extension`, or `extension` appended when that part has no '.'.
 std::string WithExtension(const std::string& name, std::string_view extension);

@@ -23,6 +23,12 @@ public:
     // Waits for one typed line and stores it without its line end. False when the console
     // input has ended (or was interrupted) before a line came.
     virtual bool ReadLine(std::string* line) = 0;
+    // True when a person types the console input (a terminal or a console window): a name
+    // the command line left out is worth asking for. False for a pipe or a file.
+    virtual bool TypedInput() { return true; }
+    // True when the console window was opened for this program alone (a double-click, or a
+    // file dropped on it), not a command line's: it closes when the program ends.
+    virtual bool OwnsWindow() { return false; }
 
     // Cursor position in the coordinates MoveCursor takes.
     virtual int CursorColumn() = 0;

@@ -14,6 +14,8 @@ public:
     void PrintNote(std::string_view text) override { Inner->PrintNote(text); }
     void PrintError(std::string_view text) override { Inner->PrintError(text); }
     bool ReadLine(std::string* line) override { return Inner->ReadLine(line); }
+    bool TypedInput() override { return Inner->TypedInput(); }
+    bool OwnsWindow() override { return Inner->OwnsWindow(); }
     int CursorColumn() override { return Inner->CursorColumn(); }
     int CursorRow() override { return Inner->CursorRow(); }
     bool CanMoveCursor() override { return Inner->CanMoveCursor(); }

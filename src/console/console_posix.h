@@ -33,6 +33,7 @@ public:
     void BeginPass() override;
     void EndPass() override;
     bool KeyPending() override;
+    bool TypedInput() override { return Keyboard; }
     int ReadKey() override;
     bool InterruptPending() override { return TakeInterrupt(); }
     void PrintError(std::string_view text) override;

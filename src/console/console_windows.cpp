@@ -277,6 +277,18 @@ int WindowsConsole::ReadKey() {
     }
 }
 
+bool WindowsConsole::OwnsWindow() {
+    DWORD processes[2];
+    return Keyboard && Smart && GetConsoleProcessList(processes, 2) == 1;
+}
+
+void WindowsConsole::HoldWindow() {
+    if (!OwnsWindow()) return;
+    Print("\nPress a key to close this window\n");
+    Flush();
+    ReadKey();
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -34,6 +34,13 @@ public:
     void BeginPass() override;
     void EndPass() override;
     bool KeyPending() override;
+    bool TypedInput() override { return Keyboard; }
+    // A window of its own has this process alone attached; cmd or PowerShell would be a second.
+    bool OwnsWindow() override;
+    // When the program owns its console window (started by a double-click or a file dropped
+    // on it, not from cmd or PowerShell), waits for a key before the window closes with it, so
+    // that the last lines can be read.
+    void HoldWindow();
     int ReadKey() override;
     bool InterruptPending() override { return TakeInterrupt(); }
     void PrintError(std::string_view text) override;

@@ -110,8 +110,10 @@ public:
     int getMinimalRecords() const { return Tally.MinimalRecords; }
     const std::string& getOutputName() const { return oFileName; }
 
-private:
+    // The families and who is in them: pass one's linkage, finished once FinishLinkage ran.
     const FamilyGraph& Graph() const { return Finished ? *Finished : Linkage.Graph(); }
+
+private:
     void Take(std::vector<char>* buffer, std::size_t size) override;
     void Fail(const char* what, int err);
 

@@ -3,6 +3,7 @@
 #include "common/utility.h"
 #include "gedcom/dates.h"
 #include "gedcom/line_writer.h"
+#include "input/ascfile.h"
 #include "input/descriptor.h"
 
 namespace {
@@ -74,4 +75,33 @@ void WriteHeader(const ProgramInfo& program, const HeaderFacts& facts, GedcomWri
     out->WriteLine(2, "FORM", "LINEAGE-LINKED");
     out->WritePointerLine(1, "SUBM", kSubmitterXref);
     WriteSubmitter(facts.Submitter, out);
+}
+
+const char* HeaderCharset(const ASCII_FILE& input, std::string_view fileName) {
+    const RecordLayout& layout = input.getLayout();
+    if (input.getAnsi()) return "ANSI";
+    // A lone delimiter byte above 127 (only bytes as they come have one) splits fields inside
+    // characters: no promise of UTF-8 can hold. A UTF-8 character as the delimiter splits none.
+    if (static_cast<unsigned char>(layout.getDelimeter()) >= 0x80 &&
+        layout.getDelimiterTail().empty())
+        return "ANSI";
+    auto ascii = [](const std::string& text) {
+        for (char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        }
+        return true;
+    };
+    bool high = input.InputHasHighBytes() || !ascii(std::string(fileName));
+    for (int i = 0; i < layout.getEventCount(); ++i) {
+        high = high || !ascii(layout.getEventSlot(i).Label) || !ascii(layout.getEventSlot(i).Type);
+    }
+    for (int i = 0; i < layout.getGedcomCount(); ++i) {
+        high = high || !ascii(layout.getGedcomSlot(i).Label);
+    }
+    const SUBMITTER& s = layout.getSubmitter();
+    for (const auto* part : {&s.FirstName, &s.MiddleName, &s.LastName, &s.Addr1, &s.Addr2, &s.City,
+                             &s.State, &s.Zip, &s.Phone}) {
+        high = high || (*part && !ascii(**part));
+    }
+    return high ? "UTF-8" : "ASCII";
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/local_date.h"
 
+class ASCII_FILE;
 class GedcomWriter;
 struct SUBMITTER;
 
@@ -29,6 +31,12 @@ struct HeaderFacts {
 
 // The submitter's cross-reference: the header points to it, and its record follows the header.
 inline constexpr const char* kSubmitterXref = "@U1@";
+
+// The CHAR line for what is written from `input` (decoded: see ASCII_FILE::DecodeInput) under
+// the FILE line `fileName`: "ANSI" with --charset=ansi, or with a delimiter byte above 127,
+// which cuts characters apart; "ASCII" when the input as read, every text the descriptor
+// gives and the name are below 128; "UTF-8" otherwise.
+const char* HeaderCharset(const ASCII_FILE& input, std::string_view fileName);
 
 // The header, then the submitter record.
 void WriteHeader(const ProgramInfo& program, const HeaderFacts& facts, GedcomWriter* out);

@@ -2,25 +2,41 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "common/utility.h"
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "engine/file_io.h"
 #include "input/charset.h"
 #include "input/decoder.h"
 #include "input/file_kind.h"
+#include "input/line_reader.h"
 
 namespace {
 
 // The file name given, or else the one typed on the console after `prompt`. False after a
-// message naming `what` when the console input has ended.
+// message naming `what` when the console input has ended. Input that nobody types (a pipe or
+// a file) is not asked: `fallback` is taken, or without one the run fails naming the name.
 bool NameOrAsk(const char* given, const char* prompt, const char* what, Console* Con,
-               std::string* name) {
+               std::string* name, const char* fallback = nullptr) {
     if (given != nullptr) {
         *name = given;
         return true;
+    }
+    if (!Con->TypedInput()) {
+        if (fallback != nullptr) {
+            *name = fallback;
+            return true;
+        }
+        Con->Printf(
+            "\n*** No %s file name: give it on the command line (rowkin INPUT "
+            "[DESCRIPTOR]); standard input is no terminal to ask on\n",
+            what);
+        return false;
     }
     Con->Print(prompt);
     if (Con->ReadLine(name)) return true;
@@ -37,6 +53,29 @@ int OpenOrTell(const std::string& name, bool regularOnly, const char* what, Cons
         Con->Printf("    (%s)\n", why.c_str());
     }
     return fd;
+}
+
+// Standard input copied whole into a temporary file, which the passes read twice; -1 after a
+// message.
+int CopyStandardInput(Console* Con) {
+    int fd = AnonymousTemporaryFile();
+    if (fd < 0) {
+        Con->Printf("\n*** Error copying standard input to a temporary file\n    (%s)\n",
+                    std::strerror(errno));
+        return -1;
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t got = ReadNext(0, buffer.data(), buffer.size());
+        if (got == 0) return fd;
+        int err = got < 0 ? errno : WriteAll(fd, buffer.data(), static_cast<std::size_t>(got));
+        if (err != 0) {
+            Con->Printf("\n*** Error copying standard input to a temporary file\n    (%s)\n",
+                        std::strerror(err));
+            close(fd);
+            return -1;
+        }
+    }
 }
 
 }  // namespace
@@ -63,7 +102,8 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
                    &iFileName)) {
         return ERROR_NO_NAME;
     }
-    iFd = OpenOrTell(iFileName, true, "ASCII Input", Con);
+    iFd = iFileName == kStandardInputName ? CopyStandardInput(Con)
+                                          : OpenOrTell(iFileName, true, "ASCII Input", Con);
     if (iFd < 0) return ERROR_FILE_OPEN;
     InputId = IdentityOf(iFd);
     InputLineEnd = LineEndOf(iFd);
@@ -79,8 +119,16 @@ int ASCII_FILE::OpenInput(const char* AsciiName) {
 
 int ASCII_FILE::OpenDescriptor(const char* DescName) {
     std::string str;
-    if (!NameOrAsk(DescName, "Enter ASCII Record Descriptor file name: ", "descriptor", Con,
-                   &str)) {
+    // With the lines on standard input nothing can be asked there; from a pipe or a file the
+    // default is taken, the input's name with .DSC.
+    if (DescName == nullptr && iFileName == kStandardInputName) {
+        Con->Print(
+            "\n*** No descriptor file name: with the input on standard input (-) it must be "
+            "given on the command line (rowkin - DESCRIPTOR)\n");
+        return ERROR_NO_NAME;
+    }
+    if (!NameOrAsk(DescName, "Enter ASCII Record Descriptor file name: ", "descriptor", Con, &str,
+                   "")) {
         return ERROR_NO_NAME;
     }
     bool defaultExt = false;
@@ -104,6 +152,74 @@ ASCII_FILE::~ASCII_FILE() {
     if (iFd >= 0) close(iFd);
     if (dFd >= 0) close(dFd);
     if (DecodedDescriptorFd >= 0) close(DecodedDescriptorFd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the descriptor
+
+namespace {
+
+void PrintDescriptorNotes(Console* con, const std::string& name,
+                          const std::vector<DescriptorNote>& notes) {
+    // Shown in a quiet run too: a note on the descriptor can explain an empty output. It
+    // quotes the descriptor's text: its control characters are shown, not sent.
+    for (const DescriptorNote& note : notes) {
+        con->PrintNote(StringPrintf(".... %s line %d: %s\n", VisibleText(name).c_str(), note.Line,
+                                    VisibleText(note.Text).c_str()));
+    }
+}
+
+}  // namespace
+
+int ASCII_FILE::ReadDescriptorFile() {
+    int textFd = DescriptorTextFd();
+    if (textFd < 0) return ERROR_FILE_READ;
+    LineReader reader(textFd);
+    reader.SetLineEnd(LineEndOf(textFd));
+    DescriptorReader descriptor(Settings.Csv);
+    bool more = true;
+    while (more) {
+        char* line = nullptr;
+        std::size_t length = 0;
+        LineReader::Result r = reader.Next(&line, &length);
+        if (r == LineReader::END) break;
+        if (r == LineReader::READ_ERROR) {
+            PrintDescriptorNotes(Con, dFileName, descriptor.Finish().Notes);
+            Con->Printf("\n*** Error reading ASCII Record Descriptor file %s\n    (%s)\n",
+                        dFileName.c_str(), std::strerror(reader.Errno()));
+            return ERROR_FILE_READ;
+        }
+        if (r == LineReader::TOO_LONG) {
+            descriptor.SkipLongLine();
+        } else {
+            more = descriptor.ReadLine(line, length);
+        }
+    }
+    DescriptorText read = descriptor.Finish();
+    PrintDescriptorNotes(Con, dFileName, read.Notes);
+    if (read.Ended) Con->Printf("...Max Index = %d\n", read.Layout.getMaxIndex());
+    Layout = std::move(read.Layout);
+    DescriptorOptions = std::move(read.Options);
+    DescriptorOptionLines = std::move(read.OptionLines);
+    if (read.Status == SUCCESS) return SUCCESS;
+    Con->Printf("\n*** ASCII Record Descriptor file %s line %d: %s\n", dFileName.c_str(),
+                read.FailureLine, read.Failure.c_str());
+    return read.Status;
+}
+
+int ASCII_FILE::UseSettings(const InputSettings& settings) {
+    bool csvNow = settings.Csv && !Settings.Csv;
+    Settings = settings;
+    if (csvNow && !Layout.getDelimiterTail().empty()) {
+        Con->Printf(
+            "\n*** ASCII Record Descriptor file %s: the delimiter \"%s\" is more than one byte, "
+            "which --csv does not read; convert without --csv or with a one-byte delimiter\n",
+            dFileName.c_str(), Layout.getDelimiterText().c_str());
+        return ERROR_DESCRIPTOR;
+    }
+    Records.Configure(Layout, Settings.Csv, InputLineEnd);
+    Records.Attach(iFd);
+    return SUCCESS;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,7 +354,7 @@ int ASCII_FILE::DecodeInput(int workers) {
     return SUCCESS;
 }
 
-int ASCII_FILE::DescriptorText() {
+int ASCII_FILE::DescriptorTextFd() {
     FileStatus st;
     std::uint64_t size = StatusOf(dFd, &st) ? static_cast<std::uint64_t>(st.Size) : 0;
     std::string encoding = EncodingToDecode(dFd, ScanCharset(dFd, size, 1), Settings);
@@ -256,32 +372,4 @@ int ASCII_FILE::DescriptorText() {
     }
     DecodedDescriptorFd = decoded.Fd;
     return DecodedDescriptorFd;
-}
-
-const char* ASCII_FILE::OutputCharset() const {
-    if (Settings.Ansi) return "ANSI";
-    // A lone delimiter byte above 127 (only bytes as they come have one) splits fields inside
-    // characters: no promise of UTF-8 can hold. A UTF-8 character as the delimiter splits none.
-    if (static_cast<unsigned char>(Layout.getDelimeter()) >= 0x80 &&
-        Layout.getDelimiterTail().empty())
-        return "ANSI";
-    auto ascii = [](const std::string& text) {
-        for (char c : text) {
-            if (static_cast<unsigned char>(c) >= 0x80) return false;
-        }
-        return true;
-    };
-    bool high = InputHigh;
-    for (int i = 0; i < Layout.getEventCount(); ++i) {
-        high = high || !ascii(Layout.getEventSlot(i).Label);
-    }
-    for (int i = 0; i < Layout.getGedcomCount(); ++i) {
-        high = high || !ascii(Layout.getGedcomSlot(i).Label);
-    }
-    const SUBMITTER& s = Layout.getSubmitter();
-    for (const auto* part : {&s.FirstName, &s.MiddleName, &s.LastName, &s.Addr1, &s.Addr2, &s.City,
-                             &s.State, &s.Zip, &s.Phone}) {
-        high = high || (*part && !ascii(**part));
-    }
-    return high ? "UTF-8" : "ASCII";
 }

@@ -20,6 +20,9 @@
 
 class Console;
 
+// The input name that stands for standard input: its lines are copied to a temporary file.
+inline constexpr const char* kStandardInputName = "-";
+
 class ASCII_FILE {
 public:
     // Opens the input and the descriptor (asking on `console` for a name that is null), reads the
@@ -52,26 +55,19 @@ public:
     // seen by the file's time.
     int EndOfSecondPass(bool asBefore) const;
 
-    // Reads the descriptor (see descriptor.cpp). SUCCESS, ERROR_FILE_READ or ERROR_DESCRIPTOR
-    // (a delimiter that cannot be used, a family event without a SPOUSE field).
+    // Reads the descriptor (see ReadDescriptorText) and prints its notes. SUCCESS,
+    // ERROR_FILE_READ or ERROR_DESCRIPTOR (a delimiter that cannot be used, a family event
+    // without a SPOUSE field).
     int ReadDescriptorFile();
     // The layout the descriptor sets up; the keyword handlers fill it in.
     const RecordLayout& getLayout() const { return Layout; }
     RecordLayout& getLayout() { return Layout; }
-    // A field number from the descriptor as a field index: number - 1, -1 for 0, an empty
-    // value or one without digits; a number outside 1..65535 is reported and gives -1.
-    int FieldIndex(const char* number, const char* what);
-    // Keeps what Keyword_Del found wrong with its value (a DelimiterValue::Problem), for
-    // CheckDelimiter once the whole layout is known.
-    void NoteDelimiter(int trouble, const char* value);
-    // Keeps the line of the first family event and whether a SPOUSE line came, for
-    // CheckFamilyEvents once the whole layout is known.
-    void NoteFamilyEvent() {
-        if (FamilyEventLine == 0) FamilyEventLine = DescriptorLine;
-    }
-    void NoteSpouseLine() { SawSpouseLine = true; }
-    // Prints a descriptor note: "....", the descriptor's name and line, then the text.
-    void DescriptorNote(const char* format, ...) ROWKIN_PRINTF(2, 3);
+    // The words of the descriptor's @OPTIONS lines, and the line of each.
+    const std::vector<std::string>& getDescriptorOptions() const { return DescriptorOptions; }
+    const std::vector<int>& getDescriptorOptionLines() const { return DescriptorOptionLines; }
+    // Reads the input with `settings` from now on (the run's options once the descriptor's
+    // are added). SUCCESS, or ERROR_DESCRIPTOR when the layout's delimiter cannot be read so.
+    int UseSettings(const InputSettings& settings);
 
     // Accessors: the datum of the current line, null when absent.
     const char* getIfilename() const { return iFileName.c_str(); }
@@ -98,11 +94,10 @@ public:
     // not UTF-8 (EncodingToDecode) into a temporary file of UTF-8 that both passes then read.
     // SUCCESS, or ERROR_FILE_READ after a message.
     int DecodeInput(int workers);
-    // How the header declares what is written: "ASCII" when the input (as read) and every
-    // text the descriptor gives are below 128, "UTF-8" otherwise; "ANSI" with --charset=ansi,
-    // or with a delimiter byte above 127, which cuts characters apart.
-    // Needs DecodeInput.
-    const char* OutputCharset() const;
+    // Bytes above 127 in the input as the passes read it (after DecodeInput), for the header's
+    // CHAR line (HeaderCharset).
+    bool InputHasHighBytes() const { return InputHigh; }
+    bool getAnsi() const { return Settings.Ansi; }
     // Lines of the input (from 1) with bytes that could not be decoded, and how many.
     const std::vector<std::pair<int, int>>& getUndecodedLines() const { return BadInputLines; }
     // True when the input holds bytes above 127 and all of it, and every tag the descriptor
@@ -126,11 +121,8 @@ private:
     const char* FieldAt(int index) const { return Records.Fields().FieldAt(index); }
     int OpenInput(const char* AsciiName);
     int OpenDescriptor(const char* DescName);
-    void StorePassThrough(const std::string& keyword, const char* value);
     // The descriptor to read the record descriptor through: dFd, or its decoded text.
-    int DescriptorText();
-    int CheckDelimiter();
-    int CheckFamilyEvents();
+    int DescriptorTextFd();
 
     Console* Con;
     InputSettings Settings;
@@ -142,12 +134,8 @@ private:
     RecordReader Records;
 
     int RecordNumber = 0;
-    int DescriptorLine = 0;
-    int DelimiterTrouble = 0;
-    int DelimiterLine = 0;
-    std::string DelimiterText;
-    int FamilyEventLine = 0;
-    bool SawSpouseLine = false;
+    std::vector<std::string> DescriptorOptions;
+    std::vector<int> DescriptorOptionLines;
     int Pass = 1;
     int PassOneRecords = 0;
     std::uint64_t PassOneBytes = 0;

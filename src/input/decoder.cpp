@@ -124,7 +124,7 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
         return "UTF-8";
     }
     if (settings.Encoding) return *settings.Encoding;
-    if (how == nullptr) return "CP1252";
+    if (how == nullptr) return DefaultEncoding();
     CharsetGuess guess = GuessSingleByteSet(head);
     *how = GuessText(guess) + ", told from its letters";
     return guess.Encoding;

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+// The character set of input that is not UTF-8 when --encoding names none: Windows-1252 on
+// POSIX systems, the system's ANSI code page on Windows (Windows-1252 where that is UTF-8).
+std::string DefaultEncoding();
+
 class Transcoder {
 public:
     // Called for bytes that begin no character of the encoding (or a character cut off at the

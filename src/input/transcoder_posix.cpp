@@ -10,6 +10,10 @@ struct Transcoder::State {
     std::size_t BadWidth = 1;
 };
 
+std::string DefaultEncoding() {
+    return "CP1252";
+}
+
 Transcoder::Transcoder(const std::string& encoding) : S(std::make_unique<State>()) {
     S->Cd = iconv_open("UTF-8", encoding.c_str());
     S->BadWidth = encoding.rfind("UTF-16", 0) == 0 ? 2 : 1;

@@ -84,6 +84,11 @@ struct Transcoder::State {
     std::array<std::int32_t, 256> Table{};
 };
 
+std::string DefaultEncoding() {
+    UINT page = GetACP();
+    return page == CP_UTF8 ? std::string("CP1252") : "CP" + std::to_string(page);
+}
+
 Transcoder::Transcoder(const std::string& encoding) : S(std::make_unique<State>()) {
     std::string name = Folded(encoding);
     if (name == "UTF16" || name == "UTF16LE" || name == "UTF16BE") {

@@ -20,6 +20,14 @@
 
 namespace {
 
+#if defined(_WIN32)
+constexpr bool kWindows = true;
+constexpr const char* kProgram = "rowkin.exe";
+#else
+constexpr bool kWindows = false;
+constexpr const char* kProgram = "rowkin";
+#endif
+
 constexpr std::size_t kSampleShown = 40;  // bytes of a sample value in a comment
 constexpr std::size_t kMostNamed = 30;    // columns left out that the console names one by one
 
@@ -231,13 +239,17 @@ std::string DescriptionOf(const SniffedInput& in) {
                         in.Encoding.c_str(), in.HeaderRow ? "a header row" : "no header row");
 }
 
-// `name` as a shell reads it back: in single quotes unless it is plain.
+// `name` as the system's command line reads it back: a POSIX shell in single quotes, cmd (and
+// PowerShell) in double quotes, unless it is plain.
 std::string ShellWord(const std::string& name) {
     bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '/' || c == '_' || c == '-' || c == '+' || c == ',';
+               c == '.' || c == '/' || c == '_' || c == '-' || c == '+' || c == ',' ||
+               (kWindows && (c == '\\' || c == ':'));
     });
     if (plain && name[0] != '-') return name;
+    // No Windows file name holds a double quote.
+    if (kWindows) return "\"" + name + "\"";
     std::string word = "'";
     for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
@@ -268,6 +280,8 @@ std::string DescriptorFor(const SniffedInput& in, const std::string& inputName) 
     for (const std::string& unsure : in.Unsure)
         text += "; Not told for sure: " + OneLine(unsure, 400) + ".\n";
     text += "; Lines that begin with ';' are comments: remove the ';' to use one.\n";
+    // The options travel with the descriptor: the two files alone convert as the command does.
+    if (!options.empty()) text += "@OPTIONS " + options + "\n";
     text += "DEL=" + DelimiterValueOf(in.Delimiter) + "\n";
     for (const DescriptorLine& line : LayoutLines(in)) {
         for (const std::string& comment : line.Comments) text += "; " + comment + "\n";
@@ -399,12 +413,11 @@ int MakeDescriptor(const Options& options, Console* con) {
             "records skipped\n",
             lines.c_str(), what.c_str());
     }
-    std::string command = "rowkin";
     std::string opts = ConversionOptions(in);
-    if (!opts.empty()) command += " " + opts;
-    command += " " + ShellWord(input) + " " + (toStandardOutput ? "DESCRIPTOR" : ShellWord(name));
-    con->Printf(".... Check it with:  %s\n", std::string(command).insert(6, " --check").c_str());
-    con->Printf(".... Convert with:   %s\n", command.c_str());
+    std::string rest = (opts.empty() ? "" : " " + opts) + " " + ShellWord(input) + " " +
+                       (toStandardOutput ? "DESCRIPTOR" : ShellWord(name));
+    con->Printf(".... Check it with:  %s --check%s\n", kProgram, rest.c_str());
+    con->Printf(".... Convert with:   %s%s\n", kProgram, rest.c_str());
     con->Flush();
     return EXIT_COMPLETE;
 }

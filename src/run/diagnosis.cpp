@@ -100,10 +100,7 @@ RefLook LookAtReferences(const ASCII_FILE& ascii) {
 std::vector<std::string> InputTroubles(const ASCII_FILE& ascii) {
     std::vector<std::string> reasons;
     const RecordLayout& layout = ascii.getLayout();
-    std::string del;
-    if (layout.getDelimeter() != '\0' && layout.getDelimeter() != static_cast<char>(0xFF)) {
-        del = std::string(1, layout.getDelimeter()) + layout.getDelimiterTail();
-    }
+    const std::string& del = layout.getDelimiterText();
     RawLook raw = LookAtLines(ascii, del);
     if (!raw.Common.empty() && raw.Common != del && raw.CommonLines > raw.DelLines) {
         reasons.push_back(StringPrintf(

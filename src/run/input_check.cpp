@@ -7,6 +7,7 @@
 #include "common/utility.h"
 #include "console/visible_text.h"
 #include "engine/file_io.h"
+#include "gedcom/header.h"
 #include "input/ascfile.h"
 #include "input/header_sniffer.h"
 #include "input/record_reader.h"
@@ -59,7 +60,10 @@ std::string CommonOnes(const std::map<Key, int>& counts, std::size_t shown, Show
     return text;
 }
 
-// A header row: the first record's reference text is no number while the next one's is.
+}  // namespace
+
+// True when the first record is a header row: its reference text is no number while the next
+// one's is.
 bool FirstRecordIsHeader(const ASCII_FILE& ascii) {
     const RecordLayout& layout = ascii.getLayout();
     RecordReader reader;
@@ -77,14 +81,12 @@ bool FirstRecordIsHeader(const ASCII_FILE& ascii) {
            kinds[1] != ReferenceText::NOT_NUMBER && kinds[1] != ReferenceText::ABSENT;
 }
 
-}  // namespace
-
 std::string CheckLayoutText(const ASCII_FILE& ascii) {
     const RecordLayout& layout = ascii.getLayout();
     RecordReader reader;
     reader.Configure(layout, ascii.getCsv(), ascii.getLineEnd());
     reader.Attach(ascii.getInputFd());
-    std::vector<Mapped> mapped = MappedFields(layout);
+    std::vector<Mapped> mapped = layout.MappedFields();
     std::vector<std::string> header(mapped.size());
     std::vector<std::vector<std::string>> values(mapped.size());
     bool headerRow = FirstRecordIsHeader(ascii);
@@ -110,16 +112,17 @@ std::string CheckLayoutText(const ASCII_FILE& ascii) {
                      VisibleText(ascii.getDfilename()).c_str(),
                      headerRow ? "the names are those of the header row, record 1"
                                : "the first record has a number: no header row");
-    std::string del = std::string(1, layout.getDelimeter()) + layout.getDelimiterTail();
+    const std::string& del = layout.getDelimiterText();
     text +=
-        StringPrintf("....   DEL                      %s\n", del == "\t"  ? "a tab"
-                                                             : del == " " ? "a blank"
-                                                                          : Quoted(del).c_str());
+        StringPrintf("....   DEL                      %s\n", del.empty()   ? "none"
+                                                             : del == "\t" ? "a tab"
+                                                             : del == " "  ? "a blank"
+                                                                           : Quoted(del).c_str());
     for (std::size_t m = 0; m < mapped.size(); ++m) {
         if (mapped[m].Index < 0) continue;
-        std::string what = mapped[m].PassThrough
-                               ? StringPrintf("%s=%d", mapped[m].What.c_str(), mapped[m].Index)
-                               : mapped[m].What;
+        std::string what = mapped[m].PassThrough()
+                               ? StringPrintf("%s=%d", mapped[m].Name.c_str(), mapped[m].Index)
+                               : mapped[m].Name;
         std::string line =
             StringPrintf("....   %-24s field %-3d", what.c_str(), mapped[m].Index + 1);
         if (headerRow)
@@ -179,7 +182,7 @@ std::string CheckInputText(const ASCII_FILE& ascii) {
     ssize_t got = ReadAt(ascii.getInputFd(), head.data(), head.size(), 0);
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     text += StringPrintf("....   line ends: %s; characters written as %s\n",
-                         LineEndsOf(head).c_str(), ascii.OutputCharset());
+                         LineEndsOf(head).c_str(), HeaderCharset(ascii, {}));
     text +=
         "....   REFN texts: " + CommonOnes(refForms, 5, [](const std::string& s) { return s; }) +
         "\n";

@@ -14,3 +14,7 @@ std::string CheckLayoutText(const ASCII_FILE& ascii);
 // the character set, the line ends, the reference texts, the sex texts and the date forms,
 // and the reasons a conversion of them would go wrong.
 std::string CheckInputText(const ASCII_FILE& ascii);
+
+// True when the first record of the input is a header row: its reference text is no number
+// while the next record's is.
+bool FirstRecordIsHeader(const ASCII_FILE& ascii);

@@ -45,15 +45,33 @@ const OptionSpec kOptions[] = {
      "convert nothing and write no file: show the layout as understood,\n"
      "what the input holds and what a conversion would give; the exit\n"
      "status is that of the conversion"},
+    {0, "strict", nullptr,
+     "fail the conversion (exit status 1, no file) when the layout draws a\n"
+     "warning: no name, parent fields that give no links, dates that are\n"
+     "none, places that are dates, sex texts that say nothing"},
     {'h', "help", nullptr, "show this help and exit"},
     {0, "version", nullptr, "show the version and exit"},
 };
 
-const OptionSpec* FindLong(std::string_view name) {
+// The option `name` names: its whole name, or as GNU getopt takes it, the start of exactly one
+// option's name (--out for --output). Null with *ambiguous set when it starts several.
+const OptionSpec* FindLong(std::string_view name, std::string* ambiguous) {
+    const OptionSpec* found = nullptr;
+    int starting = 0;
+    std::string starts;
     for (const OptionSpec& spec : kOptions) {
-        if (name == spec.Long) return &spec;
+        std::string_view full = spec.Long;
+        if (name == full) return &spec;
+        if (name.empty() || full.substr(0, name.size()) != name) continue;
+        starts += std::string(starts.empty() ? "" : " ") + "'--" + spec.Long + "'";
+        found = &spec;
+        ++starting;
     }
-    return nullptr;
+    if (starting > 1) {
+        *ambiguous = starts;
+        return nullptr;
+    }
+    return found;
 }
 
 const OptionSpec* FindShort(char c) {
@@ -80,6 +98,8 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
         options->Mode = mode;
     } else if (name == "force") {
         options->Force = true;
+    } else if (name == "strict") {
+        options->Strict = true;
     } else if (name == "quiet") {
         options->Quiet = true;
     } else if (name == "dates") {
@@ -138,11 +158,15 @@ ParseResult ParseLongOption(const std::vector<std::string>& args, std::size_t* i
     const std::string& arg = args[*i];
     std::size_t eq = arg.find('=');
     std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const OptionSpec* spec = FindLong(name);
+    std::string ambiguous;
+    const OptionSpec* spec = FindLong(name, &ambiguous);
     if (spec == nullptr) {
-        *message = "unrecognized option '" + arg + "'";
+        *message = ambiguous.empty()
+                       ? "unrecognized option '" + arg + "'"
+                       : "option '--" + name + "' is ambiguous; possibilities: " + ambiguous;
         return ParseResult::USAGE_ERROR;
     }
+    name = spec->Long;
     std::string value;
     if (spec->Arg == nullptr && eq != std::string::npos) {
         *message = "option '--" + name + "' doesn't allow an argument";
@@ -198,6 +222,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+#if defined(_WIN32)
+        // The help as Windows programs give it.
+        if (!optionsEnded && arg == "/?") return ParseResult::HELP;
+#endif
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             options->Files.push_back(arg);
             continue;
@@ -230,9 +258,10 @@ std::string HelpText() {
         "  or:  rowkin --check [OPTION]... INPUT [DESCRIPTOR]\n"
         "Convert a delimited genealogy list, one person per line, into a GEDCOM 5.5 file.\n"
         "The record descriptor says which field holds what. A file name not given is asked\n"
-        "for; an empty DESCRIPTOR answer takes INPUT with .DSC. The output is INPUT with\n"
-        ".GED unless -o names it. Your own spreadsheet in two steps: rowkin\n"
-        "--make-descriptor my.csv, then the command it shows.\n"
+        "for on a terminal; an empty DESCRIPTOR answer, or a pipe, takes INPUT with .DSC.\n"
+        "INPUT - is standard input (the GEDCOM file then goes to standard output).\n"
+        "The output is INPUT with .GED unless -o names it. Your own spreadsheet in two\n"
+        "steps: rowkin --make-descriptor my.csv, then the command it shows.\n"
         "\n"
         "Options:\n";
     constexpr std::size_t kHelpColumn = 24;
@@ -260,7 +289,8 @@ std::string HelpText() {
         "\n"
         "Exit status:\n"
         "  0  the conversion completed\n"
-        "  1  it could not start or finish, no line gave a record, or the command line is wrong\n"
+        "  1  it could not start or finish, no line gave a record, or the command line is wrong;\n"
+        "     --check or --strict, and the layout drew a warning\n"
         "  2  the user aborted it; the partial file is in place\n"
         "  130  a second interrupt ended it at once\n"
         "\n"

@@ -19,6 +19,7 @@ struct Options {
     std::vector<std::string> Files;
     std::optional<std::string> Report;  // --report: the full data-quality report
     bool Quiet = false;                 // -q: errors only, no counter, no notes, no key read
+    bool Strict = false;                // --strict: a warning on the layout fails the run
     int Threads = 0;                    // --threads: worker threads; 0 for the machine's choice
     InputSettings Input;                // --csv
     OutputSettings Output;  // -o (the GEDCOM file, instead of beside the input), --dates

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/mystddef.h"
 #include "common/utility.h"
 #include "console/console.h"
@@ -18,9 +19,11 @@
 #include "console/visible_text.h"
 #include "engine/atomic_file.h"
 #include "gedcom/gedcom_file.h"
+#include "gedcom/header.h"
 #include "input/ascfile.h"
 #include "input/charset.h"
 #include "input/decoder.h"
+#include "input/transcoder.h"
 #include "run/descriptor_maker.h"
 #include "run/diagnosis.h"
 #include "run/input_check.h"
@@ -34,6 +37,7 @@
 #include "run/report_file.h"
 #include "run/status_messages.h"
 #include "run/stop_points.h"
+#include "run/trust_gate.h"
 
 namespace {
 
@@ -67,6 +71,7 @@ public:
 
 private:
     int OpenInput();
+    int TakeDescriptorOptions();
     int DecodeInput();
     int DescribeInput();
     int OpenOutput();
@@ -74,6 +79,7 @@ private:
     int CheckReportName();
     int LinkFamilies();
     int Diagnose(const PassLoop& pass);
+    int JudgeTheLayout();
     int RewindInput();
     int WriteIndividuals();
     Outcome CloseOutput(int status);
@@ -81,7 +87,7 @@ private:
     bool Conclude(Outcome outcome);
     bool WriteReport(bool aborted);
 
-    const Options& Opts;
+    Options Opts;  // the command line's, with the descriptor's run options added
     Console* Con;
     LocalDate Today;
     bool Quiet;
@@ -94,6 +100,7 @@ private:
     std::string SexLine;  // the descriptor's, for the report
     std::optional<QualityReport> Report;
     std::unique_ptr<AtomicFile> ReportOut;  // the --report file, created before the passes
+    std::size_t Warnings = 0;               // on the layout, after pass one
 };
 
 int Conversion::Run() {
@@ -126,6 +133,9 @@ int Conversion::Run() {
         return EXIT_FAILED;
     }
     if (!reportWritten) return EXIT_FAILED;
+    // A check fails on warnings: what it checked would not give the tree meant.
+    if (outcome == Outcome::COMPLETED && Warnings > 0 && Opts.Mode == RunMode::CHECK)
+        return EXIT_FAILED;
     if (outcome == Outcome::COMPLETED) return EXIT_COMPLETE;
     return outcome == Outcome::ABORTED ? EXIT_ABORTED : EXIT_FAILED;
 }
@@ -141,6 +151,8 @@ int Conversion::OpenInput() {
     // Told, as everywhere, where the run catches it.
     if (error == ERROR_MEMORY_ALLOCATION) throw std::bad_alloc();
     if (error != SUCCESS) return error;
+    error = TakeDescriptorOptions();
+    if (error != SUCCESS) return error;
     if (Ascii->getLayout().getRefnInx() < 0) {
         Con->Printf(
             "\n*** ASCII Record Descriptor file %s maps no REFN field: no line can be converted\n",
@@ -149,6 +161,62 @@ int Conversion::OpenInput() {
     }
     Settings = DefaultPassSettings(Opts.Threads, Ascii->getInputSize());
     return SUCCESS;
+}
+
+// The run options of the descriptor's @OPTIONS lines, where the command line gives none of its
+// own: the two files alone convert as the command that gives the options does.
+int Conversion::TakeDescriptorOptions() {
+    const std::vector<std::string>& words = Ascii->getDescriptorOptions();
+    if (words.empty()) return SUCCESS;
+    std::vector<std::string> taken, overridden;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const std::string& word = words[w];
+        Options one;
+        std::string message;
+        std::string name = word.substr(0, word.find('='));
+        bool runOption =
+            name == "--csv" || name == "--dates" || name == "--encoding" || name == "--charset";
+        if (runOption && ParseOptions({word}, &one, &message) == ParseResult::RUN &&
+            one.Files.empty()) {
+            bool given = name == "--csv"        ? Opts.Input.Csv
+                         : name == "--dates"    ? Opts.Output.Dates != DateOrder::AS_WRITTEN
+                         : name == "--encoding" ? Opts.Input.Encoding.has_value()
+                                                : Opts.Input.Ansi;
+            if (given) {
+                overridden.push_back(word);
+                continue;
+            }
+            Opts.Input.Csv = Opts.Input.Csv || one.Input.Csv;
+            Opts.Input.Ansi = Opts.Input.Ansi || one.Input.Ansi;
+            if (one.Input.Encoding) Opts.Input.Encoding = one.Input.Encoding;
+            if (one.Output.Dates != DateOrder::AS_WRITTEN) Opts.Output.Dates = one.Output.Dates;
+            taken.push_back(word);
+            continue;
+        }
+        Con->Printf(
+            "\n*** ASCII Record Descriptor file %s line %d: @OPTIONS takes --csv, --dates=ORDER, "
+            "--encoding=NAME and --charset=ansi; \"%s\" is none of them%s%s\n",
+            VisibleText(Ascii->getDfilename()).c_str(), Ascii->getDescriptorOptionLines()[w],
+            VisibleText(word).c_str(), message.empty() ? "" : ": ",
+            VisibleText(message.substr(0, message.find('\n'))).c_str());
+        return ERROR_DESCRIPTOR;
+    }
+    auto joined = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& w : list) text += (text.empty() ? "" : " ") + w;
+        return text;
+    };
+    if (!taken.empty()) {
+        Con->PrintNote(StringPrintf(".... Options from the descriptor %s: %s\n",
+                                    VisibleText(Ascii->getDfilename()).c_str(),
+                                    VisibleText(joined(taken)).c_str()));
+    }
+    if (!overridden.empty()) {
+        Con->PrintNote(
+            StringPrintf(".... The command line's options go before the descriptor's %s\n",
+                         VisibleText(joined(overridden)).c_str()));
+    }
+    return Ascii->UseSettings(Opts.Input);
 }
 
 // Input that is not UTF-8 is decoded before the passes; they read the decoded text, whose
@@ -176,17 +244,14 @@ int Conversion::OpenOutput() {
 
 // The header, once the input is decoded: ASCII when every byte written is below 128, UTF-8
 // otherwise (every byte written is UTF-8: an output name that is not is decoded like the
-// input); ANSI, bytes as they come, with --charset=ansi.
+// input); ANSI, bytes as they come, with --charset=ansi. The FILE line names the file without
+// its folders, which would tell whoever receives it the sender's folders and account.
 int Conversion::WriteHeader() {
     const std::string& name = Gedcom->getOutputName();
-    std::string fileLine = name;
-    const char* charset = Ascii->OutputCharset();
-    bool asciiName = std::all_of(name.begin(), name.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!Opts.Input.Ansi && !asciiName) {
-        if (!IsUtf8Text(name)) fileLine = DecodeText(name, Opts.Input.Encoding.value_or("CP1252"));
-        charset = "UTF-8";
-    }
+    std::string fileLine = FileNameOf(name);
+    if (!Opts.Input.Ansi && !IsUtf8Text(fileLine))
+        fileLine = DecodeText(fileLine, Opts.Input.Encoding.value_or(DefaultEncoding()));
+    const char* charset = HeaderCharset(*Ascii, fileLine);
     Gedcom->WriteHeader(kProgramInfo,
                         HeaderFacts{Today, charset, fileLine, &Ascii->getLayout().getSubmitter()});
     FindingLog undecoded;
@@ -227,7 +292,23 @@ int Conversion::LinkFamilies() {
     if (status != ERROR_EOF) return status;
     std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
     if (!notes.empty()) Con->PrintNote("\n\n" + notes);
-    return Diagnose(pass);
+    status = Diagnose(pass);
+    return status == SUCCESS ? JudgeTheLayout() : status;
+}
+
+// After pass one: whether the mapped fields held what the descriptor says (see JudgeLayout).
+// A warning fails the run under --strict.
+int Conversion::JudgeTheLayout() {
+    Gedcom->FinishLinkage();
+    std::vector<std::string> warnings = JudgeLayout(*Ascii, Gedcom->Graph(), Gedcom->Findings());
+    Warnings = warnings.size();
+    if (warnings.empty()) return SUCCESS;
+    std::string text = "\n";
+    for (const std::string& warning : warnings) text += warning;
+    Con->Print(text);
+    if (!Opts.Strict || Opts.Mode == RunMode::CHECK) return SUCCESS;
+    Con->Print("\n*** --strict: the conversion stops at the warnings above\n");
+    return ERROR_LAYOUT_WARNINGS;
 }
 
 // After a whole pass one: lines none of which gave a person fail the run, and so many skipped
@@ -318,15 +399,24 @@ bool Conversion::Conclude(Outcome outcome) {
     if (aborted) Con->Print("\n" + StatusMessage(ERROR_USER_ABORT) + "\n");
     bool reportWritten = !Report || WriteReport(aborted);
     if (!Quiet) Con->Printf("\nTotal Records Processed: %d\n", RecordNumber);
+    std::string warned =
+        StringPrintf("with %zu warning%s on the layout", Warnings, Warnings == 1 ? "" : "s");
     if (Opts.Mode == RunMode::CHECK) {
         // Nothing was written, and the closing line says so: a check is no conversion.
         if (outcome == Outcome::FAILED) {
             Con->Print("\n*** Check: a conversion would fail; no file was written\n");
+        } else if (outcome == Outcome::COMPLETED && Warnings > 0) {
+            Con->Printf("\n*** Check: a conversion would complete %s; no file was written\n",
+                        warned.c_str());
         } else if (outcome == Outcome::COMPLETED) {
             Con->Print("\n.... Check: a conversion would complete; no file was written\n");
         }
     } else if (outcome != Outcome::FAILED) {
-        if (!Quiet) Con->Print("\nASCII to GEDCOM conversion Complete\n");
+        if (outcome == Outcome::COMPLETED && Warnings > 0) {
+            Con->Printf("\nASCII to GEDCOM conversion completed %s\n", warned.c_str());
+        } else if (!Quiet) {
+            Con->Print("\nASCII to GEDCOM conversion Complete\n");
+        }
     } else {
         Con->Print(kNoOutput);
     }
@@ -368,6 +458,29 @@ bool Conversion::WriteReport(bool aborted) {
 
 namespace {
 
+// A file dropped on the program with no descriptor beside it: the descriptor maker is offered,
+// and the conversion then reads what it wrote, the options it found included. 0 to go on (with
+// the descriptor's name added when one was made), else the exit status.
+int OfferDescriptor(Options* options, Console* con) {
+    if (options->Mode != RunMode::CONVERT || options->Files.size() != 1 || !con->OwnsWindow())
+        return 0;
+    const std::string& input = options->Files[0];
+    std::string descriptor = WithExtension(input, ".DSC");
+    FileStatus st;
+    if (input == kStandardInputName || StatusOf(descriptor, &st)) return 0;
+    con->Printf("\n%s has no descriptor beside it (%s): make one now? [Y/n] ",
+                VisibleText(input).c_str(), VisibleText(descriptor).c_str());
+    std::string answer;
+    if (!con->ReadLine(&answer)) return EXIT_FAILED;
+    if (!answer.empty() && answer[0] != 'y' && answer[0] != 'Y') return 0;
+    Options make = *options;
+    make.Mode = RunMode::MAKE_DESCRIPTOR;
+    if (int status = MakeDescriptor(make, con)) return status;
+    options->Files.push_back(descriptor);
+    con->Print("\n");
+    return 0;
+}
+
 int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
                          const LocalDate& Today) {
     Options options;
@@ -389,6 +502,10 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
             break;
     }
     options.Output.NoFile = options.Mode == RunMode::CHECK;
+    // Lines from standard input, by default a GEDCOM file to standard output: a filter.
+    if (!options.Files.empty() && options.Files[0] == kStandardInputName && !options.Output.Name &&
+        options.Mode == RunMode::CONVERT)
+        options.Output.Name = kStandardOutput;
     // The GEDCOM file on standard output: the console's text goes to standard error.
     if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
     // A quiet run leaves out what the error stream leaves on the console: notes and the blank
@@ -396,6 +513,7 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
     NotesOff quietConsole(Con);
     ErrorsApart console(options.Quiet ? static_cast<Console*>(&quietConsole) : Con);
     if (options.Mode == RunMode::MAKE_DESCRIPTOR) return MakeDescriptor(options, &console);
+    if (int status = OfferDescriptor(&options, &console)) return status;
     Conversion conversion(options, &console, Today);
     return conversion.Run();
 }

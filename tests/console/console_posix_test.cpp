@@ -84,12 +84,11 @@ TEST(Terminal, RedirectedRunsNeverPollAndWriteNoEscapeCodes) {
     const std::string kPasses =
         "Creating family Linkages\n\n++++ Record: 00001\n++++ Record: 00025\n\n"
         "Creating GEDCOM file\n\n++++ Record: 00001\n++++ Record: 00025\n";
-    const std::string kPrompts =
-        "          Enter ASCII (input) file name: Enter ASCII Record Descriptor file name: ";
     const std::string kDefaulted = ".... Description filename defaulted to " + dsc + "\n";
-    const std::string kNoInputName = "\n*** No input file name: the console input has ended\n";
-    const std::string kNoDescriptorName =
-        "\n*** No descriptor file name: the console input has ended\n";
+    // Nobody types on a pipe: a name not given is not asked for.
+    const std::string kNoInputName =
+        "\n*** No input file name: give it on the command line (rowkin INPUT [DESCRIPTOR]); "
+        "standard input is no terminal to ask on\n";
     const std::string kPipeRefused =
         "\n*** Error opening ASCII Input file " + fifo +
         "\n    (not a regular file; the input is read twice, so it must be a file)\n";
@@ -105,12 +104,10 @@ TEST(Terminal, RedirectedRunsNeverPollAndWriteNoEscapeCodes) {
         // Keys waiting on the standard input neither pause nor abort, and nothing waits for
         // more.
         {"keys waiting", {in, dsc}, "x\x1b\x1b q\n", true, 0, {kPasses}},
-        {"names typed", {}, in + "\n" + dsc + "\n", false, 0, {kPrompts, kComplete}},
-        {"names typed with CR LF", {}, in + "\r\n" + dsc + "\r\n", false, 0, {kComplete}},
-        {"last name without a line end", {}, in + "\n" + dsc, false, 0, {kComplete}},
-        {"descriptor name defaulted", {in}, "\n", false, 0, {kDefaulted, kComplete}},
-        {"nothing to read at the prompt", {}, "", false, 1, {kNoInputName}},
-        {"input ends at the second prompt", {in}, "", false, 1, {kNoDescriptorName}},
+        {"names on the pipe are not read", {}, in + "\n" + dsc + "\n", false, 1, {kNoInputName}},
+        {"descriptor name defaulted", {in}, dsc + "\n", false, 0, {kDefaulted, kComplete}},
+        {"nothing on the pipe", {}, "", false, 1, {kNoInputName}},
+        {"descriptor name defaulted at once", {in}, "", false, 0, {kDefaulted, kComplete}},
         // A named pipe without a writer: refused at once instead of waiting for one.
         {"input is a named pipe", {fifo, dsc}, "", true, 1, {kPipeRefused}},
         {"input file missing", {dir / "missing.txt"}, "", true, 1, {kMissing}},

@@ -766,8 +766,9 @@ def rows(ctx):
     add(Row("the report replacing a 0600 file keeps 0600",
             earlier_with(0o600, None, "people.report"), 0, "written",
             check=kept_mode(0o600, None, "people.report")))
-    add(Row("a prompt meets the end of the console input", lambda d: [], 1, "absent",
-            ["\n*** No input file name: the console input has ended\n"]))
+    add(Row("no input name, and no terminal to ask on", lambda d: [], 1, "absent",
+            ["\n*** No input file name: give it on the command line (rowkin INPUT "
+             "[DESCRIPTOR]); standard input is no terminal to ask on\n"]))
 
     # --- interrupted, in a pseudo-terminal
     def aborted_in_pass_one(d, res):

@@ -32,6 +32,13 @@ def sizes(count, low_kb, high_kb):
     return [int(low_kb * ratio ** i) for i in range(count)]
 
 
+def loads(ctx, d, limit):
+    """Whether `rowkin --version` starts under the same limit (it needs no memory of its own)."""
+    p = subprocess.run([ctx.rowkin, "--version"], cwd=d, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=ctx.timeout, preexec_fn=limit)
+    return p.returncode >= 0
+
+
 def run_one(ctx, d, kb, threads):
     out = os.path.join(d, "people.GED")
     with open(out, "wb") as f:
@@ -61,6 +68,10 @@ def run_one(ctx, d, kb, threads):
         if LOADER not in err:
             problems.append("exit 127 that is not the loader's: %r" % err[:300])
         err = ""
+    elif p.returncode < 0 and not loads(ctx, d, limit):
+        # The dynamic loader itself dies under so small a limit (it does for every program
+        # here, python3 too): rowkin never ran.
+        outcome, err = "not loaded", ""
     else:
         problems.append("exit status %d" % p.returncode)
     if not only_errors(err):

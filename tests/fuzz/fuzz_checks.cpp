@@ -152,7 +152,7 @@ namespace {
 // What the plain model of the descriptor format says of DEL and the single-field keywords:
 // the last value of each before END.
 struct SingleFields {
-    char Delimiter = static_cast<char>(0xFF);
+    char Delimiter = '\0';           // none without a DEL line
     bool DelimiterUnusable = false;  // empty, or more than one character
     bool FamilyEvent = false;        // an EVENT line of a family event (MARR, DIV, ...)
     bool Spouse = false;             // a SPOUSE line
@@ -181,14 +181,22 @@ SingleFields ModelSingleFields(std::string_view descriptor) {
             std::string upper = line;
             for (char& ch : upper)
                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if (upper == "END") break;
+            std::size_t from = upper.find_first_not_of(" \t");
+            std::size_t to = upper.find_last_not_of(" \t");
+            if (from != std::string::npos && upper.substr(from, to - from + 1) == "END") break;
             continue;
         }
         // Keywords in any case.
+        // Blanks around the keyword and before a value that is not blanks alone are left out.
+        auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
         std::string keyword = line.substr(0, eq);
+        while (!keyword.empty() && blank(keyword.front())) keyword.erase(0, 1);
+        while (!keyword.empty() && blank(keyword.back())) keyword.pop_back();
         for (char& ch : keyword)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         std::string value = line.substr(eq + 1);  // the rest of the line, '=' and all
+        std::size_t text = value.find_first_not_of(" \t");
+        if (text != std::string::npos) value.erase(0, text);
         if (keyword == "END") break;
         if (keyword == "DEL") {
             // "\t" and TAB name a tab; one byte, or one UTF-8 character, stands for itself.

@@ -76,8 +76,8 @@ TEST(InputLine, SingleFieldLayouts) {
         std::string content;
         std::string field;
     } cases[] = {
-        {"", "A,B;C\tD\n", "A,B;C\tD"},  // no DEL: split only at byte 255
-        {"", std::string("A") + kByte255 + "B\n", "A"},
+        {"", "A,B;C\tD\n", "A,B;C\tD"},  // no DEL: the whole line, whatever bytes it holds
+        {"", std::string("A") + kByte255 + "B\n", std::string("A") + kByte255 + "B"},
         {"", "   \n", "   "},          // a line of blanks is a record
         {"DEL=\n", "A,B\r\n", "A,B"},  // DEL= empty: the whole line, without its line end
         {"DEL=\n", "A,B", "A,B"},

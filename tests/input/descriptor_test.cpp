@@ -89,18 +89,14 @@ TEST_F(DescriptorTest, SingleFieldNumbers) {
         {"REFN=0", -1, {}, ""},
         {"REFN=", -1, {}, ""},
         {"REFN=x", -1, {}, ""},
-        {"REFN= 7", 6, {}, ""},
+        {"REFN= 7", 6, {}, "blanks around REFN or its \"=\" are left out: read as REFN=7"},
         {"REFN=+4", 3, {}, ""},
         {"REFN=4th", 3, {}, ""},
         {"REFN=2=9", 1, {}, ""},  // text after a second '=' is not part of the value
         {"REFN=65535", 65534, {}, ""},
         {"refn=1", 0, {}, ""},  // keywords in any case
         {"Refn=3", 2, {}, ""},
-        {"REFN =1",
-         -1,
-         {{"REFN ", 1}},
-         "pass-through tag \"REFN \" is not a valid GEDCOM tag (1 to 31 letters, digits or _); "
-         "it is written as it stands"},
+        {"REFN =1", 0, {}, "blanks around REFN or its \"=\" are left out: read as REFN=1"},
         {"REFN=-3", -1, {}, StringPrintf(kOutside.c_str(), "-3")},
         {"REFN=65536", -1, {}, StringPrintf(kOutside.c_str(), "65536")},
         // Would read as 2 once cut to 32 bits.
@@ -381,11 +377,14 @@ TEST_F(DescriptorTest, Delimiter) {
         {"DEL= \n", ' '},
         {"DEL=TAB\n", '\t'},
         {"DEL=\\t\n", '\t'},
-        {"DEL=\xC2\xA7\n", '\xC2'},  // the first byte of a UTF-8 character (see delimiter_test)
+        // The first byte of a UTF-8 character (see delimiter_test).
+        {"DEL=\xC2\xA7\n", '\xC2'},
         {"DEL=\n", '\0'},
         {"DEL=", '\0'},
-        {"DEL=\r\n", '\0'},  // never the CR
-        {"REFN=1\n", static_cast<char>(0xFF)},
+        // Never the CR.
+        {"DEL=\r\n", '\0'},
+        // None: no byte splits a line.
+        {"REFN=1\n", '\0'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.descriptor)));
@@ -459,4 +458,34 @@ TEST_F(DescriptorTest, CrLfLineEndsByteOrderMarkAndLongLines) {
     EXPECT_EQ(Tags(f), (std::vector<Tag>{{"RELI", 4}}));
     EXPECT_EQ(f.getLayout().getSubmitter().LastName, "Lee");
     EXPECT_EQ(Transcript(), "...Max Index = 6\n");
+}
+
+// The descriptor read from its text, as the file is read: the same layout and notes, lines
+// ended by CR alone, a byte-order mark, the run options of @OPTIONS lines, and a failure
+// with its line.
+TEST(DescriptorText, ReadsTheLayoutNotesAndOptions) {
+    DescriptorText read = ReadDescriptorText(
+        "\xEF\xBB\xBF; made by hand\rDEL=;\r@OPTIONS --csv  --dates=dmy\rREFN=1\rNAME=2,3,XYZ\r"
+        "SEX = 4\rEND\rFATHER=5\r");
+    EXPECT_EQ(read.Status, SUCCESS);
+    EXPECT_TRUE(read.Ended);
+    EXPECT_EQ(read.Layout.getDelimiterText(), ";");
+    EXPECT_EQ(read.Layout.getRefnInx(), 0);
+    EXPECT_EQ(read.Layout.getSexInx(), 3);
+    EXPECT_EQ(read.Layout.getFatherInx(), -1);  // after END
+    EXPECT_EQ(read.Options, (std::vector<std::string>{"--csv", "--dates=dmy"}));
+    EXPECT_EQ(read.OptionsLine, 3);
+    ASSERT_EQ(read.Notes.size(), 2u);
+    EXPECT_EQ(read.Notes[0].Line, 5);
+    EXPECT_EQ(read.Notes[0].Text,
+              "name order \"XYZ\" is not FML, FLM or LFM; the NAME line changes nothing");
+    EXPECT_EQ(read.Notes[1].Line, 6);
+
+    DescriptorText failed = ReadDescriptorText("DEL=,\r\nREFN=1\r\nEVENT=MARR,2\r\n");
+    EXPECT_EQ(failed.Status, ERROR_DESCRIPTOR);
+    EXPECT_EQ(failed.FailureLine, 3);
+    EXPECT_NE(failed.Failure.find("has no SPOUSE field"), std::string::npos) << failed.Failure;
+    DescriptorText csv = ReadDescriptorText("DEL=\xC2\xA7\nREFN=1\nNAME=2\n", true);
+    EXPECT_EQ(csv.Status, ERROR_DESCRIPTOR);
+    EXPECT_EQ(csv.FailureLine, 1);
 }

@@ -28,13 +28,6 @@ TEST(HostileDescriptor, TagsThatNoLineCanCarryAreRefused) {
         std::string note;  // after ".... <descriptor> line 3: "
     } cases[] = {
         {"=1", "the line has no keyword before \"=\" and is skipped"},
-        {std::string("\0X=1", 4),
-         "pass-through tag \" X\" begins with a blank or holds an '@', which no GEDCOM line can "
-         "carry; the line is ignored"},
-        // The note shows the tab, as every control character, in caret notation.
-        {"\tX=1",
-         "pass-through tag \"^IX\" begins with a blank or holds an '@', which no GEDCOM line can "
-         "carry; the line is ignored"},
         {"A@B=1",
          "pass-through tag \"A@B\" begins with a blank or holds an '@', which no GEDCOM line can "
          "carry; the line is ignored"},

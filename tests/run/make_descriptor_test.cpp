@@ -173,6 +173,53 @@ TEST(MakeDescriptor, ConvertsAsTheHandWrittenDescriptorDoes) {
         std::size_t dirAt = ged.find(made.path());
         if (dirAt != std::string::npos) ged.replace(dirAt, made.path().size(), hand.path());
         EXPECT_EQ(ged, expected.ged) << ReadFile(made / "people.DSC");
+
+        // The descriptor carries the options: the two names alone give the same bytes.
+        std::string printed = ReadFile(made / "people.GED");
+        ToolRun alone = RowKin({input, made / "people.DSC"});
+        EXPECT_EQ(alone.status, 0) << alone.transcript;
+        EXPECT_EQ(ReadFile(made / "people.GED"), printed);
+        if (!options.empty()) {
+            std::string taken;
+            for (const std::string& o : options) taken += (taken.empty() ? "" : " ") + o;
+            EXPECT_NE(alone.transcript.find(".... Options from the descriptor " +
+                                            made / "people.DSC: " + taken + "\n"),
+                      std::string::npos)
+                << alone.transcript;
+        }
+    }
+}
+
+// @OPTIONS lines of a hand-written descriptor: taken where the command line gives none, the
+// command line's own going before them, and anything but a run option refused.
+TEST(DescriptorOptions, CommandLineOverridesAndOnlyRunOptionsStand) {
+    const std::string input = "\"1\",\"Lind, Carl\",12.03.1850\n\"2\",\"Berg\",3.4.1852\n";
+    const std::string layout = "DEL=,\n@OPTIONS --csv --dates=dmy\nREFN=1\nNAME=2\nEVENT=BIRT,3\n";
+    TempDir dir;
+    RunResult taken = Convert(dir, input, layout);
+    ASSERT_EQ(taken.status, 0) << taken.transcript;
+    EXPECT_NE(taken.ged.find("1 NAME Lind, Carl//\r\n1 SEX U\r\n1 BIRT\r\n2 DATE 12 MAR 1850\r\n"),
+              std::string::npos)
+        << taken.ged;
+    RunResult mdy = Convert(dir, input, layout, {"--dates=mdy"});
+    ASSERT_EQ(mdy.status, 0) << mdy.transcript;
+    EXPECT_NE(mdy.ged.find("2 DATE 3 DEC 1850\r\n"), std::string::npos) << mdy.ged;
+    EXPECT_NE(mdy.transcript.find(".... Options from the descriptor " + dir / "people.DSC" +
+                                  ": --csv\n.... The command line's options go before the "
+                                  "descriptor's --dates=dmy\n"),
+              std::string::npos)
+        << mdy.transcript;
+
+    for (const char* bad : {"--output=x.GED", "--dates=dym", "people.txt"}) {
+        SCOPED_TRACE(bad);
+        RunResult refused = Convert(
+            dir, input, "DEL=,\nREFN=1\n@OPTIONS --csv\n@OPTIONS " + std::string(bad) + "\n");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.transcript.find("people.DSC line 4: @OPTIONS takes --csv, "
+                                          "--dates=ORDER, --encoding=NAME and --charset=ansi; \"" +
+                                          std::string(bad) + "\" is none of them"),
+                  std::string::npos)
+            << refused.transcript;
     }
 }
 
@@ -187,7 +234,8 @@ TEST(MakeDescriptor, CommentsEachLineAndLeavesTheRestCommentedOut) {
     std::istringstream text(ReadFile(dir / "people.DSC"));
     std::string line, before;
     while (std::getline(text, line)) {
-        if (!line.empty() && line[0] != ';' && line != "END" && line.rfind("DEL=", 0) != 0) {
+        if (!line.empty() && line[0] != ';' && line != "END" && line.rfind("DEL=", 0) != 0 &&
+            line.rfind("@OPTIONS ", 0) != 0) {
             EXPECT_EQ(before.rfind("; column ", 0), 0U) << line;
         }
         before = line;

@@ -52,6 +52,10 @@ TEST(OptionParsing, AcceptsTheGnuForms) {
         {{"--threads=1"}, "files= out=- report=- threads=1"},
         {{"--threads", "64"}, "files= out=- report=- threads=64"},
         {{"--threads=08"}, "files= out=- report=- threads=8"},
+        // The start of one option's name is that option, as GNU getopt takes it.
+        {{"--out=x.ged"}, "files= out=x.ged report=-"},
+        {{"--o", "x.ged", "--rep", "r.txt"}, "files= out=x.ged report=r.txt"},
+        {{"--cs", "--da=dmy", "--q"}, "files= out=- report=- csv quiet dmy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -93,7 +97,10 @@ TEST(OptionParsing, ErrorsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--bogus"}, "unrecognized option '--bogus'"},
         {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
-        {{"--out=x"}, "unrecognized option '--out=x'"},  // no abbreviations
+        {{"--outx=x"}, "unrecognized option '--outx=x'"},
+        {{"--ch"}, "option '--ch' is ambiguous; possibilities: '--charset' '--check'"},
+        {{"--c=x"}, "option '--c' is ambiguous; possibilities: '--csv' '--charset' '--check'"},
+        {{"--q=1"}, "option '--quiet' doesn't allow an argument"},
         {{"-x"}, "invalid option -- 'x'"},
         {{"-qx"}, "invalid option -- 'x'"},
         {{"in.txt", "-o"}, "option requires an argument -- 'o'"},

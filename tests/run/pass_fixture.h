@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/mystddef.h"
+#include "common/utility.h"
 #include "engine/ordered_work.h"
 #include "fake_console.h"
 #include "gedcom/family.h"
@@ -57,9 +58,10 @@ inline std::unique_ptr<GEDCOM_FILE> OpenOutput(ASCII_FILE* ascii) {
     auto gedcom =
         std::make_unique<GEDCOM_FILE>(*ascii, OutputSettings{}, &error, ascii->getConsole());
     EXPECT_EQ(error, SUCCESS);
-    gedcom->WriteHeader(kProgramInfo,
-                        HeaderFacts{kTestDate, ascii->OutputCharset(), gedcom->getOutputName(),
-                                    &ascii->getLayout().getSubmitter()});
+    gedcom->WriteHeader(
+        kProgramInfo,
+        HeaderFacts{kTestDate, HeaderCharset(*ascii, FileNameOf(gedcom->getOutputName())),
+                    FileNameOf(gedcom->getOutputName()), &ascii->getLayout().getSubmitter()});
     return gedcom;
 }
 

@@ -28,6 +28,10 @@ public:
     void BeginPass() override { ++PassesBegun; }
     void EndPass() override { ++PassesEnded; }
     bool KeyPending() override;
+    bool TypedInput() override { return Typed; }
+    bool Typed = true;  // the input counts as typed; false plays a pipe
+    bool OwnsWindow() override { return OwnWindow; }
+    bool OwnWindow = false;  // plays a window opened for the program (a file dropped on it)
     // With nothing scripted the test fails (instead of hanging) and KEY_INTERRUPT comes back.
     int ReadKey() override;
     // True from the `InterruptAt`-th call on (never when it is 0).

@@ -14,16 +14,17 @@
 RunResult RunIn(const std::string& dir, const std::vector<std::string>& args,
                 FakeConsole* console = nullptr, const LocalDate& date = kTestDate);
 
-// Runs the rowkin binary in `dir` with stdin from /dev/null. A `fileSizeLimit` of 0 or more
-// (bytes) caps the size of every file it writes, with SIGXFSZ ignored so that writes fail
+// Runs the rowkin binary in `dir` with stdin from /dev/null (or `input`). A `fileSizeLimit` of 0 or
+// more (bytes) caps the size of every file it writes, with SIGXFSZ ignored so that writes fail
 // instead of killing it. Returns the exit status (-1 when it did not exit normally) and
 // everything it printed.
 struct ProcessResult {
     int status = -1;
     std::string output;
 };
+// `input` names the file standard input reads (relative to `dir`).
 ProcessResult RunBinary(const std::string& dir, const std::vector<std::string>& args,
-                        long fileSizeLimit = -1);
+                        long fileSizeLimit = -1, const std::string& input = "/dev/null");
 
 // The lines of a GEDCOM text without their CR LF. A last piece without CR LF is returned
 // too, so that comparisons show it.

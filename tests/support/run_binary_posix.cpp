@@ -11,7 +11,7 @@
 #include "ged_util.h"
 
 ProcessResult RunBinary(const std::string& dir, const std::vector<std::string>& args,
-                        long fileSizeLimit) {
+                        long fileSizeLimit, const std::string& input) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -21,9 +21,9 @@ ProcessResult RunBinary(const std::string& dir, const std::vector<std::string>& 
         dup2(out[1], 2);
         close(out[0]);
         close(out[1]);
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
         if (chdir(dir.c_str()) != 0) _exit(127);
+        int in = open(input.c_str(), O_RDONLY);
+        dup2(in, 0);
         if (fileSizeLimit >= 0) {
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};

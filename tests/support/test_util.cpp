@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/utility.h"
 #include "run/rowkin.h"
 
 namespace fs = std::filesystem;
@@ -98,7 +99,7 @@ std::string ExpectedHeader(const std::string& outputName, const char* charset) {
     line("1 DEST FTW");
     line("1 DATE 5 MAR 2003");
     line(std::string("1 CHAR ") + charset);
-    line("1 FILE " + outputName);
+    line("1 FILE " + FileNameOf(outputName));
     line("1 GEDC");
     line("2 VERS 5.5");
     line("2 FORM LINEAGE-LINKED");

@@ -2,7 +2,9 @@
 """Drives rowkin.exe under wine in a pseudo-terminal, where wine gives it a real console whose
 keys come from the terminal: a key typed ahead pauses the first pass, another resumes it, and
 ESC then aborts it with exit status 2 and the partial file in place; Ctrl-C during the pause
-aborts as well.
+aborts as well. Under wine the console is the program's own (no cmd.exe shares it), as when it
+is started by a double-click or a file dropped on it: it waits for a key before it ends, and a
+list with no descriptor beside it is offered the descriptor maker.
 
 Windows has no stop points (SIGSTOP), so the keys are typed before the pass begins: the
 program finds them waiting at its first look at the keyboard, as a person's early key would.
@@ -27,10 +29,14 @@ class Failure(Exception):
 
 
 class Session:
-    def __init__(self, wine, exe, directory):
+    def __init__(self, wine, exe, directory, args=("people.txt", "people.DSC")):
         master, slave = os.openpty()
+        # The Enter key sends CR, which the terminal would turn into LF (Ctrl-J for wine).
+        attrs = termios.tcgetattr(slave)
+        attrs[0] &= ~termios.ICRNL
+        termios.tcsetattr(slave, termios.TCSANOW, attrs)
         self.master = master
-        self.process = subprocess.Popen([wine, exe, "people.txt", "people.DSC"], cwd=directory,
+        self.process = subprocess.Popen([wine, exe] + list(args), cwd=directory,
                                         stdin=slave, stdout=slave, stderr=slave,
                                         preexec_fn=self._take_terminal)
         os.close(slave)
@@ -85,8 +91,15 @@ def make_input(directory):
         f.write("DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nEND\n")
 
 
+def closed(session, how):
+    """The window the program owns waits for a key before it closes; the exit status."""
+    session.expect(b"Press a key to close this window", how + ": the window waits for a key")
+    session.send(b" ")
+    return session.wait_exit()
+
+
 def aborted(directory, session, how):
-    status = session.wait_exit()
+    status = closed(session, how)
     if status != 2:
         raise Failure("%s: exit status %d, not 2; the screen had:\n%s"
                       % (how, status, session.output.decode(errors="replace")))
@@ -119,10 +132,28 @@ def interrupt_while_paused(wine, exe):
         aborted(directory, session, "Ctrl-C while paused")
 
 
+def dropped_list_offered_the_maker(wine, exe):
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "people.txt"), "w") as f:
+            f.write("ID;Surname;Given;Born\n1;Lind;Carl;13.03.1850\n2;Berg;Eva;1.4.1852\n")
+        session = Session(wine, exe, directory, ("people.txt",))
+        session.expect(b"make one now? [Y/n]", "the maker is offered")
+        session.send(b"\r")
+        session.expect(b"Options from the descriptor", "the options it found are taken")
+        status = closed(session, "a dropped list")
+        if status != 0:
+            raise Failure("a dropped list: exit status %d; the screen had:\n%s"
+                          % (status, session.output.decode(errors="replace")))
+        with open(os.path.join(directory, "people.GED"), "rb") as f:
+            if b"2 DATE 13 MAR 1850\r\n" not in f.read():
+                raise Failure("a dropped list: the dates are not in GEDCOM form")
+
+
 def main():
     wine, exe = sys.argv[1], os.path.abspath(sys.argv[2])
     failures = 0
-    for test in (pause_resume_and_escape, interrupt_while_paused):
+    for test in (pause_resume_and_escape, interrupt_while_paused,
+                 dropped_list_offered_the_maker):
         try:
             test(wine, exe)
             print("%s: ok" % test.__name__)

@@ -42,6 +42,11 @@ enum class FindingKind : std::uint8_t {
     CONFLICTING_FAMILY_EVENT,     // Record (RefN) gives a family event of a couple with another
                                   // date than an earlier line; Other indexes the finding texts
                                   // ("MARR 1851, record 3: 1850"); both are written
+    NAME_NOT_FOUND,  // Record (RefN) names a father, mother or spouse by a name that no line
+                     // gives; Other indexes the finding texts ("FATHER John Miller")
+    NAME_AMBIGUOUS,  // Record (RefN) names a father, mother or spouse by a name that several
+                     // lines give, and the dates tell none apart; Other indexes the finding
+                     // texts ("FATHER John Miller: numbers 4, 9"); that link is left out
 };
 
 // Kinds whose Other indexes the finding texts.
@@ -50,7 +55,8 @@ constexpr bool FindingHasText(FindingKind kind) {
            kind == FindingKind::REFERENCE_WITH_TEXT || kind == FindingKind::PARENT_NOT_NUMBER ||
            kind == FindingKind::SPOUSE_NOT_NUMBER ||
            kind == FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE ||
-           kind == FindingKind::CONFLICTING_FAMILY_EVENT;
+           kind == FindingKind::CONFLICTING_FAMILY_EVENT || kind == FindingKind::NAME_NOT_FOUND ||
+           kind == FindingKind::NAME_AMBIGUOUS;
 }
 
 struct Finding {

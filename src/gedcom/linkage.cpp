@@ -71,7 +71,8 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
     // Marriages are linked once every line is read, when the sexes of both spouses are known.
-    if (line.Spouse != 0 && SpouseLinks.empty()) ReserveSpouses();
+    if (line.Spouses > 0 && SpouseLinks.empty()) ReserveSpouses();
+    const std::size_t firstSpouseLink = SpouseLinks.size();
     for (int i = 0, n = line.SpouseCount(); i < n; ++i) {
         SpouseLinks.push_back(SpouseLink{record, pid, line.SpouseAt(i)});
     }
@@ -82,7 +83,9 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
             if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
             FamilyEvent placed{
                 0, event.Slot, record, Child, AddEventText(event.Date), AddEventText(event.Place)};
-            PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), placed});
+            int spouse = line.SpouseAt(event.Spouse);
+            int link = spouse == 0 ? static_cast<int>(firstSpouseLink) + event.Spouse : -1;
+            PendingEvents.push_back(PendingEvent{pid, spouse, link, placed});
         }
     }
     int Mother = line.Mother;
@@ -94,6 +97,16 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (Father == Child) Father = 0;
         if (Mother == Child) Mother = 0;
     }
+    // Parents given by name join once their names are found; until then the line links as
+    // the numbers it gives say, and so does it stay where a name finds nobody.
+    if (!TakeNames(record, pid, line, firstSpouseLink)) {
+        Waiting.push_back(WaitingParents{pid, Mother, Father, false});
+    }
+    LinkParents(pid, Mother, Father, sex);
+}
+
+void FamilyLinkage::LinkParents(int pid, int Mother, int Father, char sex) {
+    const int Child = G.People[static_cast<std::size_t>(pid)].RefN;
     if (Mother != 0 || Father != 0) {
         AddChild(FamilyOfParents(Mother, Father), pid);
     } else if (sex == 0) {
@@ -174,6 +187,7 @@ void FamilyLinkage::CheckParents() {
 }
 
 FamilyGraph FamilyLinkage::Finish() {
+    LinkNames();
     LinkSpouses();
     Warmer.reset();
     CoupleIndex.Clear();

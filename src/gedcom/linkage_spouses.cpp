@@ -19,7 +19,10 @@ bool FamilyLinkage::IsParentOf(int parent, int child) const {
 }
 
 void FamilyLinkage::LinkSpouses() {
-    for (const SpouseLink& link : SpouseLinks) LinkSpouse(link.Record, link.Pid, link.Spouse);
+    for (const SpouseLink& link : SpouseLinks) {
+        // 0 for a spouse given by a name that found nobody (reported by LinkNames).
+        if (link.Spouse != 0) LinkSpouse(link.Record, link.Pid, link.Spouse);
+    }
 }
 
 // A person's spouse families go in the order of the marriages where the person's line gives

@@ -51,6 +51,10 @@ const char* Title(FindingKind kind) {
             return "Family event without a usable spouse number, left out";
         case FindingKind::CONFLICTING_FAMILY_EVENT:
             return "Family event that differs from the spouse's line, both written";
+        case FindingKind::NAME_NOT_FOUND:
+            return "Father, mother or spouse name that no line gives, link left out";
+        case FindingKind::NAME_AMBIGUOUS:
+            return "Father, mother or spouse name of several people, link left out";
     }
     return "";
 }
@@ -183,6 +187,8 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::SPOUSE_NOT_NUMBER:
         case FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE:
         case FindingKind::CONFLICTING_FAMILY_EVENT:
+        case FindingKind::NAME_NOT_FOUND:
+        case FindingKind::NAME_AMBIGUOUS:
             return StringPrintf("record %d: number %d, %s", f.Record, f.RefN,
                                 VisibleText(TextOf(f)).c_str());
         case FindingKind::SPOUSE_NOT_ALLOWED:

@@ -157,22 +157,20 @@ void IndividualRecords::WriteEvent(int slotIndex, const LineFields& line, int re
     if (!parts.empty()) out->WriteParts(kPlace, parts, plain);
 }
 
-// The DATE line of an event: converted to GEDCOM form when --dates asks for it, otherwise (and
-// when the text is no numeric date) as written; a date no calendar has is kept and reported.
+// The DATE line of an event: in GEDCOM form when --dates asks for it (a date that cannot be
+// read, or that no calendar has, as a date phrase, and reported), otherwise as written.
 void IndividualRecords::WriteDate(int record, int RefN, std::string_view label,
                                   std::string_view date, bool plain, GedcomWriter* out,
                                   FindingLog* log) const {
-    switch (ConvertDate(date, Settings.Dates, &out->DateOut)) {
-        case DateForm::CONVERTED:
-            out->WriteLine(kDate, out->DateOut, false);
-            return;
-        case DateForm::IMPOSSIBLE:
-            log->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, record, RefN,
-                                        static_cast<int>(log->Texts.size())});
-            log->Texts.push_back(std::string(label) + " " + std::string(date));
-            break;
-        case DateForm::KEPT:
-            break;
+    DateForm form = GedcomDate(date, Settings.Dates, &out->DateOut);
+    if (form == DateForm::KEPT) {
+        out->WriteLine(kDate, date, plain);
+        return;
     }
-    out->WriteLine(kDate, date, plain);
+    if (form != DateForm::CONVERTED) {
+        log->List.push_back(
+            Finding{DateFinding(form), record, RefN, static_cast<int>(log->Texts.size())});
+        log->Texts.push_back(std::string(label) + " " + std::string(date));
+    }
+    out->WriteLine(kDate, out->DateOut, false);
 }

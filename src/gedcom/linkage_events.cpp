@@ -16,20 +16,15 @@ EventTextRef FamilyLinkage::AddEventText(std::string_view text) {
 void FamilyLinkage::ConvertEventDate(FamilyEvent* event) {
     if (Dates == DateOrder::AS_WRITTEN || event->Date.Length() == 0) return;
     std::string converted;
-    switch (ConvertDate(G.EventText(event->Date), Dates, &converted)) {
-        case DateForm::CONVERTED:
-            event->Date = AddEventText(converted);
-            break;
-        case DateForm::IMPOSSIBLE:
-            Findings->Texts.push_back(std::string(G.EventTag(*event)) + " " +
-                                      std::string(G.EventText(event->Date)));
-            Findings->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, event->Record,
-                                             event->RefN,
-                                             static_cast<int>(Findings->Texts.size() - 1)});
-            break;
-        case DateForm::KEPT:
-            break;
+    DateForm form = GedcomDate(G.EventText(event->Date), Dates, &converted);
+    if (form == DateForm::KEPT) return;
+    if (form != DateForm::CONVERTED) {
+        Findings->Texts.push_back(std::string(G.EventTag(*event)) + " " +
+                                  std::string(G.EventText(event->Date)));
+        Findings->List.push_back(Finding{DateFinding(form), event->Record, event->RefN,
+                                         static_cast<int>(Findings->Texts.size() - 1)});
     }
+    event->Date = AddEventText(converted);
 }
 
 // An event finds its family through the spouses: one whose spouse link was left out has none,

@@ -351,9 +351,22 @@ BOOL Keyword_Name(ASCII_FILE* AsciiFile, char* pStr) {
         AsciiFile->getLayout().setNameInx(NameFields[0], NameFields[2], NameFields[1], 1);
     } else if (pFormat == "LFM") {
         AsciiFile->getLayout().setNameInx(NameFields[1], NameFields[2], NameFields[0], 2);
+    } else if (pFormat == "GIVEN-FIRST" || pFormat == "SURNAME-FIRST" ||
+               pFormat == "SURNAME-COMMA") {
+        // One field of the whole name.
+        int order = pFormat == "GIVEN-FIRST"     ? kNameGivenFirst
+                    : pFormat == "SURNAME-FIRST" ? kNameSurnameFirst
+                                                 : kNameSurnameComma;
+        if (NameFields[1] >= 0 || NameFields[2] >= 0) {
+            AsciiFile->DescriptorNote(
+                "name order %s takes one field, the whole name; the others are ignored",
+                pFormat.c_str());
+        }
+        AsciiFile->getLayout().setNameInx(NameFields[0], -1, -1, order);
     } else {
         AsciiFile->DescriptorNote(
-            "name order \"%s\" is not FML, FLM or LFM; the NAME line changes nothing",
+            "name order \"%s\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or "
+            "SURNAME-COMMA; the NAME line changes nothing",
             pFormat.c_str());
     }
     return FALSE;

@@ -4,6 +4,7 @@
 #include "common/reference_text.h"
 #include "input/descriptor.h"
 #include "input/line_fields.h"
+#include "input/whole_name.h"
 
 namespace {
 
@@ -160,6 +161,12 @@ void ReadNameKeys(const RecordLayout& layout, const LineFields& line, LinkInput*
     };
     in->NameKey = key(true);
     if (!middle.empty()) in->ShortNameKey = key(false);
+    if (name.Format >= kNameGivenFirst) {
+        // A whole name is found as written, and as given names and surname in that order.
+        SplitWholeName(first, name.Format, &first, &last);
+        std::uint64_t natural = key(true);
+        if (natural != in->NameKey) in->ShortNameKey = natural;
+    }
 }
 
 // The year of birth, from the first BIRT event of the layout.

@@ -61,6 +61,14 @@ std::vector<Case> Cases() {
          {"1: H3 C1 C2"},
          {".... Links made by name: 2 of 2 father, mother and spouse names found their person\n"},
          "DEL=|\nREFN=1\nNAME=2,9,3,FML\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,8\nEND\n"},
+        {"a whole name \"Surname, Given\": found as written and in the order of the words, a spouse "
+         "field of such names cut at ';' only",
+         "1|Miller, John|M|||Smith, Mary; Holm, Anna|1840\n2|Smith, Mary|F|||||1845\n"
+         "3|Holm, Anna|F|||||1850\n4|Miller, Karl|M|John Miller|Smith, Mary|||1870\n",
+         {"1: H1 W2 C4", "2: H1 W3"},
+         {".... Links made by name: 4 of 4 father, mother and spouse names found their person\n"},
+         "DEL=|\nREFN=1\nNAME=2,SURNAME-COMMA\nSEX=3\nFATHER=4\nMOTHER=5\nSPOUSE=6\n"
+         "EVENT=BIRT,7\nEND\n"},
         {"two spouses by name and their marriage dates, cut at ','",
          "1|Carl|Lind|M|||Eva Berg, Anna Holm||1865, 1880\n2|Eva|Berg|F\n3|Anna|Holm|F\n",
          {"1: H1 W2 [1 MARR] [2 DATE 1865]", "2: H1 W3 [1 MARR] [2 DATE 1880]"},

@@ -73,6 +73,7 @@ void FoldName(std::string_view text, std::string* out) {
             blank = true;
             continue;
         }
+        if (b == '"') continue;  // a name in quotes, "Ingrid", is that name
         if (b < 0x80) {
             char c = b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : static_cast<char>(b);
             put(std::string_view(&c, 1));

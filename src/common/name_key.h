@@ -7,7 +7,8 @@
 #include <string_view>
 
 // Appends `text` folded to *out: letters in lower case without their accents (é to e, ß to
-// ss, Ж to ж), ',' read as a blank, runs of blanks as one, none at either end.
+// ss, Ж to ж), ',' read as a blank, runs of blanks as one, none at either end, no double
+// quote.
 void FoldName(std::string_view text, std::string* out);
 
 // The key of a folded name: never 0, which stands for no name.

@@ -25,6 +25,7 @@ void FamilyLinkage::ReserveFor(std::size_t lines) {
         G.ParentPids.reserve(lines / 2);
         NextPending.reserve(lines / 2);
         G.PersonIndex.Reserve(lines);
+        NamedPeople.reserve(lines + lines / 4);  // a few have a name without the middle one
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

@@ -111,7 +111,7 @@ struct NameLink {
     int Link;  // a parent: the entry in the waiting parents; a spouse: the entry in SpouseLinks
     NameText::Role Of;
     std::uint64_t Key;
-    std::string Text;
+    EventTextRef Text;  // in the linkage's NameTexts
 };
 
 class FamilyLinkage {
@@ -176,8 +176,13 @@ private:
     void LinkNames();
     void MoveNamedChildren();
     // The person named by `link`'s name, -1 for none; a finding when none or several fit.
-    int PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& heads,
-                    const BigVector<int>& next);
+    // `groups` maps each name key to its entry in `ranges`: where its people stand in
+    // NamedPeople, sorted by (key, year of birth).
+    struct NameRange {
+        int Begin, End;
+    };
+    int PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& groups,
+                    const std::vector<NameRange>& ranges);
     void OrderSpouseFamilies();
     // 'M' or 'F' as the person's sex text, or else their one parent role, says; 0 for neither.
     char SexOf(int pid) const;
@@ -219,13 +224,16 @@ private:
 
     FindingLog* Findings;
     DateOrder Dates;
-    // Sized for the lines ReserveFor expects once the first line with a spouse comes.
+    // Sized for the lines ReserveFor expects once the first line with a spouse comes, and
+    // the first line that names a person by name.
     void ReserveSpouses();
+    void ReserveNames();
 
     BigVector<SpouseLink> SpouseLinks;
     BigVector<NamedPerson> NamedPeople;
-    std::vector<NameLink> NameLinks;
-    std::vector<WaitingParents> Waiting;
+    std::string NameTexts;
+    BigVector<NameLink> NameLinks;
+    BigVector<WaitingParents> Waiting;
     BigVector<PendingEvent> PendingEvents;
     std::size_t ExpectedLines = 0;
     FamilyGraph G;

@@ -3,6 +3,8 @@
 // person bears links; one that several bear links the one whose year of birth fits (a parent
 // born 12 to 70 years before the child, a spouse within 25 years), and otherwise none.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,8 @@
 
 namespace {
 
-bool DatesFit(NameText::Role role, int born, int candidate) {
-    if (born == 0 || candidate == 0) return false;
-    if (role == NameText::SPOUSE) return born - candidate <= 25 && candidate - born <= 25;
-    return born - candidate >= 12 && born - candidate <= 70;
-}
+// A parent is born 12 to 70 years before the child, a spouse within 25 years of the person.
+constexpr int kYoungestParent = 12, kOldestParent = 70, kSpouseYears = 25;
 
 const char* RoleKeyword(NameText::Role role) {
     switch (role) {
@@ -32,6 +31,16 @@ constexpr std::size_t kCandidatesShown = 5;
 
 }  // namespace
 
+void FamilyLinkage::ReserveNames() {
+    try {
+        NameLinks.reserve(ExpectedLines + ExpectedLines / 2);
+        Waiting.reserve(ExpectedLines);
+        NameTexts.reserve(ExpectedLines * 24);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
 bool FamilyLinkage::TakeNames(int record, int pid, const LinkInput& line,
                               std::size_t firstSpouseLink) {
     if (line.NameKey != 0) NamedPeople.push_back(NamedPerson{line.NameKey, pid, line.Born});
@@ -39,59 +48,78 @@ bool FamilyLinkage::TakeNames(int record, int pid, const LinkInput& line,
         NamedPeople.push_back(NamedPerson{line.ShortNameKey, pid, line.Born});
     }
     if (!line.HasNames()) return true;
-    bool parents = true;
-    for (const NameText& name : line.More->Names) {
-        int link = 0;
-        if (name.Of == NameText::SPOUSE) {
-            link = static_cast<int>(firstSpouseLink) + name.Spouse;
-        } else {
-            link = static_cast<int>(Waiting.size());  // the entry LinkPerson adds next
-            parents = false;
-        }
-        NameLinks.push_back(NameLink{record, pid, line.Born, link, name.Of, name.Key, name.Text});
+    if (NameLinks.empty()) ReserveNames();
+    auto take = [&](NameText::Role role, int link, std::uint64_t key, std::string_view name) {
+        EventTextRef text{(static_cast<std::uint64_t>(NameTexts.size()) << 24) |
+                          static_cast<std::uint64_t>(name.size() & 0xFFFFFF)};
+        NameTexts.append(name.substr(0, text.Length()));
+        NameLinks.push_back(NameLink{record, pid, line.Born, link, role, key, text});
+    };
+    // A parent's link is the entry of Waiting that LinkPerson adds next.
+    const std::string_view parents = line.ParentNames;
+    const int waiting = static_cast<int>(Waiting.size());
+    if (line.FatherKey != 0) {
+        take(NameText::FATHER, waiting, line.FatherKey, parents.substr(0, line.FatherNameLength));
     }
-    return parents;
+    if (line.MotherKey != 0) {
+        take(NameText::MOTHER, waiting, line.MotherKey, parents.substr(line.FatherNameLength));
+    }
+    if (line.More) {
+        for (const NameText& name : line.More->Names) {
+            take(name.Of, static_cast<int>(firstSpouseLink) + name.Spouse, name.Key, name.Text);
+        }
+    }
+    return line.FatherKey == 0 && line.MotherKey == 0;
 }
 
-int FamilyLinkage::PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& heads,
-                               const BigVector<int>& next) {
-    std::vector<int> candidates;  // entries of NamedPeople
-    candidates.clear();
-    for (int at = heads.Find(link.Key); at >= 0; at = next[static_cast<std::size_t>(at)]) {
-        const int pid = NamedPeople[static_cast<std::size_t>(at)].Pid;
-        if (pid == link.Pid) continue;
-        bool seen = false;
-        for (int c : candidates) seen |= NamedPeople[static_cast<std::size_t>(c)].Pid == pid;
-        if (!seen) candidates.push_back(at);
-    }
-    if (candidates.size() == 1) return NamedPeople[static_cast<std::size_t>(candidates[0])].Pid;
-    int pick = -1, fitting = 0;
-    for (int c : candidates) {
-        const NamedPerson& named = NamedPeople[static_cast<std::size_t>(c)];
-        if (DatesFit(link.Of, link.Born, named.Born)) {
-            pick = named.Pid;
-            ++fitting;
+int FamilyLinkage::PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& groups,
+                               const std::vector<NameRange>& ranges) {
+    int group = groups.Find(link.Key);
+    NameRange range = group >= 0 ? ranges[static_cast<std::size_t>(group)] : NameRange{0, 0};
+    const auto begin = NamedPeople.begin() + range.Begin, end = NamedPeople.begin() + range.End;
+    auto byYear = [](const NamedPerson& p, int year) { return p.Born < year; };
+    // The person's own entry is no candidate (one's own name in the father field).
+    auto self = std::lower_bound(begin, end, link, [](const NamedPerson& p, const NameLink& l) {
+        return p.Born != l.Born ? p.Born < l.Born : p.Pid < l.Pid;
+    });
+    const bool own = self != end && self->Pid == link.Pid;
+    const int count = range.End - range.Begin - (own ? 1 : 0);
+    if (count == 1) return (begin == self && own ? begin + 1 : begin)->Pid;
+    // Several: those whose year of birth fits stand together, the group being sorted by it.
+    auto shownFrom = begin;
+    std::size_t shownCount = static_cast<std::size_t>(std::max(count, 0));
+    if (count > 1 && link.Born != 0) {
+        const bool spouse = link.Of == NameText::SPOUSE;
+        int low = spouse ? link.Born - kSpouseYears : link.Born - kOldestParent;
+        int high = spouse ? link.Born + kSpouseYears : link.Born - kYoungestParent;
+        auto first = std::lower_bound(begin, end, low, byYear);
+        auto last = std::lower_bound(first, end, high + 1, byYear);
+        auto fitting = last - first - (own && self >= first && self < last ? 1 : 0);
+        if (fitting == 1) return (first == self && own ? first + 1 : first)->Pid;
+        if (fitting > 1) {
+            shownFrom = first;
+            shownCount = static_cast<std::size_t>(fitting);
         }
     }
-    if (fitting == 1) return pick;
     const int refN = G.People[static_cast<std::size_t>(link.Pid)].RefN;
-    std::string text = std::string(RoleKeyword(link.Of)) + " " + link.Text;
+    std::string text = std::string(RoleKeyword(link.Of)) + " " +
+                       NameTexts.substr(link.Text.At(), link.Text.Length());
     FindingKind kind = FindingKind::NAME_NOT_FOUND;
-    if (!candidates.empty()) {
+    if (count > 0) {
+        // The candidates: those whose dates fit where several do, else all of the name.
         kind = FindingKind::NAME_AMBIGUOUS;
         std::vector<int> numbers;
-        for (int c : candidates) {
-            numbers.push_back(
-                G.People[static_cast<std::size_t>(NamedPeople[static_cast<std::size_t>(c)].Pid)]
-                    .RefN);
+        for (auto it = shownFrom; it != end && numbers.size() < kCandidatesShown; ++it) {
+            if (it->Pid != link.Pid)
+                numbers.push_back(G.People[static_cast<std::size_t>(it->Pid)].RefN);
         }
         std::sort(numbers.begin(), numbers.end());
         text += ": numbers";
-        for (std::size_t k = 0; k < numbers.size() && k < kCandidatesShown; ++k) {
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
             text += (k == 0 ? " " : ", ") + std::to_string(numbers[k]);
         }
-        if (numbers.size() > kCandidatesShown) {
-            text += " and " + std::to_string(numbers.size() - kCandidatesShown) + " more";
+        if (shownCount > numbers.size()) {
+            text += " and " + std::to_string(shownCount - numbers.size()) + " more";
         }
     }
     Findings->Texts.push_back(std::move(text));
@@ -105,19 +133,29 @@ void FamilyLinkage::LinkNames() {
         NamedPeople = BigVector<NamedPerson>();
         return;
     }
-    // Each name's people in a chain: the map holds the first, `next` the rest.
-    IntMap<std::uint64_t> heads;
-    BigVector<int> next(NamedPeople.size(), -1);
-    for (std::size_t i = 0; i < NamedPeople.size(); ++i) {
-        int head = heads.Insert(NamedPeople[i].Key, static_cast<int>(i));
-        if (head != static_cast<int>(i)) {
-            next[i] = next[static_cast<std::size_t>(head)];
-            next[static_cast<std::size_t>(head)] = static_cast<int>(i);
-        }
+    // Each name's people together, by year of birth.
+    std::sort(NamedPeople.begin(), NamedPeople.end(),
+              [](const NamedPerson& a, const NamedPerson& b) {
+                  if (a.Key != b.Key) return a.Key < b.Key;
+                  if (a.Born != b.Born) return a.Born < b.Born;
+                  return a.Pid < b.Pid;
+              });
+    std::vector<NameRange> ranges;
+    for (std::size_t i = 0; i < NamedPeople.size();) {
+        std::size_t end = i;
+        while (end < NamedPeople.size() && NamedPeople[end].Key == NamedPeople[i].Key) ++end;
+        ranges.push_back(NameRange{static_cast<int>(i), static_cast<int>(end)});
+        i = end;
+    }
+    IntMap<std::uint64_t> groups;
+    groups.Reserve(ranges.size());
+    for (std::size_t g = 0; g < ranges.size(); ++g) {
+        groups.Insert(NamedPeople[static_cast<std::size_t>(ranges[g].Begin)].Key,
+                      static_cast<int>(g));
     }
     G.NameLinksGiven = static_cast<int>(NameLinks.size());
     for (const NameLink& link : NameLinks) {
-        int pid = PersonNamed(link, heads, next);
+        int pid = PersonNamed(link, groups, ranges);
         if (pid < 0) continue;
         ++G.NameLinksMatched;
         const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
@@ -136,10 +174,11 @@ void FamilyLinkage::LinkNames() {
                 break;
         }
     }
-    NameLinks = std::vector<NameLink>();
+    NameLinks = BigVector<NameLink>();
     NamedPeople = BigVector<NamedPerson>();
+    NameTexts = std::string();
     MoveNamedChildren();
-    Waiting = std::vector<WaitingParents>();
+    Waiting = BigVector<WaitingParents>();
     for (PendingEvent& pending : PendingEvents) {
         if (pending.Link >= 0)
             pending.Spouse = SpouseLinks[static_cast<std::size_t>(pending.Link)].Spouse;

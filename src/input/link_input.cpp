@@ -89,11 +89,12 @@ bool IsName(const ReferenceText& read, std::string_view text) {
     return read.How == ReferenceText::NOT_NUMBER && HoldsLetter(text);
 }
 
-void AddName(NameText::Role role, int spouse, std::string_view text, LinkInput* in) {
-    std::string folded;
+std::uint64_t KeyOfName(std::string_view text) {
+    // Kept for the thread, so that a name allocates nothing for it.
+    thread_local std::string folded;
     folded.clear();
     FoldName(text, &folded);
-    MoreOf(in).Names.push_back(NameText{role, spouse, NameKeyOf(folded), std::string(text)});
+    return NameKeyOf(folded);
 }
 
 void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
@@ -108,7 +109,8 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
         ReferenceText read = ReadReferenceText(std::string(text).c_str());
         int number = read.Number;
         if (IsName(read, text)) {
-            AddName(NameText::SPOUSE, in->Spouses, text, in);
+            MoreOf(in).Names.push_back(
+                NameText{NameText::SPOUSE, in->Spouses, KeyOfName(text), std::string(text)});
         } else if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
             in->Odd |= kOddSpouse;
             if (number == 0) {
@@ -143,7 +145,7 @@ void ReadNameKeys(const RecordLayout& layout, const LineFields& line, LinkInput*
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
     if (first.empty() && middle.empty() && last.empty()) return;
-    std::string folded;
+    thread_local std::string folded;
     auto key = [&](bool withMiddle) {
         folded.clear();
         std::string_view given = withMiddle ? middle : std::string_view();
@@ -214,12 +216,15 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     const std::string_view fatherText = Trimmed(line.Text(layout.getFatherInx()));
     const std::string_view motherText = Trimmed(line.Text(layout.getMotherInx()));
     if (IsName(father, fatherText)) {
-        AddName(NameText::FATHER, 0, fatherText, &in);
+        in.FatherKey = KeyOfName(fatherText);
+        in.ParentNames = fatherText;
+        in.FatherNameLength = static_cast<std::uint32_t>(fatherText.size());
     } else if (odd(father)) {
         in.Odd |= kOddFather;
     }
     if (IsName(mother, motherText)) {
-        AddName(NameText::MOTHER, 0, motherText, &in);
+        in.MotherKey = KeyOfName(motherText);
+        in.ParentNames += motherText;
     } else if (odd(mother)) {
         in.Odd |= kOddMother;
     }

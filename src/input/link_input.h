@@ -23,7 +23,7 @@ struct FamilyEventText {
 // What a line says of its marriages beyond its first spouse: the further spouses, and the
 // family events. Most lines have one spouse and no event, and need none.
 // A father, mother or spouse that the line names by a name, not a number: the key of the name
-// folded (NameKeyOf) and the text as the line gives it.
+// folded (NameKeyOf) and the text as the line gives it. The parents' stand in LinkInput.
 struct NameText {
     enum Role : std::uint8_t { FATHER, MOTHER, SPOUSE };
     Role Of = FATHER;
@@ -55,6 +55,11 @@ struct LinkInput {
     std::uint64_t NameKey = 0;
     std::uint64_t ShortNameKey = 0;  // the name without its middle name, where it has one
     int Born = 0;
+    // Parents given by name: the keys of their names (0 for none), and their texts, the
+    // father's first, in one string (a line allocates once for them).
+    std::uint64_t FatherKey = 0, MotherKey = 0;
+    std::string ParentNames;
+    std::uint32_t FatherNameLength = 0;
     // Which reference texts of the line are worth telling (see ReferenceText): the line's own
     // number read from a longer text, a parent's or spouse's text that is no usable number or a
     // longer one; and family events on a line that names no spouse.
@@ -62,7 +67,9 @@ struct LinkInput {
     std::unique_ptr<MarriageInput> More;
 
     int SpouseCount() const { return Spouses; }
-    bool HasNames() const { return More && !More->Names.empty(); }
+    bool HasNames() const {
+        return FatherKey != 0 || MotherKey != 0 || (More && !More->Names.empty());
+    }
     int SpouseAt(int i) const {
         return i == 0 ? Spouse : More->MoreSpouses[static_cast<std::size_t>(i - 1)];
     }

@@ -50,7 +50,8 @@ void FamilyLinkage::WarmAhead() {
         return PageWarmer::Table{v.data(), v.capacity() * sizeof(Entry), v.size() * sizeof(Entry)};
     };
     Warmer->Grown({table(G.People), table(G.FamilyList), table(G.ParentPids), table(NextPending),
-                   table(G.PersonIndex.Storage())});
+                   table(G.PersonIndex.Storage()), table(NamedPeople), table(NameLinks),
+                   table(NameTexts)});
 }
 
 void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {

@@ -195,7 +195,15 @@ bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* 
 }
 
 std::string_view SpouseSeparators(const RecordLayout& layout, std::string_view field) {
-    if (!HoldsLetter(field)) return " \t;/,";
+    constexpr std::string_view kNumbers = " \t;/,";
+    // Names where a word of the field is one ("Eva Berg"); identifiers with letters before
+    // their digits (I12 I34) are numbers.
+    bool names = false;
+    std::string_view word;
+    for (std::size_t pos = 0; !names && HoldsLetter(field) && NextSpouseText(field, &pos, &word);) {
+        names = IsName(ReadReferenceText(std::string(word).c_str()), word);
+    }
+    if (!names) return kNumbers;
     return layout.getNameIndex().Format == kNameSurnameComma ? ";/" : ";/,";
 }
 

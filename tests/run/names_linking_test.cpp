@@ -79,6 +79,10 @@ std::vector<Case> Cases() {
          {"1: H1 W2 [1 MARR] [2 DATE 03/05/1868]", "2: H1 W3 [1 MARR] [2 DATE 14/09/1880]",
           "3: H4 W5 [1 MARR] [2 DATE 1890]", "4: H4 W6 [1 MARR] [2 DATE 1899]"},
          {".... Totals: 6 individual records, 4 family records\n"}},
+        {"identifiers with letters before their digits stay numbers, cut at blanks",
+         "1|Carl|Lind|M|||P2 P3\n2|Eva|Berg|F\n3|Anna|Holm|F\n",
+         {"1: H1 W2", "2: H1 W3"},
+         {".... Totals: 3 individual records, 2 family records\n"}},
     };
 }
 

@@ -105,13 +105,13 @@ private:
 
 // A father, mother or spouse that a line names by name, to be found once every line is read.
 struct NameLink {
-    int Record;
-    int Pid;   // the line's person
-    int Born;  // and its year of birth, 0 for none
-    int Link;  // a parent: the entry in the waiting parents; a spouse: the entry in SpouseLinks
-    NameText::Role Of;
     std::uint64_t Key;
     EventTextRef Text;  // in the linkage's NameTexts
+    int Record;
+    int Pid;   // the line's person
+    int Link;  // a parent: the entry in the waiting parents; a spouse: the entry in SpouseLinks
+    std::int16_t Born;  // the person's year of birth, 0 for none (or beyond 9999)
+    NameText::Role Of;
 };
 
 class FamilyLinkage {

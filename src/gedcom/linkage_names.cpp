@@ -53,7 +53,8 @@ bool FamilyLinkage::TakeNames(int record, int pid, const LinkInput& line,
         EventTextRef text{(static_cast<std::uint64_t>(NameTexts.size()) << 24) |
                           static_cast<std::uint64_t>(name.size() & 0xFFFFFF)};
         NameTexts.append(name.substr(0, text.Length()));
-        NameLinks.push_back(NameLink{record, pid, line.Born, link, role, key, text});
+        const auto born = static_cast<std::int16_t>(line.Born <= 9999 ? line.Born : 0);
+        NameLinks.push_back(NameLink{key, text, record, pid, link, born, role});
     };
     // A parent's link is the entry of Waiting that LinkPerson adds next.
     const std::string_view parents = line.ParentNames;

@@ -32,6 +32,14 @@ public:
         }
     }
     std::size_t Size() const { return Used; }
+    // Sizes an empty map for `count` keys at once, so that it does not grow on the way.
+    void Reserve(std::size_t count) {
+        if (!Slots.empty()) return;
+        std::size_t size = 1024;
+        while (size < (count + 1) * 2) size *= 2;
+        Slots.assign(size, Slot{0, 0});
+        Mask = size - 1;
+    }
     // Calls visit(key, value) for every entry, in no particular order.
     template <typename Visit>
     void ForEach(Visit&& visit) const {

@@ -49,6 +49,17 @@ public:
         (Capacity > kInline ? Heap : Inline)[Count++] = Child;
     }
 
+    // Takes out the children for whom drop(child) is true, keeping the others in their order.
+    template <typename Drop>
+    void dropChildren(Drop drop) {
+        int* data = Capacity > kInline ? Heap : Inline;
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < Count; ++i) {
+            if (!drop(data[i])) data[kept++] = data[i];
+        }
+        Count = kept;
+    }
+
 private:
     // Most families have a few children: they are kept in the family itself, without a block
     // of their own; more go to the heap.

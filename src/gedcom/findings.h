@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/dates.h"
+
 enum class FindingKind : std::uint8_t {
     NO_REFERENCE,         // Record has no usable reference number and is skipped
     REPEATED_REFERENCE,   // Record repeats number RefN, held by record Other; skipped
@@ -25,7 +27,7 @@ enum class FindingKind : std::uint8_t {
                           // decoded, written as U+FFFD
     SLASH_IN_NAME,        // Record (RefN) has a '/' in a name part, written as a blank
     IMPOSSIBLE_DATE,      // Record (RefN) holds a date that no calendar has; Other indexes the
-                          // finding texts ("BIRT 31/02/1850")
+                          // finding texts ("BIRT 31/02/1850"); written as a date phrase
     MINIMAL_RECORD,       // RefN gets a minimal record: with Other 0 it has no line and is a
                           // parent of the person on record Record (0 for none); with Other 1
                           // its line, Record, was not reached before an abort
@@ -42,6 +44,13 @@ enum class FindingKind : std::uint8_t {
     CONFLICTING_FAMILY_EVENT,     // Record (RefN) gives a family event of a couple with another
                                   // date than an earlier line; Other indexes the finding texts
                                   // ("MARR 1851, record 3: 1850"); both are written
+    UNREADABLE_DATE,  // with --dates: Record (RefN) holds a date that cannot be read; Other
+                      // indexes the finding texts ("BIRT sometime"); written as a date phrase
+    NAME_NOT_FOUND,   // Record (RefN) names a father, mother or spouse by a name that no line
+                      // gives; Other indexes the finding texts ("FATHER John Miller")
+    NAME_AMBIGUOUS,   // Record (RefN) names a father, mother or spouse by a name that several
+                      // lines give, and the dates tell none apart; Other indexes the finding
+                      // texts ("FATHER John Miller: numbers 4, 9"); that link is left out
 };
 
 // Kinds whose Other indexes the finding texts.
@@ -50,7 +59,14 @@ constexpr bool FindingHasText(FindingKind kind) {
            kind == FindingKind::REFERENCE_WITH_TEXT || kind == FindingKind::PARENT_NOT_NUMBER ||
            kind == FindingKind::SPOUSE_NOT_NUMBER ||
            kind == FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE ||
-           kind == FindingKind::CONFLICTING_FAMILY_EVENT;
+           kind == FindingKind::CONFLICTING_FAMILY_EVENT || kind == FindingKind::NAME_NOT_FOUND ||
+           kind == FindingKind::UNREADABLE_DATE || kind == FindingKind::NAME_AMBIGUOUS;
+}
+
+// The finding of a date that GedcomDate did not convert (IMPOSSIBLE or PHRASE).
+constexpr FindingKind DateFinding(DateForm form) {
+    return form == DateForm::IMPOSSIBLE ? FindingKind::IMPOSSIBLE_DATE
+                                        : FindingKind::UNREADABLE_DATE;
 }
 
 struct Finding {

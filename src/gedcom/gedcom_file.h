@@ -60,6 +60,13 @@ public:
     // Ends pass one (once; later calls do nothing): drops the families that state no
     // relationship and numbers the rest; the family list stays as it is from then on.
     void FinishLinkage();
+    // Pass one named a father, mother or spouse by name (then the finished graph tells how
+    // many of the names found their person).
+    bool NamesGiven() const {
+        return Finished ? Finished->NamesGiven() > 0 : Linkage.NamesGiven() > 0;
+    }
+    int NamesMatched() const { return Graph().NamesMatched(); }
+    int NameCount() const { return Graph().NamesGiven(); }
 
     // Pass two. PrepareRecords comes first, once the family list is complete; then
     // FormatIndividual puts the individual record of `line`, record `record`, into `out` and

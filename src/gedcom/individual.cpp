@@ -7,6 +7,7 @@
 #include "gedcom/linkage.h"
 #include "input/descriptor.h"
 #include "input/line_fields.h"
+#include "input/whole_name.h"
 
 namespace {
 
@@ -87,13 +88,17 @@ void IndividualRecords::WriteSex(const LineFields& line, int record, int RefN, G
     out->WriteLine(kSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "U", true);
 }
 
-// Given name, middle name, " /surname/" ("//" without a surname). A '/' inside a part would
+// Given name, middle name, " /surname/" ("//" without a surname), with no blank before the
+// surname when nothing stands before it; a whole name in one field with its surname marked as
+// its order says ("/Kovacs/ Janos" where the surname stands first). A '/' inside a part would
 // end the surname early in every reader: it is written as a blank, and reported.
 bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWriter* out) const {
     const NAME_INDEX& name = Layout.getNameIndex();
     std::string_view first = line.Text(name.First);
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
+    const bool whole = name.Format >= kNameGivenFirst;
+    if (whole) SplitWholeName(first, name.Format, &first, &last);
     // Most names hold no '/': they are written from the line itself. Names are short, and a
     // plain loop looks at them faster than a library search.
     auto hasSlash = [](std::string_view part) {
@@ -105,13 +110,22 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
     if (slash) return WriteMendedName(first, middle, last, out);
     std::string_view parts[6];  // given name, blank, middle name, " /", surname, "/"
     std::size_t n = 0;
+    if (whole && name.Format == kNameSurnameFirst && !last.empty()) {
+        parts[n++] = "/";
+        parts[n++] = last;
+        parts[n++] = first.empty() ? "/" : "/ ";
+        parts[n++] = first;
+        out->WriteParts(kName, std::span<const std::string_view>(parts, n), plain);
+        return false;
+    }
     parts[n++] = first;
     if (!middle.empty()) {
-        parts[n++] = " ";
+        parts[n++] = first.empty() ? "" : " ";
         parts[n++] = middle;
     }
+    const bool before = !first.empty() || !middle.empty();
     if (!last.empty()) {
-        parts[n++] = " /";
+        parts[n++] = before ? " /" : "/";
         parts[n++] = last;
         parts[n++] = "/";
     } else {
@@ -125,11 +139,11 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
 bool IndividualRecords::WriteMendedName(std::string_view first, std::string_view middle,
                                         std::string_view last, GedcomWriter* out) const {
     std::string text(first);
-    if (!middle.empty()) text.append(" ").append(middle);
+    if (!middle.empty()) text.append(text.empty() ? "" : " ").append(middle);
     std::replace(text.begin(), text.end(), '/', ' ');
     std::string surname(last);
     std::replace(surname.begin(), surname.end(), '/', ' ');
-    text += surname.empty() ? "//" : " /" + surname + "/";
+    text += surname.empty() ? "//" : (text.empty() ? "/" : " /") + surname + "/";
     out->WriteLine(kName, text, false);
     return true;
 }
@@ -157,22 +171,20 @@ void IndividualRecords::WriteEvent(int slotIndex, const LineFields& line, int re
     if (!parts.empty()) out->WriteParts(kPlace, parts, plain);
 }
 
-// The DATE line of an event: converted to GEDCOM form when --dates asks for it, otherwise (and
-// when the text is no numeric date) as written; a date no calendar has is kept and reported.
+// The DATE line of an event: in GEDCOM form when --dates asks for it (a date that cannot be
+// read, or that no calendar has, as a date phrase, and reported), otherwise as written.
 void IndividualRecords::WriteDate(int record, int RefN, std::string_view label,
                                   std::string_view date, bool plain, GedcomWriter* out,
                                   FindingLog* log) const {
-    switch (ConvertDate(date, Settings.Dates, &out->DateOut)) {
-        case DateForm::CONVERTED:
-            out->WriteLine(kDate, out->DateOut, false);
-            return;
-        case DateForm::IMPOSSIBLE:
-            log->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, record, RefN,
-                                        static_cast<int>(log->Texts.size())});
-            log->Texts.push_back(std::string(label) + " " + std::string(date));
-            break;
-        case DateForm::KEPT:
-            break;
+    DateForm form = GedcomDate(date, Settings.Dates, &out->DateOut);
+    if (form == DateForm::KEPT) {
+        out->WriteLine(kDate, date, plain);
+        return;
     }
-    out->WriteLine(kDate, date, plain);
+    if (form != DateForm::CONVERTED) {
+        log->List.push_back(
+            Finding{DateFinding(form), record, RefN, static_cast<int>(log->Texts.size())});
+        log->Texts.push_back(std::string(label) + " " + std::string(date));
+    }
+    out->WriteLine(kDate, out->DateOut, false);
 }

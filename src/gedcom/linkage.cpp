@@ -1,3 +1,6 @@
+// The family linkage: taking each line in, dropping the families that state no relationship,
+// and finishing the graph. The parents, couples, spouses and family events have files of their
+// own (linkage_*.cpp).
 #include "gedcom/linkage.h"
 
 #include <algorithm>
@@ -5,142 +8,8 @@
 #include <stdexcept>
 #include <type_traits>
 
-namespace {
-
-std::uint64_t CoupleKey(int mother, int father) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(mother)) << 32) |
-           static_cast<std::uint32_t>(father);
-}
-
-}  // namespace
-
 FamilyLinkage::FamilyLinkage(FindingLog* findings, DateOrder dates)
     : Findings(findings), Dates(dates) {}
-
-int FamilyLinkage::PersonFor(int RefN) {
-    int next = static_cast<int>(G.People.size());
-    int pid = G.PersonIndex.Insert(RefN, next);
-    if (pid == next) {
-        G.People.emplace_back();
-        G.People.back().RefN = RefN;
-    }
-    return pid;
-}
-
-void FamilyLinkage::SetParent(int family, bool mother, int RefN, int pid) {
-    if (pid < 0) pid = PersonFor(RefN);
-    FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
-    Person& p = G.People[static_cast<std::size_t>(pid)];
-    if (mother) {
-        f.setMother(RefN);
-        G.ParentPids[static_cast<std::size_t>(family)].Mother = pid;
-        if (p.IsMother) return;
-        p.IsMother = true;
-    } else {
-        f.setFather(RefN);
-        G.ParentPids[static_cast<std::size_t>(family)].Father = pid;
-        if (p.IsFather) return;
-        p.IsFather = true;
-    }
-    NoteSexAndRole(pid);
-}
-
-// Both the role and the sex are set once and stay, so each such person is noted once, when the
-// later of the two comes.
-void FamilyLinkage::NoteSexAndRole(int pid) {
-    const Person& p = G.People[static_cast<std::size_t>(pid)];
-    if (p.FirstRecord == 0) return;
-    if ((p.IsFather && p.Sex == 'F') || (p.IsMother && p.Sex == 'M')) SexAndRole.push_back(pid);
-}
-
-// A family with one parent waits in that parent's list until a line names the other parent.
-void FamilyLinkage::PushPending(int family) {
-    const FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
-    if ((f.getMother() == 0) == (f.getFather() == 0)) return;
-    bool byFather = f.getFather() != 0;
-    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
-    Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
-    int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
-    int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
-    if (tail >= 0) {
-        NextPending[static_cast<std::size_t>(tail)] = family;
-    } else {
-        head = family;
-    }
-    tail = family;
-}
-
-// The first family of `head`'s waiting list that has no child yet (the one its parent's own
-// line made), or -1.
-int FamilyLinkage::FirstChildless(int head) const {
-    for (int family = head; family >= 0; family = NextPending[static_cast<std::size_t>(family)]) {
-        if (G.FamilyList[static_cast<std::size_t>(family)].getChildCount() == 0) return family;
-    }
-    return -1;
-}
-
-// Takes `family` out of its parent's waiting list.
-void FamilyLinkage::PopPending(int family) {
-    const FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];
-    bool byFather = f.getFather() != 0;
-    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
-    Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
-    int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
-    int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
-    int before = -1;
-    for (int at = head; at != family; at = NextPending[static_cast<std::size_t>(at)]) before = at;
-    int after = NextPending[static_cast<std::size_t>(family)];
-    (before < 0 ? head : NextPending[static_cast<std::size_t>(before)]) = after;
-    if (tail == family) tail = before;
-    NextPending[static_cast<std::size_t>(family)] = -1;
-}
-
-int FamilyLinkage::NewFamily(int Mother, int Father, int motherPid, int fatherPid) {
-    int index = static_cast<int>(G.FamilyList.size());
-    G.FamilyList.emplace_back();
-    NextPending.push_back(-1);
-    G.ParentPids.emplace_back();
-    G.FamilyList.back().setID(NextFamilyID++);
-    if (Mother != 0) SetParent(index, true, Mother, motherPid);
-    if (Father != 0) SetParent(index, false, Father, fatherPid);
-    if (Mother != 0 && Father != 0) {
-        AddCouple(Mother, Father, G.ParentPids[static_cast<std::size_t>(index)].Father, index);
-    }
-    PushPending(index);
-    return index;
-}
-
-// A couple's family is found through the father: most men are the father of one couple, kept
-// beside them, and only the later marriages go into the couple map (a hash, and so a cache
-// miss for each new couple at a million people).
-int FamilyLinkage::FindCouple(int Mother, int Father, int fatherPid) const {
-    int first = G.People[static_cast<std::size_t>(fatherPid)].Couple;
-    // A man who is no couple's father yet is in the couple map neither.
-    if (first < 0) return -1;
-    if (G.FamilyList[static_cast<std::size_t>(first)].getMother() == Mother) return first;
-    return CoupleIndex.Find(CoupleKey(Mother, Father));
-}
-
-void FamilyLinkage::AddCouple(int Mother, int Father, int fatherPid, int family) {
-    int& first = G.People[static_cast<std::size_t>(fatherPid)].Couple;
-    if (first < 0) {
-        first = family;
-    } else {
-        CoupleIndex.Insert(CoupleKey(Mother, Father), family);
-    }
-}
-
-void FamilyLinkage::AddChild(int family, int pid) {
-    Person& p = G.People[static_cast<std::size_t>(pid)];
-    if (p.ChildOf >= 0) {
-        // Each line adds its own person once, so this is a guard: one FAMC per person keeps
-        // every CHIL pointer answered.
-        Findings->List.push_back(Finding{FindingKind::CHILD_OF_SEVERAL, p.FirstRecord, p.RefN, 0});
-        return;
-    }
-    G.FamilyList[static_cast<std::size_t>(family)].addChild(p.RefN);
-    p.ChildOf = family;
-}
 
 void FamilyLinkage::ReserveFor(std::size_t lines) {
     // The tables that grow by a line or a family are sized for the whole input at once:
@@ -156,6 +25,7 @@ void FamilyLinkage::ReserveFor(std::size_t lines) {
         G.ParentPids.reserve(lines / 2);
         NextPending.reserve(lines / 2);
         G.PersonIndex.Reserve(lines);
+        NamedPeople.reserve(lines + lines / 4);  // a few have a name without the middle one
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -180,7 +50,8 @@ void FamilyLinkage::WarmAhead() {
         return PageWarmer::Table{v.data(), v.capacity() * sizeof(Entry), v.size() * sizeof(Entry)};
     };
     Warmer->Grown({table(G.People), table(G.FamilyList), table(G.ParentPids), table(NextPending),
-                   table(G.PersonIndex.Storage())});
+                   table(G.PersonIndex.Storage()), table(NamedPeople), table(NameLinks),
+                   table(NameTexts)});
 }
 
 void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
@@ -202,7 +73,8 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (p.IsFather || p.IsMother) NoteSexAndRole(pid);
     }
     // Marriages are linked once every line is read, when the sexes of both spouses are known.
-    if (line.Spouse != 0 && SpouseLinks.empty()) ReserveSpouses();
+    if (line.Spouses > 0 && SpouseLinks.empty()) ReserveSpouses();
+    const std::size_t firstSpouseLink = SpouseLinks.size();
     for (int i = 0, n = line.SpouseCount(); i < n; ++i) {
         SpouseLinks.push_back(SpouseLink{record, pid, line.SpouseAt(i)});
     }
@@ -213,7 +85,9 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
             if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
             FamilyEvent placed{
                 0, event.Slot, record, Child, AddEventText(event.Date), AddEventText(event.Place)};
-            PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), placed});
+            int spouse = line.SpouseAt(event.Spouse);
+            int link = spouse == 0 ? static_cast<int>(firstSpouseLink) + event.Spouse : -1;
+            PendingEvents.push_back(PendingEvent{pid, spouse, link, placed});
         }
     }
     int Mother = line.Mother;
@@ -225,6 +99,16 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (Father == Child) Father = 0;
         if (Mother == Child) Mother = 0;
     }
+    // Parents given by name join once their names are found; until then the line links as
+    // the numbers it gives say, and so does it stay where a name finds nobody.
+    if (!TakeNames(record, pid, line, firstSpouseLink)) {
+        Waiting.push_back(WaitingParents{pid, Mother, Father, false});
+    }
+    LinkParents(pid, Mother, Father, sex);
+}
+
+void FamilyLinkage::LinkParents(int pid, int Mother, int Father, char sex) {
+    const int Child = G.People[static_cast<std::size_t>(pid)].RefN;
     if (Mother != 0 || Father != 0) {
         AddChild(FamilyOfParents(Mother, Father), pid);
     } else if (sex == 0) {
@@ -237,38 +121,6 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (male ? p.IsFather : p.IsMother) return;
         NewFamily(male ? 0 : Child, male ? Child : 0, male ? -1 : pid, male ? pid : -1);
     }
-}
-
-int FamilyLinkage::FamilyOfParents(int Mother, int Father) {
-    if (Mother != 0 && Father != 0) return FamilyOfCouple(Mother, Father);
-    if (Father != 0) {
-        int fatherPid = PersonFor(Father);
-        int family = G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
-        return family >= 0 ? family : NewFamily(0, Father, -1, fatherPid);
-    }
-    int motherPid = PersonFor(Mother);
-    int family = G.People[static_cast<std::size_t>(motherPid)].NoFatherHead;
-    return family >= 0 ? family : NewFamily(Mother, 0, motherPid, -1);
-}
-
-int FamilyLinkage::FamilyOfCouple(int Mother, int Father) {
-    int fatherPid = PersonFor(Father);
-    int family = FindCouple(Mother, Father, fatherPid);
-    if (family >= 0) return family;
-    // The first family, in list order, that waits for exactly this missing parent and has no
-    // child yet: one with children whose lines named one parent only would give them a parent
-    // their lines do not name.
-    int motherPid = PersonFor(Mother);
-    int byFather = FirstChildless(G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead);
-    int byMother = FirstChildless(G.People[static_cast<std::size_t>(motherPid)].NoFatherHead);
-    int pick = byFather >= 0 && (byMother < 0 || byFather < byMother) ? byFather : byMother;
-    if (pick < 0) return NewFamily(Mother, Father, motherPid, fatherPid);
-    PopPending(pick);
-    bool missingMother = G.FamilyList[static_cast<std::size_t>(pick)].getMother() == 0;
-    SetParent(pick, missingMother, missingMother ? Mother : Father,
-              missingMother ? motherPid : fatherPid);
-    AddCouple(Mother, Father, fatherPid, pick);
-    return pick;
 }
 
 template <typename Visit>
@@ -336,212 +188,8 @@ void FamilyLinkage::CheckParents() {
     SexAndRole = std::vector<int>();
 }
 
-char FamilyLinkage::SexOf(int pid) const {
-    const Person& p = G.People[static_cast<std::size_t>(pid)];
-    if (p.Sex != 0) return p.Sex;
-    if (p.IsFather != p.IsMother) return p.IsFather ? 'M' : 'F';
-    return 0;
-}
-
-bool FamilyLinkage::IsParentOf(int parent, int child) const {
-    int family = G.People[static_cast<std::size_t>(child)].ChildOf;
-    if (family < 0) return false;
-    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
-    return pids.Mother == parent || pids.Father == parent;
-}
-
-void FamilyLinkage::LinkSpouses() {
-    for (const SpouseLink& link : SpouseLinks) LinkSpouse(link.Record, link.Pid, link.Spouse);
-}
-
-// A person's spouse families go in the order of the marriages where the person's line gives
-// them, before the families it does not name (in the order of their numbers).
-void FamilyLinkage::OrderSpouseFamilies() {
-    std::vector<int> ordered;
-    for (std::size_t i = 0; i < SpouseLinks.size();) {
-        const int pid = SpouseLinks[i].Pid;
-        std::size_t end = i;
-        while (end < SpouseLinks.size() && SpouseLinks[end].Pid == pid) ++end;
-        auto begin = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid)]);
-        auto stop = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid) + 1]);
-        if (stop - begin < 2) {  // most people: one family or none, nothing to order
-            i = end;
-            continue;
-        }
-        ordered.clear();
-        std::vector<bool> taken(stop - begin, false);
-        for (std::size_t k = i; k < end; ++k) {
-            int spid = G.PersonOf(SpouseLinks[k].Spouse);
-            for (std::size_t at = begin; at < stop; ++at) {
-                const FamilyGraph::Parents& pids =
-                    G.ParentPids[static_cast<std::size_t>(G.SpouseFamilies[at])];
-                if (taken[at - begin] || (pids.Mother != spid && pids.Father != spid)) continue;
-                taken[at - begin] = true;
-                ordered.push_back(G.SpouseFamilies[at]);
-                break;
-            }
-        }
-        for (std::size_t at = begin; at < stop; ++at) {
-            if (!taken[at - begin]) ordered.push_back(G.SpouseFamilies[at]);
-        }
-        for (std::size_t k = 0; k < ordered.size(); ++k) G.SpouseFamilies[begin + k] = ordered[k];
-        i = end;
-    }
-    SpouseLinks = BigVector<SpouseLink>();
-}
-
-// The couple's family is the one that holds exactly that couple already (from their children,
-// or from the other spouse's line), else a placeholder of either with no child, else a new one.
-void FamilyLinkage::LinkSpouse(int record, int pid, int spouse) {
-    const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
-    int spid = PersonFor(spouse);
-    if (spid == pid || IsParentOf(spid, pid) || IsParentOf(pid, spid)) {
-        Findings->List.push_back(Finding{FindingKind::SPOUSE_NOT_ALLOWED, record, refN, spouse});
-        return;
-    }
-    if (G.People[static_cast<std::size_t>(spid)].FirstRecord == 0) {
-        Findings->List.push_back(Finding{FindingKind::SPOUSE_WITHOUT_LINE, record, refN, spouse});
-    }
-    // The husband is the man of the two; a couple of one sex, or of unknown sexes, is taken in
-    // the order of the line.
-    const char own = SexOf(pid), other = SexOf(spid);
-    bool ownIsHusband = true, ordered = false;
-    if (own == 'M' && other != 'M') {
-        ownIsHusband = true;
-    } else if (own == 'F' && other != 'F') {
-        ownIsHusband = false;
-    } else if (own == 0 && (other == 'M' || other == 'F')) {
-        ownIsHusband = other == 'F';
-    } else {
-        ordered = true;
-    }
-    int husband = ownIsHusband ? pid : spid, wife = ownIsHusband ? spid : pid;
-    int husbandN = G.People[static_cast<std::size_t>(husband)].RefN;
-    int wifeN = G.People[static_cast<std::size_t>(wife)].RefN;
-    // Both spouses' lines naming each other make one family, whichever way round it stands.
-    if (FindCouple(wifeN, husbandN, husband) >= 0 || FindCouple(husbandN, wifeN, wife) >= 0) {
-        return;
-    }
-    if (ordered) Findings->List.push_back(Finding{FindingKind::SPOUSE_ORDER, record, refN, spouse});
-    FamilyOfCouple(wifeN, husbandN);
-}
-
-EventTextRef FamilyLinkage::AddEventText(std::string_view text) {
-    EventTextRef ref{(static_cast<std::uint64_t>(G.EventTexts.size()) << 24) |
-                     static_cast<std::uint64_t>(text.size() & 0xFFFFFF)};
-    G.EventTexts.append(text.substr(0, 0xFFFFFF));
-    return ref;
-}
-
-void FamilyLinkage::ConvertEventDate(FamilyEvent* event) {
-    if (Dates == DateOrder::AS_WRITTEN || event->Date.Length() == 0) return;
-    std::string converted;
-    switch (ConvertDate(G.EventText(event->Date), Dates, &converted)) {
-        case DateForm::CONVERTED:
-            event->Date = AddEventText(converted);
-            break;
-        case DateForm::IMPOSSIBLE:
-            Findings->Texts.push_back(std::string(G.EventTag(*event)) + " " +
-                                      std::string(G.EventText(event->Date)));
-            Findings->List.push_back(Finding{FindingKind::IMPOSSIBLE_DATE, event->Record,
-                                             event->RefN,
-                                             static_cast<int>(Findings->Texts.size() - 1)});
-            break;
-        case DateForm::KEPT:
-            break;
-    }
-}
-
-// An event finds its family through the spouses: one whose spouse link was left out has none,
-// and goes with it. The events are put in the order of their families in one counting pass.
-void FamilyLinkage::PlaceFamilyEvents() {
-    if (PendingEvents.empty()) return;
-    const std::size_t families = G.FamilyList.size();
-    G.EventStart.assign(families + 1, 0);
-    std::size_t placed = 0;
-    for (PendingEvent& pending : PendingEvents) {
-        pending.Event.Family = -1;
-        int spid = G.PersonOf(pending.Spouse);
-        if (spid < 0 || spid == pending.Pid) continue;
-        for (int f : G.SpouseFamiliesOf(pending.Pid)) {
-            const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
-            if ((pids.Mother == pending.Pid && pids.Father == spid) ||
-                (pids.Father == pending.Pid && pids.Mother == spid)) {
-                pending.Event.Family = f;
-                break;
-            }
-        }
-        if (pending.Event.Family < 0) continue;
-        ConvertEventDate(&pending.Event);
-        ++G.EventStart[static_cast<std::size_t>(pending.Event.Family) + 1];
-        ++placed;
-    }
-    for (std::size_t f = 1; f <= families; ++f) G.EventStart[f] += G.EventStart[f - 1];
-    G.Events.resize(placed);
-    {
-        std::vector<int> next(G.EventStart.begin(), G.EventStart.end() - 1);
-        for (const PendingEvent& pending : PendingEvents) {
-            if (pending.Event.Family < 0) continue;
-            auto& at = next[static_cast<std::size_t>(pending.Event.Family)];
-            G.Events[static_cast<std::size_t>(at++)] = pending.Event;
-        }
-    }
-    PendingEvents = BigVector<PendingEvent>();
-    std::size_t kept = 0;
-    for (std::size_t f = 0; f < families; ++f) {
-        auto first = static_cast<std::size_t>(G.EventStart[f]);
-        auto end = static_cast<std::size_t>(G.EventStart[f + 1]);
-        G.EventStart[f] = static_cast<int>(kept);
-        KeepFamilyEvents(first, end, &kept);
-    }
-    G.EventStart[families] = static_cast<int>(kept);
-    G.Events.resize(kept);
-}
-
-// An event given on both lines of a couple is written once; one that differs in its date or
-// place is written as well, and reported.
-void FamilyLinkage::KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept) {
-    if (first == end) return;
-    std::stable_sort(G.Events.begin() + static_cast<std::ptrdiff_t>(first),
-                     G.Events.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const FamilyEvent& a, const FamilyEvent& b) { return a.Slot < b.Slot; });
-    auto agree = [this](EventTextRef a, EventTextRef b) {
-        return a.Length() == 0 || b.Length() == 0 || G.EventText(a) == G.EventText(b);
-    };
-    auto shown = [this](const FamilyEvent& e) {
-        std::string date(G.EventText(e.Date)), place(G.EventText(e.Place));
-        return date.empty() ? place : place.empty() ? date : date + ", " + place;
-    };
-    // Kept events go to the front of the family's range, which is never behind the next one
-    // read.
-    std::size_t out = *kept, slotStart = *kept;
-    for (std::size_t i = first; i < end; ++i) {
-        const FamilyEvent event = G.Events[i];
-        if (slotStart < out && G.Events[slotStart].Slot != event.Slot) slotStart = out;
-        bool same = false;
-        for (std::size_t k = slotStart; k < out && !same; ++k) {
-            FamilyEvent& earlier = G.Events[k];
-            if (!agree(earlier.Date, event.Date) || !agree(earlier.Place, event.Place)) continue;
-            if (earlier.Date.Length() == 0) earlier.Date = event.Date;
-            if (earlier.Place.Length() == 0) earlier.Place = event.Place;
-            same = true;
-        }
-        if (same) continue;
-        if (slotStart < out) {
-            const FamilyEvent& earlier = G.Events[slotStart];
-            Findings->Texts.push_back(std::string(G.EventTag(event)) + " " + shown(event) +
-                                      " (record " + std::to_string(earlier.Record) + ": " +
-                                      shown(earlier) + ")");
-            Findings->List.push_back(Finding{FindingKind::CONFLICTING_FAMILY_EVENT, event.Record,
-                                             event.RefN,
-                                             static_cast<int>(Findings->Texts.size() - 1)});
-        }
-        G.Events[out++] = event;
-    }
-    *kept = out;
-}
-
 FamilyGraph FamilyLinkage::Finish() {
+    LinkNames();
     LinkSpouses();
     Warmer.reset();
     CoupleIndex.Clear();

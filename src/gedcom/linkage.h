@@ -79,6 +79,10 @@ public:
     std::string_view EventText(EventTextRef text) const {
         return std::string_view(EventTexts).substr(text.At(), text.Length());
     }
+    // The fathers, mothers and spouses the lines named by name, and how many of those names
+    // found their person.
+    int NamesGiven() const { return NameLinksGiven; }
+    int NamesMatched() const { return NameLinksMatched; }
 
 private:
     friend class FamilyLinkage;
@@ -96,6 +100,18 @@ private:
     std::vector<int> EventStart;      // per family and one more: where its events start; or empty
     std::string EventTexts;
     std::vector<std::string> EventTags;  // per slot
+    int NameLinksGiven = 0, NameLinksMatched = 0;
+};
+
+// A father, mother or spouse that a line names by name, to be found once every line is read.
+struct NameLink {
+    std::uint64_t Key;
+    EventTextRef Text;  // in the linkage's NameTexts
+    int Record;
+    int Pid;   // the line's person
+    int Link;  // a parent: the entry in the waiting parents; a spouse: the entry in SpouseLinks
+    std::int16_t Born;  // the person's year of birth, 0 for none (or beyond 9999)
+    NameText::Role Of;
 };
 
 class FamilyLinkage {
@@ -114,6 +130,8 @@ public:
     void WarmAhead();
     // The family list as linked so far.
     const FamilyGraph& Graph() const { return G; }
+    // The fathers, mothers and spouses the lines so far named by name.
+    std::size_t NamesGiven() const { return NameLinks.size(); }
     // Ends the linkage and hands out the finished graph; the linkage holds nothing after it.
     FamilyGraph Finish();
 
@@ -147,6 +165,24 @@ private:
     // links; before the placeholder families are dropped.
     void LinkSpouses();
     void LinkSpouse(int record, int pid, int spouse);
+    // Puts person `pid` into the family of these parents (either may be 0); with neither, it
+    // enters as a parent in the role its sex text `sex` gives.
+    void LinkParents(int pid, int Mother, int Father, char sex);
+    // Keeps what links by name need of the line: the person's names, and the people the line
+    // names by name. False when a parent of the line is given by name.
+    bool TakeNames(int record, int pid, const LinkInput& line, std::size_t firstSpouseLink);
+    // Finds the person of each name a line gave, and moves each child whose parent's name
+    // found its person into the family of its parents; before the spouses are linked.
+    void LinkNames();
+    void MoveNamedChildren();
+    // The person named by `link`'s name, -1 for none; a finding when none or several fit.
+    // `groups` maps each name key to its entry in `ranges`: where its people stand in
+    // NamedPeople, sorted by (key, year of birth).
+    struct NameRange {
+        int Begin, End;
+    };
+    int PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& groups,
+                    const std::vector<NameRange>& ranges);
     void OrderSpouseFamilies();
     // 'M' or 'F' as the person's sex text, or else their one parent role, says; 0 for neither.
     char SexOf(int pid) const;
@@ -168,16 +204,36 @@ private:
     };
     struct PendingEvent {
         int Pid;
-        int Spouse;  // the reference number the line names
+        int Spouse;     // the reference number the line names
+        int Link = -1;  // for a spouse given by name: its entry in SpouseLinks
         FamilyEvent Event;
+    };
+    // A person's name as a key, to be found by: each line's person under its whole name, and
+    // under the name without its middle name too where it has one.
+    struct NamedPerson {
+        std::uint64_t Key;
+        int Pid;
+        int Born;  // the year of birth, 0 for none
+    };
+    // A line that gives a parent by name: its parents by number, and by name once found.
+    struct WaitingParents {
+        int Pid;
+        int Mother, Father;
+        bool Found;  // a name found its person
     };
 
     FindingLog* Findings;
     DateOrder Dates;
-    // Sized for the lines ReserveFor expects once the first line with a spouse comes.
+    // Sized for the lines ReserveFor expects once the first line with a spouse comes, and
+    // the first line that names a person by name.
     void ReserveSpouses();
+    void ReserveNames();
 
     BigVector<SpouseLink> SpouseLinks;
+    BigVector<NamedPerson> NamedPeople;
+    std::string NameTexts;
+    BigVector<NameLink> NameLinks;
+    BigVector<WaitingParents> Waiting;
     BigVector<PendingEvent> PendingEvents;
     std::size_t ExpectedLines = 0;
     FamilyGraph G;

@@ -1,5 +1,6 @@
 #include "gedcom/reference_findings.h"
 
+#include "common/name_key.h"
 #include "common/reference_text.h"
 #include "input/descriptor.h"
 #include "input/line_fields.h"
@@ -58,8 +59,10 @@ void NoteReferenceTexts(const RecordLayout& layout, const LineFields& line, cons
         std::string_view field = line.Text(layout.getSpouseInx());
         FindingKind kind = FindingKind::REFERENCE_WITH_TEXT;
         std::string_view text;
-        for (std::size_t pos = 0; NextSpouseText(field, &pos, &text);) {
-            if (ReadReferenceText(std::string(text).c_str()).How == ReferenceText::NOT_NUMBER) {
+        for (std::size_t pos = 0;
+             NextSpouseText(field, &pos, &text, SpouseSeparators(layout, field));) {
+            if (ReadReferenceText(std::string(text).c_str()).How == ReferenceText::NOT_NUMBER &&
+                !HoldsLetter(text)) {
                 kind = FindingKind::SPOUSE_NOT_NUMBER;
             }
         }

@@ -442,9 +442,23 @@ BOOL Keyword_Name(DescriptorReader* reader, char* pStr) {
         reader->getLayout().setNameInx(NameFields[0], NameFields[2], NameFields[1], 1);
     } else if (pFormat == "LFM") {
         reader->getLayout().setNameInx(NameFields[1], NameFields[2], NameFields[0], 2);
+    } else if (pFormat == "GIVEN-FIRST" || pFormat == "SURNAME-FIRST" ||
+               pFormat == "SURNAME-COMMA") {
+        // One field of the whole name.
+        int order = pFormat == "GIVEN-FIRST"     ? kNameGivenFirst
+                    : pFormat == "SURNAME-FIRST" ? kNameSurnameFirst
+                                                 : kNameSurnameComma;
+        if (NameFields[1] >= 0 || NameFields[2] >= 0) {
+            reader->Note(
+                "name order %s takes one field, the whole name; the others are ignored",
+                pFormat.c_str());
+        }
+        reader->getLayout().setNameInx(NameFields[0], -1, -1, order);
     } else {
-        reader->Note("name order \"%s\" is not FML, FLM or LFM; the NAME line changes nothing",
-                     pFormat.c_str());
+        reader->Note(
+            "name order \"%s\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or "
+            "SURNAME-COMMA; the NAME line changes nothing",
+            pFormat.c_str());
     }
     return FALSE;
 }

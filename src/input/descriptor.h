@@ -15,8 +15,13 @@ struct NAME_INDEX {
     int First = -1;
     int Last = -1;
     int Middle = -1;
-    int Format = 0;  // 0 FML, 1 FLM, 2 LFM: the order the NAME keyword gave
+    int Format = 0;  // 0 FML, 1 FLM, 2 LFM: the order the NAME keyword gave; or one of
+                     // the whole-name orders below
 };
+// The orders of a whole name in the one field First: given names first and the surname last
+// (NAME=2,GIVEN-FIRST), the surname first (SURNAME-FIRST), or "Surname, Given"
+// (SURNAME-COMMA). A plain NAME=2 writes the field as given names without a surname.
+constexpr int kNameGivenFirst = 3, kNameSurnameFirst = 4, kNameSurnameComma = 5;
 
 struct SUBMITTER {
     BOOL RecordValid = FALSE;
@@ -81,7 +86,7 @@ public:
     void setFatherInx(int index) { Inx_Father = index; }
     int getMotherInx() const { return Inx_Mother; }
     void setMotherInx(int index) { Inx_Mother = index; }
-    // The field of the spouses' reference numbers (several separated by blanks, ';' or '/').
+    // The field of the spouses' reference numbers or names (see NextSpouseText).
     int getSpouseInx() const { return Inx_Spouse; }
     void setSpouseInx(int index) { Inx_Spouse = index; }
     const NAME_INDEX& getNameIndex() const { return Inx_Name; }

@@ -1,8 +1,10 @@
 #include "input/link_input.h"
 
+#include "common/name_key.h"
 #include "common/reference_text.h"
 #include "input/descriptor.h"
 #include "input/line_fields.h"
+#include "input/whole_name.h"
 
 namespace {
 
@@ -12,11 +14,12 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// How the values of a date or place field are cut into one per spouse: at ';', or at '/' when
-// the spouse field itself is cut at '/'. Never at blanks, even where the spouse field is: dates
-// and places hold blanks of their own ("12 JUN 1870" is no three dates).
+// How the values of a date or place field are cut into one per spouse: at ';', or at '/' or
+// ',' when the spouse field itself is cut there. Never at blanks, even where the spouse field
+// is: dates and places hold blanks of their own ("12 JUN 1870" is no three dates).
 struct SpouseCut {
     bool AtSlash = false;   // the spouse field is cut at '/'
+    bool AtComma = false;   // the spouse field is cut at ','
     std::size_t Count = 1;  // the spouse field's texts
 
     // Piece `k` of `text` when it is cut at `separator` into exactly Count pieces.
@@ -38,6 +41,7 @@ struct SpouseCut {
             std::string_view wanted;
             if (PieceAt(text, ';', k, &wanted)) return wanted;
             if (AtSlash && PieceAt(text, '/', k, &wanted)) return wanted;
+            if (AtComma && PieceAt(text, ',', k, &wanted)) return wanted;
         }
         return k == 0 ? text : std::string_view();
     }
@@ -74,37 +78,106 @@ void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, const 
     }
 }
 
+MarriageInput& MoreOf(LinkInput* in) {
+    if (!in->More) in->More = std::make_unique<MarriageInput>();
+    return *in->More;
+}
+
+// A father's, mother's or spouse's text that is no number but holds a letter names the
+// person by name.
+bool IsName(const ReferenceText& read, std::string_view text) {
+    return read.How == ReferenceText::NOT_NUMBER && HoldsLetter(text);
+}
+
+std::uint64_t KeyOfName(std::string_view text) {
+    // Kept for the thread, so that a name allocates nothing for it.
+    thread_local std::string folded;
+    folded.clear();
+    FoldName(text, &folded);
+    return NameKeyOf(folded);
+}
+
 void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
     std::string_view field = line.Text(layout.getSpouseInx());
     // Per text of the field; kept for the thread, so that a line allocates nothing for it.
     thread_local std::vector<int> usable;
     usable.clear();
-    int count = 0;
+    const std::string_view separators = SpouseSeparators(layout, field);
     std::string_view text;
-    for (std::size_t pos = 0; NextSpouseText(field, &pos, &text);) {
+    for (std::size_t pos = 0; NextSpouseText(field, &pos, &text, separators);) {
+        text = Trimmed(text);
         ReferenceText read = ReadReferenceText(std::string(text).c_str());
-        if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
+        int number = read.Number;
+        if (IsName(read, text)) {
+            MoreOf(in).Names.push_back(
+                NameText{NameText::SPOUSE, in->Spouses, KeyOfName(text), std::string(text)});
+        } else if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
             in->Odd |= kOddSpouse;
+            if (number == 0) {
+                usable.push_back(-1);
+                continue;
+            }
         }
-        if (read.Number == 0) {
-            usable.push_back(-1);
-            continue;
-        }
-        usable.push_back(count++);
-        if (in->Spouse == 0) {
-            in->Spouse = read.Number;
+        usable.push_back(in->Spouses);
+        if (in->Spouses++ == 0) {
+            in->Spouse = number;
         } else {
-            if (!in->More) in->More = std::make_unique<MarriageInput>();
-            in->More->MoreSpouses.push_back(read.Number);
+            MoreOf(in).MoreSpouses.push_back(number);
         }
     }
     if (layout.getFamilyEventCount() == 0) return;
     if (usable.empty()) usable.push_back(-1);  // an empty field: the events have no family
     SpouseCut cut;
     cut.Count = usable.size();
-    cut.AtSlash =
-        field.find(';') == std::string_view::npos && field.find('/') != std::string_view::npos;
+    const bool semicolon = field.find(';') != std::string_view::npos;
+    const bool slash = field.find('/') != std::string_view::npos;
+    cut.AtSlash = !semicolon && slash;
+    cut.AtComma = !semicolon && !slash && separators.find(',') != std::string_view::npos &&
+                  field.find(',') != std::string_view::npos;
     ReadFamilyEvents(layout, line, cut, usable, in);
+}
+
+// The keys of the person's own name: its parts in the order of the layout's columns (given
+// names first, or the surname first for LFM), or the one field of the whole name.
+void ReadNameKeys(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
+    const NAME_INDEX& name = layout.getNameIndex();
+    std::string_view first = line.Text(name.First);
+    std::string_view middle = line.Text(name.Middle);
+    std::string_view last = line.Text(name.Last);
+    if (first.empty() && middle.empty() && last.empty()) return;
+    thread_local std::string folded;
+    auto key = [&](bool withMiddle) {
+        folded.clear();
+        std::string_view given = withMiddle ? middle : std::string_view();
+        std::string_view parts[3] = {first, given, last};
+        if (name.Format == 2) {  // LFM
+            parts[0] = last;
+            parts[1] = first;
+            parts[2] = given;
+        }
+        for (std::string_view part : parts) {
+            if (!folded.empty() && !part.empty()) folded.push_back(' ');
+            FoldName(part, &folded);
+        }
+        return folded.empty() ? 0 : NameKeyOf(folded);
+    };
+    in->NameKey = key(true);
+    if (!middle.empty()) in->ShortNameKey = key(false);
+    if (name.Format >= kNameGivenFirst) {
+        // A whole name is found as written, and as given names and surname in that order.
+        SplitWholeName(first, name.Format, &first, &last);
+        std::uint64_t natural = key(true);
+        if (natural != in->NameKey) in->ShortNameKey = natural;
+    }
+}
+
+// The year of birth, from the first BIRT event of the layout.
+int ReadBirthYear(const RecordLayout& layout, const LineFields& line) {
+    for (int slot = 0, n = layout.getEventCount(); slot < n; ++slot) {
+        const Event& event = layout.getEventSlot(slot);
+        if (event.Label == "BIRT") return YearOf(line.Text(event.Date));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -121,6 +194,19 @@ bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* 
     return true;
 }
 
+std::string_view SpouseSeparators(const RecordLayout& layout, std::string_view field) {
+    constexpr std::string_view kNumbers = " \t;/,";
+    // Names where a word of the field is one ("Eva Berg"); identifiers with letters before
+    // their digits (I12 I34) are numbers.
+    bool names = false;
+    std::string_view word;
+    for (std::size_t pos = 0; !names && HoldsLetter(field) && NextSpouseText(field, &pos, &word);) {
+        names = IsName(ReadReferenceText(std::string(word).c_str()), word);
+    }
+    if (!names) return kNumbers;
+    return layout.getNameIndex().Format == kNameSurnameComma ? ";/" : ";/,";
+}
+
 LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     LinkInput in;
     ReferenceText own = ReadReferenceText(line.FieldAt(layout.getRefnInx()));
@@ -135,8 +221,23 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     auto odd = [](const ReferenceText& r) {
         return r.How == ReferenceText::WITH_TEXT || r.How == ReferenceText::NOT_NUMBER;
     };
-    if (odd(father)) in.Odd |= kOddFather;
-    if (odd(mother)) in.Odd |= kOddMother;
+    const std::string_view fatherText = Trimmed(line.Text(layout.getFatherInx()));
+    const std::string_view motherText = Trimmed(line.Text(layout.getMotherInx()));
+    if (IsName(father, fatherText)) {
+        in.FatherKey = KeyOfName(fatherText);
+        in.ParentNames = fatherText;
+        in.FatherNameLength = static_cast<std::uint32_t>(fatherText.size());
+    } else if (odd(father)) {
+        in.Odd |= kOddFather;
+    }
+    if (IsName(mother, motherText)) {
+        in.MotherKey = KeyOfName(motherText);
+        in.ParentNames += motherText;
+    } else if (odd(mother)) {
+        in.Odd |= kOddMother;
+    }
     if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in);
+    ReadNameKeys(layout, line, &in);
+    in.Born = ReadBirthYear(layout, line);
     return in;
 }

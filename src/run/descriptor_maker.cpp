@@ -89,6 +89,40 @@ std::string DelimiterValueOf(const std::string& del) {
 }
 
 // The lines of the layout, in the order a descriptor lists them.
+// How a column of whole names stands, from its values: "SURNAME-COMMA" where most hold a
+// comma after their first words, else where the surname is, as the words that neighbouring
+// lines (a family's, written together) share: the last word ("GIVEN-FIRST") or the first
+// ("SURNAME-FIRST"); null where the values do not tell.
+const char* WholeNameOrder(const std::vector<std::string>& values) {
+    std::size_t named = 0, comma = 0, sameFirst = 0, sameLast = 0;
+    std::string_view lastFirst, lastLast;
+    for (const std::string& value : values) {
+        std::string_view v = value;
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        std::size_t blank = v.find(' ');
+        if (blank == std::string_view::npos) {
+            lastFirst = lastLast = std::string_view();
+            continue;
+        }
+        ++named;
+        std::size_t at = v.find(',');
+        if (at != std::string_view::npos && at > 0 && at + 1 < v.size()) ++comma;
+        std::string_view firstWord = v.substr(0, blank);
+        std::string_view lastWord = v.substr(v.rfind(' ') + 1);
+        if (!firstWord.empty() && firstWord.back() == ',') firstWord.remove_suffix(1);
+        sameFirst += firstWord == lastFirst;
+        sameLast += lastWord == lastLast;
+        lastFirst = firstWord;
+        lastLast = lastWord;
+    }
+    if (named == 0) return nullptr;
+    if (comma * 10 >= named * 6) return "SURNAME-COMMA";
+    if (sameLast >= 2 && sameLast > 2 * sameFirst) return "GIVEN-FIRST";
+    if (sameFirst >= 2 && sameFirst > 2 * sameLast) return "SURNAME-FIRST";
+    return nullptr;
+}
+
 std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
     const std::vector<SniffedColumn>& cols = in.Columns;
     std::map<ColumnRole, std::size_t> first;  // the first column of each single role
@@ -134,11 +168,15 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
         if (first.count(ColumnRole::FULL_NAME) > 0) used[first[ColumnRole::FULL_NAME]] = false;
     } else if (first.count(ColumnRole::FULL_NAME) > 0) {
         std::size_t i = first[ColumnRole::FULL_NAME];
-        lines.push_back({{ColumnComment(cols[i], i) + ", the whole name (no surname marked)"},
-                         "NAME=" + std::to_string(i + 1),
-                         true,
-                         cols[i].FromValues,
-                         {}});
+        const char* order = WholeNameOrder(cols[i].Values);
+        lines.push_back(
+            {{ColumnComment(cols[i], i) + ", the whole name" +
+              (order == nullptr ? std::string(" (no surname marked)") : std::string(", ") + order)},
+             "NAME=" + std::to_string(i + 1) +
+                 (order == nullptr ? std::string() : std::string(",") + order),
+             true,
+             cols[i].FromValues,
+             {}});
     }
     std::size_t sexLineAt = lines.size();
     single(ColumnRole::SEX, "SEX", false);

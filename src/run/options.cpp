@@ -17,8 +17,9 @@ const OptionSpec kOptions[] = {
      "read INPUT as CSV (RFC 4180): a quoted field may hold the\n"
      "delimiter and line breaks, and \"\" in it stands for one quote"},
     {0, "dates", "ORDER",
-     "write numeric dates such as 12/03/1850 as 12 MAR 1850;\n"
-     "ORDER is dmy, mdy or ymd, the order of day, month and year"},
+     "write dates in GEDCOM form: 12/03/1850 as 12 MAR 1850, c. 1850\n"
+     "as ABT 1850, an unread date as (its text); ORDER is dmy, mdy\n"
+     "or ymd, the order of day, month and year"},
     {0, "encoding", "NAME",
      "read input that is not UTF-8 as NAME (any name iconv knows)\n"
      "instead of the set its letters show among CP1250 to CP1258,\n"

@@ -36,7 +36,7 @@ const char* Title(FindingKind kind) {
         case FindingKind::SLASH_IN_NAME:
             return "A '/' in a name part, written as a blank";
         case FindingKind::IMPOSSIBLE_DATE:
-            return "Not a real date, kept as written";
+            return "Not a real date, written as a date phrase";
         case FindingKind::MINIMAL_RECORD:
             return "No line of its own, minimal record written";
         case FindingKind::SPOUSE_NOT_NUMBER:
@@ -51,6 +51,12 @@ const char* Title(FindingKind kind) {
             return "Family event without a usable spouse number, left out";
         case FindingKind::CONFLICTING_FAMILY_EVENT:
             return "Family event that differs from the spouse's line, both written";
+        case FindingKind::UNREADABLE_DATE:
+            return "Date that cannot be read, written as a date phrase";
+        case FindingKind::NAME_NOT_FOUND:
+            return "Father, mother or spouse name that no line gives, link left out";
+        case FindingKind::NAME_AMBIGUOUS:
+            return "Father, mother or spouse name of several people, link left out";
     }
     return "";
 }
@@ -178,11 +184,14 @@ std::string QualityReport::Detail(const Finding& f) const {
         case FindingKind::UNDECODABLE:
             return StringPrintf("line %d: %d byte%s", f.Record, f.Other, f.Other == 1 ? "" : "s");
         case FindingKind::IMPOSSIBLE_DATE:
+        case FindingKind::UNREADABLE_DATE:
             return StringPrintf("record %d: number %d, %s", f.Record, f.RefN,
                                 VisibleText(TextOf(f)).c_str());
         case FindingKind::SPOUSE_NOT_NUMBER:
         case FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE:
         case FindingKind::CONFLICTING_FAMILY_EVENT:
+        case FindingKind::NAME_NOT_FOUND:
+        case FindingKind::NAME_AMBIGUOUS:
             return StringPrintf("record %d: number %d, %s", f.Record, f.RefN,
                                 VisibleText(TextOf(f)).c_str());
         case FindingKind::SPOUSE_NOT_ALLOWED:

@@ -292,6 +292,13 @@ int Conversion::LinkFamilies() {
     if (status != ERROR_EOF) return status;
     std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
     if (!notes.empty()) Con->PrintNote("\n\n" + notes);
+    if (Gedcom->NamesGiven()) {
+        Gedcom->FinishLinkage();
+        Con->PrintNote(StringPrintf(
+            "\n.... Links made by name: %d of %d father, mother and spouse names found their "
+            "person\n",
+            Gedcom->NamesMatched(), Gedcom->NameCount()));
+    }
     status = Diagnose(pass);
     return status == SUCCESS ? JudgeTheLayout() : status;
 }

@@ -90,7 +90,10 @@ def main():
     parser.add_argument("--checker", required=True)
     parser.add_argument("--values", type=int, default=50)
     parser.add_argument("--people", type=int, default=200000)
-    parser.add_argument("--low-kb", type=int, default=1024)
+    # Below about 1.1 MB the dynamic loader itself can fault while it maps the program (a
+    # signal before rowkin runs, at a size that moves with the program's own): the sweep starts
+    # where the loader refuses cleanly.
+    parser.add_argument("--low-kb", type=int, default=1536)
     parser.add_argument("--high-kb", type=int, default=1 << 20)
     parser.add_argument("--timeout", type=float, default=120)
     ctx = parser.parse_args()

@@ -60,6 +60,99 @@ TEST(DateConversion, NumericDatesInEachOrder) {
     }
 }
 
+// Every form --dates reads, in the languages of the header table, with the GEDCOM date it
+// writes; a date that cannot be read, or no calendar has, as a date phrase.
+TEST(DateConversion, DatesAsPeopleWriteThem) {
+    struct Case {
+        DateOrder order;
+        const char* text;
+        DateForm form;
+        const char* gedcom;
+    };
+    const Case cases[] = {
+        // numeric, ISO 8601, yyyy.mm.dd., month and year, year
+        {DateOrder::DMY, "12/03/1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::MDY, "03/12/1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::DMY, "1850-03-12", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::MDY, "1851.03.12.", DateForm::CONVERTED, "12 MAR 1851"},
+        {DateOrder::DMY, "1850-03", DateForm::CONVERTED, "MAR 1850"},
+        {DateOrder::DMY, "03/1840", DateForm::CONVERTED, "MAR 1840"},
+        {DateOrder::MDY, "3.1840", DateForm::CONVERTED, "MAR 1840"},
+        {DateOrder::DMY, "1840", DateForm::CONVERTED, "1840"},
+        {DateOrder::DMY, " 1840 ", DateForm::CONVERTED, "1840"},
+        // month names and abbreviations, any case, any order of day and month
+        {DateOrder::DMY, "12 Mar 1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::DMY, "12 MAR 1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::DMY, "March 12, 1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::DMY, "12th of march 1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::DMY, "12-Sept-1850", DateForm::CONVERTED, "12 SEP 1850"},
+        {DateOrder::DMY, "Dec. 1850", DateForm::CONVERTED, "DEC 1850"},
+        {DateOrder::DMY, "12. März 1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::DMY, "3. Okt. 1850", DateForm::CONVERTED, "3 OCT 1850"},
+        {DateOrder::DMY, "1er février 1850", DateForm::CONVERTED, "1 FEB 1850"},
+        {DateOrder::DMY, "15 août 1850", DateForm::CONVERTED, "15 AUG 1850"},
+        {DateOrder::DMY, "12 de marzo de 1850", DateForm::CONVERTED, "12 MAR 1850"},
+        {DateOrder::DMY, "5 dic 1850", DateForm::CONVERTED, "5 DEC 1850"},
+        {DateOrder::DMY, "5 giugno 1850", DateForm::CONVERTED, "5 JUN 1850"},
+        {DateOrder::DMY, "5 mei 1850", DateForm::CONVERTED, "5 MAY 1850"},
+        {DateOrder::DMY, "5 mrt 1850", DateForm::CONVERTED, "5 MAR 1850"},
+        {DateOrder::DMY, "5 de outubro de 1850", DateForm::CONVERTED, "5 OCT 1850"},
+        {DateOrder::DMY, "5 maj 1850", DateForm::CONVERTED, "5 MAY 1850"},
+        {DateOrder::DMY, "5 desember 1850", DateForm::CONVERTED, "5 DEC 1850"},
+        {DateOrder::DMY, "5 października 1850", DateForm::CONVERTED, "5 OCT 1850"},
+        {DateOrder::DMY, "5 февраля 1850", DateForm::CONVERTED, "5 FEB 1850"},
+        {DateOrder::DMY, "Август 1850", DateForm::CONVERTED, "AUG 1850"},
+        // approximate and bounded
+        {DateOrder::DMY, "c. 1818", DateForm::CONVERTED, "ABT 1818"},
+        {DateOrder::DMY, "ca.1818", DateForm::CONVERTED, "ABT 1818"},
+        {DateOrder::DMY, "about 1850", DateForm::CONVERTED, "ABT 1850"},
+        {DateOrder::DMY, "Abt. 12/03/1850", DateForm::CONVERTED, "ABT 12 MAR 1850"},
+        {DateOrder::DMY, "circa March 1850", DateForm::CONVERTED, "ABT MAR 1850"},
+        {DateOrder::DMY, "~1850", DateForm::CONVERTED, "ABT 1850"},
+        {DateOrder::DMY, "um 1850", DateForm::CONVERTED, "ABT 1850"},
+        {DateOrder::DMY, "vers 1850", DateForm::CONVERTED, "ABT 1850"},
+        {DateOrder::DMY, "omkring 1850", DateForm::CONVERTED, "ABT 1850"},
+        {DateOrder::DMY, "około 1850", DateForm::CONVERTED, "ABT 1850"},
+        {DateOrder::DMY, "около 1850", DateForm::CONVERTED, "ABT 1850"},
+        {DateOrder::DMY, "before 1881", DateForm::CONVERTED, "BEF 1881"},
+        {DateOrder::DMY, "vor 1881", DateForm::CONVERTED, "BEF 1881"},
+        {DateOrder::DMY, "före 1881", DateForm::CONVERTED, "BEF 1881"},
+        {DateOrder::DMY, "after 1881", DateForm::CONVERTED, "AFT 1881"},
+        {DateOrder::DMY, "après 1881", DateForm::CONVERTED, "AFT 1881"},
+        {DateOrder::DMY, "est. 1850", DateForm::CONVERTED, "EST 1850"},
+        {DateOrder::DMY, "calculated 1850", DateForm::CONVERTED, "CAL 1850"},
+        {DateOrder::DMY, "between 1850 and 1855", DateForm::CONVERTED, "BET 1850 AND 1855"},
+        {DateOrder::DMY, "zwischen 1850 und 1855", DateForm::CONVERTED, "BET 1850 AND 1855"},
+        {DateOrder::DMY, "entre 1850 y 1855", DateForm::CONVERTED, "BET 1850 AND 1855"},
+        {DateOrder::DMY, "fra 1850 e 1855", DateForm::CONVERTED, "BET 1850 AND 1855"},
+        {DateOrder::DMY, "1850-1855", DateForm::CONVERTED, "BET 1850 AND 1855"},
+        {DateOrder::DMY, "03/1850 - 1855", DateForm::CONVERTED, "BET MAR 1850 AND 1855"},
+        {DateOrder::DMY, "from 1850 to 1855", DateForm::CONVERTED, "FROM 1850 TO 1855"},
+        {DateOrder::DMY, "von 1850 bis 1855", DateForm::CONVERTED, "FROM 1850 TO 1855"},
+        {DateOrder::DMY, "fra 1850 til 1855", DateForm::CONVERTED, "FROM 1850 TO 1855"},
+        {DateOrder::DMY, "from 1850", DateForm::CONVERTED, "FROM 1850"},
+        {DateOrder::DMY, "BET 1850 AND 1855", DateForm::CONVERTED, "BET 1850 AND 1855"},
+        // unread: a date phrase; no such day: a date phrase, told apart
+        {DateOrder::DMY, "sometime", DateForm::PHRASE, "(sometime)"},
+        {DateOrder::DMY, "12 March", DateForm::PHRASE, "(12 March)"},
+        {DateOrder::DMY, "about then", DateForm::PHRASE, "(about then)"},
+        {DateOrder::DMY, "1850 (bapt.)", DateForm::PHRASE, "(1850 [bapt.])"},
+        {DateOrder::YMD, "12/03/1850", DateForm::PHRASE, "(12/03/1850)"},
+        {DateOrder::DMY, "31/02/1850", DateForm::IMPOSSIBLE, "(31/02/1850)"},
+        {DateOrder::DMY, "30 Feb 1850", DateForm::IMPOSSIBLE, "(30 Feb 1850)"},
+        // as written: a date phrase already, nothing, no --dates
+        {DateOrder::DMY, "(unknown)", DateForm::KEPT, "untouched"},
+        {DateOrder::DMY, "", DateForm::KEPT, "untouched"},
+        {DateOrder::AS_WRITTEN, "about 1850", DateForm::KEPT, "untouched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " order " + std::to_string(static_cast<int>(c.order)));
+        std::string out = "untouched";
+        EXPECT_EQ(GedcomDate(c.text, c.order, &out), c.form);
+        EXPECT_EQ(out, c.gedcom);
+    }
+}
+
 const char kDescriptor[] =
     "DEL=,\nREFN=1\nNAME=2\nSEX=3\nMOTHER=4\nEVENT=BIRT,5\nEVENT=DEAT,6\n"
     "END\n";
@@ -71,11 +164,11 @@ TEST(DateConversion, ConvertedDatesInTheFileAndImpossibleOnesReported) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Body(r.ged),
               "0 @I001@ INDI\r\n1 NAME Ann//\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 12 MAR 1850\r\n"
-              "1 DEAT\r\n2 DATE 31/02/1900\r\n1 FAMS @F001@\r\n"
+              "1 DEAT\r\n2 DATE (31/02/1900)\r\n1 FAMS @F001@\r\n"
               "0 @I002@ INDI\r\n1 NAME Bo//\r\n1 SEX M\r\n1 BIRT\r\n2 DATE ABT 1875\r\n"
               "1 FAMC @F001@\r\n"
               "0 @F001@ FAM\r\n1 WIFE @I001@\r\n1 CHIL @I002@\r\n");
-    EXPECT_NE(r.transcript.find("\n.... Not a real date, kept as written: 1 (record 1)\n"),
+    EXPECT_NE(r.transcript.find("\n.... Not a real date, written as a date phrase: 1 (record 1)\n"),
               std::string::npos)
         << r.transcript;
 }
@@ -86,6 +179,30 @@ TEST(DateConversion, WithoutTheOptionDatesAreWrittenAsTheyCome) {
     EXPECT_NE(r.ged.find("1 BIRT\r\n2 DATE 12/03/1850\r\n1 DEAT\r\n2 DATE 31/02/1900\r\n"),
               std::string::npos);
     EXPECT_EQ(r.transcript.find("Not a real date"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A person's and a family's dates go the same way; what is not read is reported with its
+// record and event.
+TEST(DateConversion, UnreadDatesAreDatePhrasesAndReported) {
+    TempDir dir;
+    RunResult r = Convert(dir, "1,Ann,F,sometime,2,c. 1870\n2,Bo,M,1850-03,1,spring 1870\n",
+                          "DEL=,\nREFN=1\nNAME=2\nSEX=3\nEVENT=BIRT,4\nSPOUSE=5\n"
+                          "EVENT=MARR,6\nEND\n",
+                          {"--dates=dmy"});
+    EXPECT_EQ(r.status, 0) << r.transcript;
+    EXPECT_NE(r.ged.find("1 BIRT\r\n2 DATE (sometime)\r\n"), std::string::npos) << r.ged;
+    EXPECT_NE(r.ged.find("1 BIRT\r\n2 DATE MAR 1850\r\n"), std::string::npos) << r.ged;
+    EXPECT_NE(r.ged.find("1 MARR\r\n2 DATE ABT 1870\r\n1 MARR\r\n2 DATE (spring 1870)\r\n"),
+              std::string::npos)
+        << r.ged;
+    EXPECT_NE(r.transcript.find(
+                  "\n.... Date that cannot be read, written as a date phrase: 2 (records 1, 2)\n"),
+              std::string::npos)
+        << r.transcript;
 }
 
 }  // namespace

@@ -112,6 +112,38 @@ TEST(GedcomRecords, VersionHasTheReleaseForm) {
         << Version;
 }
 
+// A whole name in one field, in each order the NAME line can give it: the NAME line marks the
+// surname with slashes either way.
+TEST(GedcomRecords, WholeNameInEachOrder) {
+    struct Case {
+        const char* order;
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"", "John Henry Miller", "1 NAME John Henry Miller//"},
+        {",GIVEN-FIRST", "John Henry Miller", "1 NAME John Henry /Miller/"},
+        {",GIVEN-FIRST", "  John   Miller ", "1 NAME John /Miller/"},
+        {",GIVEN-FIRST", "John", "1 NAME John//"},
+        {",SURNAME-FIRST", "Kovács János", "1 NAME /Kovács/ János"},
+        {",SURNAME-FIRST", "Kovács", "1 NAME /Kovács/"},
+        {",SURNAME-COMMA", "Miller, John Henry", "1 NAME John Henry /Miller/"},
+        {",SURNAME-COMMA", "Jensen,", "1 NAME /Jensen/"},
+        {",SURNAME-COMMA", "Jensen", "1 NAME /Jensen/"},
+        {",SURNAME-COMMA", "John Miller", "1 NAME John /Miller/"},
+        {",SURNAME-COMMA", "Mil/ler, John", "1 NAME John /Mil ler/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " " + c.name);
+        TempDir dir;
+        RunResult r = Convert(dir, std::string("1|") + c.name + "\n",
+                              std::string("DEL=|\nREFN=1\nNAME=2") + c.order + "\nEND\n");
+        EXPECT_EQ(r.status, EXIT_COMPLETE) << r.transcript;
+        EXPECT_NE(r.ged.find(std::string("0 @I001@ INDI\r\n") + c.line + "\r\n"),
+                  std::string::npos)
+            << r.ged;
+    }
+}
+
 // One line per case: person 7, child of 1 and 2, with this layout: 4 given name, 5 middle
 // name, 6 surname, 7 sex, 8 occupation, 9 and 10 birth date and place, 11 and 12 death date
 // and place, 13 a NOTE and 14 a _UID (pass-through fields count from 0).
@@ -129,8 +161,8 @@ TEST(GedcomRecords, IndividualRecordLines) {
         {"Ann||Lind", "1 NAME Ann /Lind/\r\n1 SEX U\r\n"},
         {"Ann", "1 NAME Ann//\r\n1 SEX U\r\n"},
         {"Ann|Marie", "1 NAME Ann Marie//\r\n1 SEX U\r\n"},
-        {"||Lind", "1 NAME  /Lind/\r\n1 SEX U\r\n"},
-        {"|Marie|Lind", "1 NAME  Marie /Lind/\r\n1 SEX U\r\n"},
+        {"||Lind", "1 NAME /Lind/\r\n1 SEX U\r\n"},
+        {"|Marie|Lind", "1 NAME Marie /Lind/\r\n1 SEX U\r\n"},
         {"|||", "1 NAME //\r\n1 SEX U\r\n"},
         // Date without place, place without date, an empty occupation.
         {"Ann|||F||1850||||", "1 NAME Ann//\r\n1 SEX F\r\n1 BIRT\r\n2 DATE 1850\r\n"},

@@ -139,12 +139,20 @@ TEST_F(DescriptorTest, NamePositionsAndOrder) {
         {"1,2,3,FLM", 0, 2, 1, 1, 2, ""},
         {"1,2,3,FML", 0, 1, 2, 0, 2, ""},
         {"5", 4, -1, -1, 0, 4, ""},
+        // One field of the whole name, in each order.
+        {"5,GIVEN-FIRST", 4, -1, -1, kNameGivenFirst, 4, ""},
+        {"5,SURNAME-FIRST", 4, -1, -1, kNameSurnameFirst, 4, ""},
+        {"5,SURNAME-COMMA", 4, -1, -1, kNameSurnameComma, 4, ""},
+        {"5,6,SURNAME-COMMA", 4, -1, -1, kNameSurnameComma, 5,
+         "name order SURNAME-COMMA takes one field, the whole name; the others are ignored"},
         // An unknown order changes no name mapping, but its numbers still size the table.
         {"1,2,3,lfm", -1, -1, -1, 0, 2,
-         "name order \"lfm\" is not FML, FLM or LFM; the NAME line changes nothing"},
+         "name order \"lfm\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or SURNAME-COMMA; "
+         "the NAME line changes nothing"},
         // A number behind a blank is no field number but an order.
         {"1, 2", -1, -1, -1, 0, 0,
-         "name order \" 2\" is not FML, FLM or LFM; the NAME line changes nothing"},
+         "name order \" 2\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or SURNAME-COMMA; the "
+         "NAME line changes nothing"},
         {"1,2,3,4", 0, 1, 2, 0, 2, "NAME takes three positions; the rest is ignored"},
         {"1,,,4", 0, -1, -1, 0, 0, "NAME takes three positions; the rest is ignored"},
         {"1,2,70000", 0, 1, -1, 0, 1,

@@ -69,7 +69,7 @@ TEST(QualityReport, EachKindIsCountedWithItsFirstRecords) {
         {"impossible dates",
          "1,Ann,F,,,31/02/1850\n2,Bo,M,,1,32/1/1870\n",
          {"--dates=dmy"},
-         ".... Not a real date, kept as written: 2 (records 1, 2)\n"
+         ".... Not a real date, written as a date phrase: 2 (records 1, 2)\n"
          ".... Totals: 2 individual records, 1 family record\n"},
         {"parents without lines",
          "2,Bo,M,7,8\n3,Cid,M,9\n",
@@ -101,9 +101,9 @@ TEST(QualityReport, SummaryNamesARecordOnceAndSortsByRecord) {
                           {FindingKind::IMPOSSIBLE_DATE, 9, 5, 2}},
                          {"BIRT 31/02/1850", "DEAT 0/1/1900", "BURI 0/1/1900"}, {2, 0, 0});
     EXPECT_EQ(report.Summary(),
-              ".... Not a real date, kept as written: 3 (records 2, 9)\n"
+              ".... Not a real date, written as a date phrase: 3 (records 2, 9)\n"
               ".... Totals: 2 individual records, 0 family records\n");
-    EXPECT_NE(report.FullText("").find("Not a real date, kept as written: 3\n"
+    EXPECT_NE(report.FullText("").find("Not a real date, written as a date phrase: 3\n"
                                        "  record 2: number 1, DEAT 0/1/1900\n"
                                        "  record 9: number 5, BIRT 31/02/1850\n"
                                        "  record 9: number 5, BURI 0/1/1900\n"),
@@ -147,7 +147,7 @@ TEST(QualityReport, ReportFileListsEveryFinding) {
                   "  record 4: number 3 as its own father\n"
                   "Named as a father, sex text says female: 1\n"
                   "  record 2: number 1\n"
-                  "Not a real date, kept as written: 1\n"
+                  "Not a real date, written as a date phrase: 1\n"
                   "  record 4: number 3, BIRT 29/02/1851\n"
                   "No line of its own, minimal record written: 1\n"
                   "  number 8: parent of the person on record 4\n"
@@ -239,7 +239,7 @@ TEST(QualityReport, CsvFileForASpreadsheet) {
               "\"Father or mother text is no usable number, link left out\",3,'-4,FATHER,"
               "\"\"\"@x\"\"\"\r\n"
               "\"Named as its own father or mother, link left out\",4,3,MOTHER,\r\n"
-              "\"Not a real date, kept as written\",9,5,BIRT,'=31/02/1850\r\n");
+              "\"Not a real date, written as a date phrase\",9,5,BIRT,'=31/02/1850\r\n");
 }
 
 TEST(QualityReport, ReportFileByItsExtension) {

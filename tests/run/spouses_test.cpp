@@ -82,11 +82,12 @@ std::vector<Case> Cases() {
          "1,Lind,Carl,M,,,3,1870\n2,Berg,Anna,F\n3,Lind,Ann,F,1,2,1;3\n",
          {"1: H1 W2 C3"},
          {".... Spouse is the person, a parent or a child, link left out: 3 (records 1, 3)\n"}},
-        {"a marriage date without a spouse, and a spouse text that is no number",
-         "1,Lind,Carl,M,,,,1850\n2,Berg,Anna,F,,,x;3\n3,Lind,Per,M\n",
+        {"a marriage date without a spouse, and spouse texts that are no number",
+         "1,Lind,Carl,M,,,,1850\n2,Berg,Anna,F,,,?;3\n3,Lind,Per,M\n4,Berg,Eva,F,,,x\n",
          {"1: H3 W2"},
          {".... Spouse text is no usable number, link left out: 1 (record 2)\n",
-          ".... Family event without a usable spouse number, left out: 1 (record 1)\n"}},
+          ".... Family event without a usable spouse number, left out: 1 (record 1)\n",
+          ".... Father, mother or spouse name that no line gives, link left out: 1 (record 4)\n"}},
     };
 }
 

@@ -116,7 +116,7 @@ std::vector<Export> Exports() {
          0,
          {".... Reference number followed by other text, read as the number before it: 2 "
           "(record 2)\n",
-          ".... Father or mother text is no usable number, link left out: 1 (record 2)\n"},
+          ".... Father, mother or spouse name that no line gives, link left out: 1 (record 2)\n"},
          {"0 @I002@ INDI", "1 WIFE @I001@"}},
         {"names in the number column",
          "one,Lind,Carl\ntwo,Berg,Eva\nthree,Lind,Ann\n",

@@ -1,0 +1,98 @@
+// The spouses of the family linkage: the marriages the lines name, linked once every line is
+// read, and each person's spouse families in the order of their line.
+#include "gedcom/linkage.h"
+
+#include <vector>
+
+char FamilyLinkage::SexOf(int pid) const {
+    const Person& p = G.People[static_cast<std::size_t>(pid)];
+    if (p.Sex != 0) return p.Sex;
+    if (p.IsFather != p.IsMother) return p.IsFather ? 'M' : 'F';
+    return 0;
+}
+
+bool FamilyLinkage::IsParentOf(int parent, int child) const {
+    int family = G.People[static_cast<std::size_t>(child)].ChildOf;
+    if (family < 0) return false;
+    const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
+    return pids.Mother == parent || pids.Father == parent;
+}
+
+void FamilyLinkage::LinkSpouses() {
+    for (const SpouseLink& link : SpouseLinks) {
+        // 0 for a spouse given by a name that found nobody (reported by LinkNames).
+        if (link.Spouse != 0) LinkSpouse(link.Record, link.Pid, link.Spouse);
+    }
+}
+
+// A person's spouse families go in the order of the marriages where the person's line gives
+// them, before the families it does not name (in the order of their numbers).
+void FamilyLinkage::OrderSpouseFamilies() {
+    std::vector<int> ordered;
+    for (std::size_t i = 0; i < SpouseLinks.size();) {
+        const int pid = SpouseLinks[i].Pid;
+        std::size_t end = i;
+        while (end < SpouseLinks.size() && SpouseLinks[end].Pid == pid) ++end;
+        auto begin = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid)]);
+        auto stop = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid) + 1]);
+        if (stop - begin < 2) {  // most people: one family or none, nothing to order
+            i = end;
+            continue;
+        }
+        ordered.clear();
+        std::vector<bool> taken(stop - begin, false);
+        for (std::size_t k = i; k < end; ++k) {
+            int spid = G.PersonOf(SpouseLinks[k].Spouse);
+            for (std::size_t at = begin; at < stop; ++at) {
+                const FamilyGraph::Parents& pids =
+                    G.ParentPids[static_cast<std::size_t>(G.SpouseFamilies[at])];
+                if (taken[at - begin] || (pids.Mother != spid && pids.Father != spid)) continue;
+                taken[at - begin] = true;
+                ordered.push_back(G.SpouseFamilies[at]);
+                break;
+            }
+        }
+        for (std::size_t at = begin; at < stop; ++at) {
+            if (!taken[at - begin]) ordered.push_back(G.SpouseFamilies[at]);
+        }
+        for (std::size_t k = 0; k < ordered.size(); ++k) G.SpouseFamilies[begin + k] = ordered[k];
+        i = end;
+    }
+    SpouseLinks = BigVector<SpouseLink>();
+}
+
+// The couple's family is the one that holds exactly that couple already (from their children,
+// or from the other spouse's line), else a placeholder of either with no child, else a new one.
+void FamilyLinkage::LinkSpouse(int record, int pid, int spouse) {
+    const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
+    int spid = PersonFor(spouse);
+    if (spid == pid || IsParentOf(spid, pid) || IsParentOf(pid, spid)) {
+        Findings->List.push_back(Finding{FindingKind::SPOUSE_NOT_ALLOWED, record, refN, spouse});
+        return;
+    }
+    if (G.People[static_cast<std::size_t>(spid)].FirstRecord == 0) {
+        Findings->List.push_back(Finding{FindingKind::SPOUSE_WITHOUT_LINE, record, refN, spouse});
+    }
+    // The husband is the man of the two; a couple of one sex, or of unknown sexes, is taken in
+    // the order of the line.
+    const char own = SexOf(pid), other = SexOf(spid);
+    bool ownIsHusband = true, ordered = false;
+    if (own == 'M' && other != 'M') {
+        ownIsHusband = true;
+    } else if (own == 'F' && other != 'F') {
+        ownIsHusband = false;
+    } else if (own == 0 && (other == 'M' || other == 'F')) {
+        ownIsHusband = other == 'F';
+    } else {
+        ordered = true;
+    }
+    int husband = ownIsHusband ? pid : spid, wife = ownIsHusband ? spid : pid;
+    int husbandN = G.People[static_cast<std::size_t>(husband)].RefN;
+    int wifeN = G.People[static_cast<std::size_t>(wife)].RefN;
+    // Both spouses' lines naming each other make one family, whichever way round it stands.
+    if (FindCouple(wifeN, husbandN, husband) >= 0 || FindCouple(husbandN, wifeN, wife) >= 0) {
+        return;
+    }
+    if (ordered) Findings->List.push_back(Finding{FindingKind::SPOUSE_ORDER, record, refN, spouse});
+    FamilyOfCouple(wifeN, husbandN);
+}

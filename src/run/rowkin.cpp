@@ -307,7 +307,8 @@ int Conversion::LinkFamilies() {
 // A warning fails the run under --strict.
 int Conversion::JudgeTheLayout() {
     Gedcom->FinishLinkage();
-    std::vector<std::string> warnings = JudgeLayout(*Ascii, Gedcom->Graph(), Gedcom->Findings());
+    std::vector<std::string> warnings =
+        JudgeLayout(*Ascii, Gedcom->Graph(), Gedcom->Findings(), Gedcom->FindingTexts());
     Warnings = warnings.size();
     if (warnings.empty()) return SUCCESS;
     std::string text = "\n";

@@ -85,7 +85,8 @@ std::string Block(const std::string& what, const std::string& samples, const std
 }  // namespace
 
 std::vector<std::string> JudgeLayout(const ASCII_FILE& ascii, const FamilyGraph& graph,
-                                     const std::vector<Finding>& findings) {
+                                     const std::vector<Finding>& findings,
+                                     const std::vector<std::string>& texts) {
     const RecordLayout& layout = ascii.getLayout();
     const std::string descriptor = VisibleText(ascii.getDfilename());
     std::vector<FieldLook> looks;
@@ -95,11 +96,16 @@ std::vector<std::string> JudgeLayout(const ASCII_FILE& ascii, const FamilyGraph&
             m.What == Mapped::DATE || m.What == Mapped::PLACE || m.What == Mapped::SEX)
             looks.push_back(FieldLook{m, {}, 0, 0, {}});
     }
-    // The records whose spouse text gave no link to a person of the file.
+    // The records whose spouse text gave no link to a person of the file, by number or by name
+    // (a name's finding text begins with the keyword of its field).
     std::unordered_set<int> spouseLeftOut;
     for (const Finding& f : findings) {
-        if (f.Kind == FindingKind::SPOUSE_NOT_NUMBER || f.Kind == FindingKind::SPOUSE_NOT_ALLOWED ||
-            f.Kind == FindingKind::SPOUSE_WITHOUT_LINE)
+        bool byName =
+            (f.Kind == FindingKind::NAME_NOT_FOUND || f.Kind == FindingKind::NAME_AMBIGUOUS) &&
+            f.Other >= 0 && static_cast<std::size_t>(f.Other) < texts.size() &&
+            texts[static_cast<std::size_t>(f.Other)].starts_with("SPOUSE ");
+        if (byName || f.Kind == FindingKind::SPOUSE_NOT_NUMBER ||
+            f.Kind == FindingKind::SPOUSE_NOT_ALLOWED || f.Kind == FindingKind::SPOUSE_WITHOUT_LINE)
             spouseLeftOut.insert(f.Record);
     }
     RecordReader reader;

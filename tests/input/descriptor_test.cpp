@@ -486,7 +486,8 @@ TEST(DescriptorText, ReadsTheLayoutNotesAndOptions) {
     ASSERT_EQ(read.Notes.size(), 2u);
     EXPECT_EQ(read.Notes[0].Line, 5);
     EXPECT_EQ(read.Notes[0].Text,
-              "name order \"XYZ\" is not FML, FLM or LFM; the NAME line changes nothing");
+              "name order \"XYZ\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or "
+              "SURNAME-COMMA; the NAME line changes nothing");
     EXPECT_EQ(read.Notes[1].Line, 6);
 
     DescriptorText failed = ReadDescriptorText("DEL=,\r\nREFN=1\r\nEVENT=MARR,2\r\n");

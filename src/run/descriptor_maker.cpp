@@ -96,6 +96,10 @@ std::string DelimiterValueOf(const std::string& del) {
 const char* WholeNameOrder(const std::vector<std::string>& values) {
     std::size_t named = 0, comma = 0, sameFirst = 0, sameLast = 0;
     std::string_view lastFirst, lastLast;
+    // How often each first and each last word stands in the column: a surname is shared by a
+    // family, wherever its lines stand.
+    std::map<std::string_view, std::size_t> firstWords, lastWords;
+    std::vector<std::pair<std::string_view, std::string_view>> words;
     for (const std::string& value : values) {
         std::string_view v = value;
         while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
@@ -115,11 +119,22 @@ const char* WholeNameOrder(const std::vector<std::string>& values) {
         sameLast += lastWord == lastLast;
         lastFirst = firstWord;
         lastLast = lastWord;
+        ++firstWords[firstWord];
+        ++lastWords[lastWord];
+        words.emplace_back(firstWord, lastWord);
     }
     if (named == 0) return nullptr;
     if (comma * 10 >= named * 6) return "SURNAME-COMMA";
     if (sameLast >= 2 && sameLast > 2 * sameFirst) return "GIVEN-FIRST";
     if (sameFirst >= 2 && sameFirst > 2 * sameLast) return "SURNAME-FIRST";
+    // Neighbouring lines tell nothing: the names whose first or last word another name has too.
+    std::size_t sharedFirst = 0, sharedLast = 0;
+    for (const auto& [firstWord, lastWord] : words) {
+        sharedFirst += firstWords[firstWord] > 1;
+        sharedLast += lastWords[lastWord] > 1;
+    }
+    if (sharedLast >= 2 && sharedLast > 2 * sharedFirst) return "GIVEN-FIRST";
+    if (sharedFirst >= 2 && sharedFirst > 2 * sharedLast) return "SURNAME-FIRST";
     return nullptr;
 }
 

@@ -141,7 +141,9 @@ std::vector<Export> Exports() {
          "1,Jan Kowalski,M,,,1850,Krak\xC3\xB3w,\n"
          "2,Anna Nowak,K,,,1852,,druga\n"
          "3,Piotr Kowalski,M,1,2,1880,Krak\xC3\xB3w,\n",
-         "DEL=,\nREFN=1\nNAME=2\nSEX=3,K=F\nFATHER=4\nMOTHER=5\nEVENT=BIRT,6,7\nNOTE=7\nEND\n",
+         "DEL=,\nREFN=1\nNAME=2,GIVEN-FIRST\nSEX=3,K=F\nFATHER=4\nMOTHER=5\nEVENT=BIRT,6,7\nNOTE="
+         "7\n"
+         "END\n",
          {"--dates=dmy"}},
     };
 }
@@ -368,7 +370,8 @@ TEST(MakeDescriptor, ParentsByNameAreFatherAndMother) {
         ToolRun make = RowKin({"--make-descriptor", dir.Write("people.txt", header + body)});
         ASSERT_EQ(make.status, 0) << make.transcript;
         std::string dsc = ReadFile(dir / "people.DSC");
-        for (const char* line : {"\nNAME=2\n", "\nSEX=3,K=F\n", "\nFATHER=4\n", "\nMOTHER=5\n"})
+        for (const char* line :
+             {"\nNAME=2,GIVEN-FIRST\n", "\nSEX=3,K=F\n", "\nFATHER=4\n", "\nMOTHER=5\n"})
             EXPECT_NE(dsc.find(line), std::string::npos) << line << "\nin:\n" << dsc;
     }
 }

@@ -52,6 +52,16 @@ bool InterruptWaiting() {
     return interrupts != interruptsTaken;
 }
 
+// The end a second interrupt makes: the terminal restored, the temporary files removed.
+void EndAtOnce() {
+    if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
+    EmergencyCleanup();
+    static const char kMessage[] = "\n*** Interrupted\n";
+    ssize_t ignored = write(2, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    _exit(130);
+}
+
 // The first interrupt asks for a clean abort, which the pass loop carries out; a second one
 // ends the program at once, with the terminal restored and no temporary file left behind.
 void OnSignal(int) {
@@ -62,13 +72,8 @@ void OnSignal(int) {
         (void)ignored;
         errno = saved;
     }
-    if (interrupts < 2) return;
-    if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
-    EmergencyCleanup();
-    static const char kMessage[] = "\n*** Interrupted\n";
-    ssize_t ignored = write(2, kMessage, sizeof kMessage - 1);
-    (void)ignored;
-    _exit(130);
+    if (interrupts < 2 || PostponeEndDuringRename()) return;
+    EndAtOnce();
 }
 
 void OnContinue(int) {
@@ -95,6 +100,7 @@ void OnTerminate() {
 
 void InstallHandlers() {
     std::set_terminate(OnTerminate);
+    SetEndAfterRename(EndAtOnce);
     if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
     struct sigaction cont;
     std::memset(&cont, 0, sizeof cont);
@@ -115,6 +121,9 @@ void InstallHandlers() {
     sa.sa_handler = OnQuit;
     sigaction(SIGQUIT, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // A file-size limit makes a write fail with EFBIG, which every writer reports ("File too
+    // large") and cleans up after, instead of ending the program with no word.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace

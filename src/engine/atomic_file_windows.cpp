@@ -52,3 +52,16 @@ int RenameOver(const std::string& from, const std::string& to) {
     }
     return ErrnoFromLastError();
 }
+
+// Windows has no names for the process's descriptors, and its links are left to the system.
+int DescriptorNamed(const std::string&) {
+    return -1;
+}
+
+std::string LinkTarget(const std::string& path) {
+    return path;
+}
+
+bool NameTaken(const std::string& path) {
+    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}

@@ -46,6 +46,7 @@ public:
         Counted = 0;
         if (int err = WriteAll(File->Fd, Text.data(), Text.size())) {
             File->Error = err;
+            File->InTemporary = true;
             return false;
         }
         File->Size += Text.size();
@@ -145,6 +146,7 @@ DecodedFile DecodeToUtf8(int fd, const std::string& encoding) {
     file.Fd = AnonymousTemporaryFile();
     if (file.Fd < 0) {
         file.Error = errno;
+        file.InTemporary = true;
         return file;
     }
     Output out(&file);

@@ -122,6 +122,37 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
     return ParseResult::RUN;
 }
 
+// What a mode does, as the refusal of an option it does not use says it.
+const char* ModeUse(RunMode mode) {
+    switch (mode) {
+        case RunMode::CHECK:
+            return "'--check' writes no file";
+        case RunMode::MAKE_DESCRIPTOR:
+            return "'--make-descriptor' writes a descriptor and converts nothing";
+        case RunMode::CONVERT:
+            break;
+    }
+    return "a conversion writes no descriptor (that is '--make-descriptor')";
+}
+
+// The first option given that the mode does not use, or null. Every mode refuses those alike:
+// an option that would do nothing is a mistake the user hears of.
+const char* UnusedOption(const Options& o) {
+    bool check = o.Mode == RunMode::CHECK;
+    bool maker = o.Mode == RunMode::MAKE_DESCRIPTOR;
+    bool convert = o.Mode == RunMode::CONVERT;
+    if (o.Report && (check || maker)) return "--report";
+    if (o.Output.Name && check) return "--output";
+    if (o.Force && (check || convert)) return "--force";
+    if (maker) {
+        if (o.Input.Csv) return "--csv";
+        if (o.Output.Dates != DateOrder::AS_WRITTEN) return "--dates";
+        if (o.Input.Ansi) return "--charset";
+        if (o.Threads != 0) return "--threads";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::span<const OptionSpec> OptionTable() {
@@ -208,10 +239,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
                                            : ParseShortOptions(args, &i, options, message);
         if (result != ParseResult::RUN) return result;
     }
-    // A check writes no file at all.
-    if (options->Mode == RunMode::CHECK && (options->Output.Name || options->Report)) {
-        *message = std::string("'--check' writes no file: '") +
-                   (options->Report ? "--report" : "--output") + "' cannot be given with it";
+    if (const char* unused = UnusedOption(*options)) {
+        *message =
+            std::string(ModeUse(options->Mode)) + ": '" + unused + "' cannot be given with it";
+        return ParseResult::USAGE_ERROR;
+    }
+    if (options->Output.Name == kStandardOutput && options->Report == kStandardOutput) {
+        *message = "'-o -' and '--report=-' cannot both write to standard output";
         return ParseResult::USAGE_ERROR;
     }
     if (options->Mode == RunMode::MAKE_DESCRIPTOR && options->Files.empty()) {

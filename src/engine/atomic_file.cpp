@@ -118,7 +118,8 @@ void AtomicFile::UseDescriptor(int fd) {
     OwnsDescriptor = false;
 }
 
-int AtomicFile::Commit(const char** step, const std::function<void()>& beforeRename) {
+int AtomicFile::Commit(const char** step, const std::function<void()>& beforeRename,
+                       const std::function<void()>& inRename) {
     *step = "writing";
     int err = 0;
     if (IsDirect) {
@@ -140,7 +141,7 @@ int AtomicFile::Commit(const char** step, const std::function<void()>& beforeRen
     if (err == 0 && beforeRename) beforeRename();
     if (err == 0) {
         renaming.store(true);
-        err = RenameOver(TempName, Path);
+        err = RenameOver(TempName, Path, inRename);
         renaming.store(false);
         if (err != 0) *step = "renaming the finished";
     }

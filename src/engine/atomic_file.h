@@ -39,8 +39,10 @@ public:
     // gets under the umask), closes it and renames it into place; a direct file is closed.
     // 0, or the errno of the step that failed, named in *step ("writing", "closing" or
     // "renaming the finished"); the temporary file is then removed. `beforeRename`, when
-    // given, is called once the file is closed and complete.
-    int Commit(const char** step, const std::function<void()>& beforeRename = nullptr);
+    // given, is called once the file is closed and complete; `inRename` on the thread that
+    // renames, just before the rename.
+    int Commit(const char** step, const std::function<void()>& beforeRename = nullptr,
+               const std::function<void()>& inRename = nullptr);
     // Closes and removes the temporary file; an earlier file at the path stays as it was.
     void Discard();
 

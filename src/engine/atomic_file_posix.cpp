@@ -51,13 +51,16 @@ int CreateUniqueFile(std::string* name) {
     return mkstemp(name->data());
 }
 
-int RenameOver(const std::string& from, const std::string& to) {
+int RenameOver(const std::string& from, const std::string& to, const std::function<void()>& first) {
     // A rename over a large file waits while the system frees the earlier file's blocks, and a
     // thread in that wait takes no signal: two interrupts meanwhile would merge into one. The
     // rename runs on a thread of its own, and this one, waiting for it, takes every signal
     // as it comes.
     int err = 0;
-    auto renameNow = [&] { err = rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; };
+    auto renameNow = [&] {
+        if (first) first();
+        err = rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    };
     try {
         std::thread renaming([&] {
             sigset_t all;

@@ -2,6 +2,7 @@
 // give it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The permissions a finished file takes over from the regular file it replaces.
@@ -24,8 +25,10 @@ int OpenInPlace(const std::string& path);
 // The descriptor, or -1 with errno set.
 int CreateUniqueFile(std::string* name);
 // Renames `from` over `to`, which may exist. 0 or an errno. The signal handlers still run on
-// the calling thread while a slow rename (over a large file) is under way.
-int RenameOver(const std::string& from, const std::string& to);
+// the calling thread while a slow rename (over a large file) is under way. `first`, when
+// given, is called just before the system is asked (on the thread that asks it).
+int RenameOver(const std::string& from, const std::string& to,
+               const std::function<void()>& first = nullptr);
 
 // The open descriptor that `path` names as a stream of the process ("/dev/stdout" is 1,
 // "/dev/fd/N" and "/proc/self/fd/N" are N), or -1 when it names none.

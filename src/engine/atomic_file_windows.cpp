@@ -45,7 +45,8 @@ int CreateUniqueFile(std::string* name) {
     return -1;
 }
 
-int RenameOver(const std::string& from, const std::string& to) {
+int RenameOver(const std::string& from, const std::string& to, const std::function<void()>& first) {
+    if (first) first();
     if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return 0;

@@ -79,7 +79,8 @@ void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::siz
     }
 }
 
-int GEDCOM_FILE::Close(const std::function<void()>& beforeRename) {
+int GEDCOM_FILE::Close(const std::function<void()>& beforeRename,
+                       const std::function<void()>& inRename) {
     if (Closed) return Failed ? ERROR_FILE_WRITE : SUCCESS;
     if (Settings.NoFile) {
         Out.WriteLine(0, "TRLR");
@@ -101,7 +102,7 @@ int GEDCOM_FILE::Close(const std::function<void()>& beforeRename) {
     const char* step = nullptr;
     if (Failed) {
         Output.Discard();
-    } else if (int err = Output.Commit(&step, beforeRename)) {
+    } else if (int err = Output.Commit(&step, beforeRename, inRename)) {
         Fail(step, err);
     }
     Closed = true;

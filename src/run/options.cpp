@@ -27,7 +27,8 @@ const OptionSpec kOptions[] = {
      "for readers that need that form"},
     {0, "report", "FILE",
      "write the full data-quality report to FILE; a FILE ending\n"
-     "in .csv gets it as CSV (kind, record, number, field, text)"},
+     "in .csv gets it as CSV (kind, record, number, field, text);\n"
+     "FILE - is standard output (the text then goes to stderr)"},
     {'q', "quiet", nullptr,
      "show errors and the notes on the descriptor only: no\n"
      "counter, no other notes, no pause"},
@@ -38,7 +39,9 @@ const OptionSpec kOptions[] = {
      "write a descriptor for INPUT from its header row (or its values)\n"
      "beside it, INPUT with .DSC (-o names another file, - standard\n"
      "output), and show the command that converts with it"},
-    {0, "force", nullptr, "let --make-descriptor replace an existing descriptor"},
+    {0, "force", nullptr,
+     "let --make-descriptor replace an existing descriptor (an option\n"
+     "a mode does not use is refused)"},
     {0, "check", nullptr,
      "convert nothing and write no file: show the layout as understood,\n"
      "what the input holds and what a conversion would give; the exit\n"

@@ -307,7 +307,8 @@ Outcome Conversion::CloseOutput(int status) {
             ReachStopPoint(StopPoint::BEFORE_RENAME);
             interrupted = Con->InterruptPending();
         };
-        if (Gedcom->Close(beforeRename) != SUCCESS) {
+        auto inRename = [] { ReachStopPoint(StopPoint::RENAMING); };
+        if (Gedcom->Close(beforeRename, inRename) != SUCCESS) {
             outcome = Outcome::FAILED;
             Report.reset();
         } else if (interrupted || Con->InterruptPending()) {

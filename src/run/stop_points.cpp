@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#if !defined(_WIN32)
+#include "console/console_posix.h"
+#endif
 
 namespace stop_points_detail {
 bool Armed = false;
@@ -30,6 +33,7 @@ void Hold(std::string_view point, Console* con) {
         action(point);
     } else {
 #if defined(SIGSTOP)
+        InterruptsHere here;
         raise(SIGSTOP);
 #endif
     }

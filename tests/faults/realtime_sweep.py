@@ -114,7 +114,10 @@ def run_once(ctx, d, delay, signals):
                 kind = "130, the new file in place"
             else:
                 kind = "130"
-                problems.append("neither the earlier file kept nor the new one complete")
+                problems.append("neither the earlier file kept nor the new one complete "
+                                "(before: %s, after: %s)" % (
+                                    (earlier.st_ino, earlier.st_size, earlier.st_mtime_ns),
+                                    now and (now.st_ino, now.st_size, now.st_mtime_ns)))
         else:
             kind = "status %s" % status
             problems.append("exit status %s, expected 130" % status)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "common/file_identity.h"
 #include "engine/atomic_file_system.h"
@@ -26,11 +27,16 @@ void Register(const char* path) {
     }
 }
 
+// Clean-ups under way: the thread that takes the signals may read a name while this one goes
+// on, so a name is given up (and its text freed) only once no clean-up can still read it.
+std::atomic<int> cleaning{0};
+
 void Unregister(const char* path) {
     for (auto& slot : registered) {
         const char* mine = path;
-        if (slot.compare_exchange_strong(mine, nullptr)) return;
+        if (slot.compare_exchange_strong(mine, nullptr)) break;
     }
+    while (cleaning.load() != 0) std::this_thread::yield();
 }
 
 // A rename under way, and an end that waits for it.
@@ -52,10 +58,12 @@ void SetEndAfterRename(void (*end)()) {
 }
 
 void EmergencyCleanup() {
+    cleaning.fetch_add(1);
     for (auto& slot : registered) {
         const char* path = slot.load();
         if (path != nullptr) RemoveFile(path);
     }
+    cleaning.fetch_sub(1);
 }
 
 int AtomicFile::Create(const std::string& path) {

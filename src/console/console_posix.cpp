@@ -124,8 +124,9 @@ void StartInterruptThread() {
     sigemptyset(&wake.sa_mask);
     wake.sa_flags = 0;  // no SA_RESTART: the waiting call returns
     sigaction(kWakeSignal, &wake, nullptr);
-    auto taker = std::make_unique<std::thread>();
-    if (!StartHelperThread(taker.get(), TakeInterrupts)) return;  // the main thread takes them
+    // Without memory or a thread to be had, the main thread takes them itself.
+    std::unique_ptr<std::thread> taker(new (std::nothrow) std::thread());
+    if (taker == nullptr || !StartHelperThread(taker.get(), TakeInterrupts)) return;
     interruptThread = taker->native_handle();
     interruptTaker = taker.release();
     stopTaking = false;

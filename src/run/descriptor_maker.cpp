@@ -349,8 +349,8 @@ int MakeDescriptor(const Options& options, Console* con) {
     std::string why;
     int fd = OpenForReading(input, true, &why);
     if (fd < 0) {
-        con->Printf("\n*** Error opening ASCII Input file %s\n    (%s)\n", input.c_str(),
-                    why.c_str());
+        con->Printf("\n*** Error opening ASCII Input file %s\n    (%s)\n",
+                    VisibleText(input).c_str(), why.c_str());
         return EXIT_FAILED;
     }
     SniffedInput in = SniffInput(fd, options.Input.Encoding.value_or(""));
@@ -389,23 +389,23 @@ int MakeDescriptor(const Options& options, Console* con) {
         }
     } else {
         FileStatus st;
-        if (StatusOf(name, &st)) {
-            if (inputId.Is(st.Id)) {
-                con->Printf("\n*** Descriptor file %s is the input file; it is not overwritten\n",
-                            VisibleText(name).c_str());
-                return EXIT_FAILED;
-            }
-            if (!options.Force) {
-                con->Printf(
-                    "\n*** Descriptor file %s exists; it is not overwritten (--force replaces "
-                    "it, -o names another file)\n",
-                    VisibleText(name).c_str());
-                return EXIT_FAILED;
-            }
+        bool exists = StatusOf(name, &st);
+        if (exists && inputId.Is(st.Id)) {
+            con->Printf("\n*** Descriptor file %s is the input file; it is not overwritten\n",
+                        VisibleText(name).c_str());
+            return EXIT_FAILED;
+        }
+        // A link that leads nowhere is there as well.
+        if ((exists || NameTaken(name)) && !options.Force) {
+            con->Printf(
+                "\n*** Descriptor file %s exists; it is not overwritten (--force replaces it, -o "
+                "names another file)\n",
+                VisibleText(name).c_str());
+            return EXIT_FAILED;
         }
         if (!WriteFileAtomically(name, text, &why)) {
             con->Printf("\n*** Error writing Descriptor file %s\n    (%s)\n",
-                        VisibleText(name).c_str(), why.c_str());
+                        VisibleText(name).c_str(), VisibleText(why).c_str());
             return EXIT_FAILED;
         }
         con->Printf(".... Descriptor written to %s\n", VisibleText(name).c_str());

@@ -90,10 +90,10 @@ def main():
     parser.add_argument("--checker", required=True)
     parser.add_argument("--values", type=int, default=50)
     parser.add_argument("--people", type=int, default=200000)
-    # Below about 1.1 MB the dynamic loader itself can fault while it maps the program (a
-    # signal before rowkin runs, at a size that moves with the program's own): the sweep starts
-    # where the loader refuses cleanly.
-    parser.add_argument("--low-kb", type=int, default=1536)
+    # Below about 1 MB the system cannot even set up the loader's stack: the process dies by
+    # SIGSEGV before the loader runs, where the program has no say; from 2 MB on it is refused
+    # by the loader with status 127.
+    parser.add_argument("--low-kb", type=int, default=2048)
     parser.add_argument("--high-kb", type=int, default=1 << 20)
     parser.add_argument("--timeout", type=float, default=120)
     ctx = parser.parse_args()

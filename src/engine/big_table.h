@@ -1,7 +1,7 @@
 // Storage for the large tables (a slot per person or per family): blocks of 2 MiB and more
-// come straight from the system, aligned to 2 MiB and marked for huge pages where the system
-// offers them, so that filling a table of a million entries costs some hundred page faults
-// instead of tens of thousands. Smaller blocks come from the usual allocator.
+// come straight from the system, in whole 2 MiB steps, so that a table's memory goes back to
+// the system as soon as it is freed and the page warmer (page_warmer.h) can map it ahead of
+// its use. Smaller blocks come from the usual allocator.
 #pragma once
 
 #include <cstddef>

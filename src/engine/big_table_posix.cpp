@@ -2,28 +2,14 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
-#include <cstdint>
-
 void* MapLargeBlock(std::size_t bytes) {
     std::size_t size = RoundToLargeBlocks(bytes);
-    if (size < bytes || size > std::numeric_limits<std::size_t>::max() - kLargeBlock) {
-        throw std::bad_alloc();
-    }
-    // Mapped with room to spare, then cut to a block that begins on a 2 MiB boundary, where
-    // huge pages can back it.
-    void* mapped = mmap(nullptr, size + kLargeBlock, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    std::uintptr_t aligned = (start + kLargeBlock - 1) / kLargeBlock * kLargeBlock;
-    if (aligned > start) munmap(mapped, aligned - start);
-    std::size_t tail = start + size + kLargeBlock - (aligned + size);
-    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-    void* block = reinterpret_cast<void*>(aligned);
-#if defined(MADV_HUGEPAGE)
-    madvise(block, size, MADV_HUGEPAGE);  // a hint only: without huge pages all still works
-#endif
+    if (size < bytes) throw std::bad_alloc();
+    // Ordinary pages, not huge ones: in a virtual machine whose host takes free memory back, a
+    // huge page fresh from the host cost some seven times what its 512 small pages cost
+    // (0.3 against 2 GB/s here), and the tables of ten million people spent seconds on it.
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
     return block;
 }
 

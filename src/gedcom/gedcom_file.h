@@ -58,8 +58,9 @@ public:
     void ReserveFor(std::size_t lines) { Linkage.ReserveFor(lines); }
     void WarmAhead() { Linkage.WarmAhead(); }
     // Ends pass one (once; later calls do nothing): drops the families that state no
-    // relationship and numbers the rest; the family list stays as it is from then on.
-    void FinishLinkage();
+    // relationship and numbers the rest; the family list stays as it is from then on. Parts of
+    // that work run on up to `threads` threads at once.
+    void FinishLinkage(int threads = 1);
 
     // Pass two. PrepareRecords comes first, once the family list is complete; then
     // FormatIndividual puts the individual record of `line`, record `record`, into `out` and

@@ -5,7 +5,13 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/threads.h"
+
 namespace {
+
+// Work after the pass is split over threads in parts of at least this many items: fewer are
+// done sooner than a thread is started.
+constexpr std::size_t kLeastPerPart = 16384;
 
 std::uint64_t CoupleKey(int mother, int father) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(mother)) << 32) |
@@ -206,15 +212,17 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     for (int i = 0, n = line.SpouseCount(); i < n; ++i) {
         SpouseLinks.push_back(SpouseLink{record, pid, line.SpouseAt(i)});
     }
-    if (line.More) {
-        for (const FamilyEventText& event : line.More->Events) {
-            auto slot = static_cast<std::size_t>(event.Slot);
-            if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
-            if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
-            FamilyEvent placed{
-                0, event.Slot, record, Child, AddEventText(event.Date), AddEventText(event.Place)};
-            PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), placed});
-        }
+    for (const FamilyEventText& event : line.Events()) {
+        auto slot = static_cast<std::size_t>(event.Slot);
+        if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
+        if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
+        FamilyEvent placed{0,
+                           event.Slot,
+                           record,
+                           Child,
+                           AddEventText(line.Store->Text(event.Date)),
+                           AddEventText(line.Store->Text(event.Place))};
+        PendingEvents.push_back(PendingEvent{pid, line.SpouseAt(event.Spouse), placed});
     }
     int Mother = line.Mother;
     int Father = line.Father;
@@ -357,11 +365,27 @@ void FamilyLinkage::LinkSpouses() {
 // A person's spouse families go in the order of the marriages where the person's line gives
 // them, before the families it does not name (in the order of their numbers).
 void FamilyLinkage::OrderSpouseFamilies() {
+    // In parts that begin where a person's links begin (a line's links are together), so that
+    // each part reorders the families of its own people only.
+    auto partStart = [this](std::size_t i) {
+        while (i > 0 && i < SpouseLinks.size() && SpouseLinks[i].Pid == SpouseLinks[i - 1].Pid) {
+            ++i;
+        }
+        return std::min(i, SpouseLinks.size());
+    };
+    RunInParts(SpouseLinks.size(), Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
+        OrderSpouseFamilies(partStart(first), partStart(end));
+    });
+    SpouseLinks = BigVector<SpouseLink>();
+}
+
+void FamilyLinkage::OrderSpouseFamilies(std::size_t first, std::size_t last) {
     std::vector<int> ordered;
-    for (std::size_t i = 0; i < SpouseLinks.size();) {
+    std::vector<bool> taken;
+    for (std::size_t i = first; i < last;) {
         const int pid = SpouseLinks[i].Pid;
         std::size_t end = i;
-        while (end < SpouseLinks.size() && SpouseLinks[end].Pid == pid) ++end;
+        while (end < last && SpouseLinks[end].Pid == pid) ++end;
         auto begin = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid)]);
         auto stop = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid) + 1]);
         if (stop - begin < 2) {  // most people: one family or none, nothing to order
@@ -369,9 +393,9 @@ void FamilyLinkage::OrderSpouseFamilies() {
             continue;
         }
         ordered.clear();
-        std::vector<bool> taken(stop - begin, false);
+        taken.assign(stop - begin, false);
         for (std::size_t k = i; k < end; ++k) {
-            int spid = G.PersonOf(SpouseLinks[k].Spouse);
+            int spid = G.PersonOfShared(SpouseLinks[k].Spouse);
             for (std::size_t at = begin; at < stop; ++at) {
                 const FamilyGraph::Parents& pids =
                     G.ParentPids[static_cast<std::size_t>(G.SpouseFamilies[at])];
@@ -387,7 +411,6 @@ void FamilyLinkage::OrderSpouseFamilies() {
         for (std::size_t k = 0; k < ordered.size(); ++k) G.SpouseFamilies[begin + k] = ordered[k];
         i = end;
     }
-    SpouseLinks = BigVector<SpouseLink>();
 }
 
 // The couple's family is the one that holds exactly that couple already (from their children,
@@ -452,25 +475,34 @@ void FamilyLinkage::ConvertEventDate(FamilyEvent* event) {
     }
 }
 
+int FamilyLinkage::FamilyOfEvent(const PendingEvent& pending) const {
+    int spid = pending.Spouse == 0 ? -1 : G.PersonOfShared(pending.Spouse);
+    if (spid < 0 || spid == pending.Pid) return -1;
+    for (int f : G.SpouseFamiliesOf(pending.Pid)) {
+        const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
+        if ((pids.Mother == pending.Pid && pids.Father == spid) ||
+            (pids.Father == pending.Pid && pids.Mother == spid)) {
+            return f;
+        }
+    }
+    return -1;
+}
+
 // An event finds its family through the spouses: one whose spouse link was left out has none,
-// and goes with it. The events are put in the order of their families in one counting pass.
+// and goes with it. The families are looked up in parts at once; the events are then put in
+// the order of their families in one counting pass.
 void FamilyLinkage::PlaceFamilyEvents() {
     if (PendingEvents.empty()) return;
     const std::size_t families = G.FamilyList.size();
     G.EventStart.assign(families + 1, 0);
+    RunInParts(PendingEvents.size(), Threads, kLeastPerPart,
+               [this](std::size_t first, std::size_t end) {
+                   for (std::size_t i = first; i < end; ++i) {
+                       PendingEvents[i].Event.Family = FamilyOfEvent(PendingEvents[i]);
+                   }
+               });
     std::size_t placed = 0;
     for (PendingEvent& pending : PendingEvents) {
-        pending.Event.Family = -1;
-        int spid = G.PersonOf(pending.Spouse);
-        if (spid < 0 || spid == pending.Pid) continue;
-        for (int f : G.SpouseFamiliesOf(pending.Pid)) {
-            const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
-            if ((pids.Mother == pending.Pid && pids.Father == spid) ||
-                (pids.Father == pending.Pid && pids.Mother == spid)) {
-                pending.Event.Family = f;
-                break;
-            }
-        }
         if (pending.Event.Family < 0) continue;
         ConvertEventDate(&pending.Event);
         ++G.EventStart[static_cast<std::size_t>(pending.Event.Family) + 1];
@@ -502,9 +534,22 @@ void FamilyLinkage::PlaceFamilyEvents() {
 // place is written as well, and reported.
 void FamilyLinkage::KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept) {
     if (first == end) return;
-    std::stable_sort(G.Events.begin() + static_cast<std::ptrdiff_t>(first),
-                     G.Events.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const FamilyEvent& a, const FamilyEvent& b) { return a.Slot < b.Slot; });
+    if (end - first == 1) {  // most families: one event, nothing to compare
+        G.Events[(*kept)++] = G.Events[first];
+        return;
+    }
+    auto begin = G.Events.begin() + static_cast<std::ptrdiff_t>(first);
+    auto stop = G.Events.begin() + static_cast<std::ptrdiff_t>(end);
+    auto bySlot = [](const FamilyEvent& a, const FamilyEvent& b) { return a.Slot < b.Slot; };
+    if (end - first <= 16) {
+        // By insertion, which keeps the order of equal slots as stable_sort does, without the
+        // buffer stable_sort allocates at every call.
+        for (auto i = begin + 1; i < stop; ++i) {
+            for (auto k = i; k > begin && bySlot(*k, *(k - 1)); --k) std::iter_swap(k, k - 1);
+        }
+    } else {
+        std::stable_sort(begin, stop, bySlot);
+    }
     auto agree = [this](EventTextRef a, EventTextRef b) {
         return a.Length() == 0 || b.Length() == 0 || G.EventText(a) == G.EventText(b);
     };
@@ -541,7 +586,8 @@ void FamilyLinkage::KeepFamilyEvents(std::size_t first, std::size_t end, std::si
     *kept = out;
 }
 
-FamilyGraph FamilyLinkage::Finish() {
+FamilyGraph FamilyLinkage::Finish(int threads) {
+    Threads = threads;
     LinkSpouses();
     Warmer.reset();
     CoupleIndex.Clear();

@@ -115,7 +115,8 @@ public:
     // The family list as linked so far.
     const FamilyGraph& Graph() const { return G; }
     // Ends the linkage and hands out the finished graph; the linkage holds nothing after it.
-    FamilyGraph Finish();
+    // What can be done in parts is done on up to `threads` threads at once.
+    FamilyGraph Finish(int threads = 1);
 
 private:
     int PersonFor(int RefN);
@@ -148,6 +149,8 @@ private:
     void LinkSpouses();
     void LinkSpouse(int record, int pid, int spouse);
     void OrderSpouseFamilies();
+    // Orders the spouse families of the people of SpouseLinks from `first` to `end`.
+    void OrderSpouseFamilies(std::size_t first, std::size_t end);
     // 'M' or 'F' as the person's sex text, or else their one parent role, says; 0 for neither.
     char SexOf(int pid) const;
     // True when `parent` is a parent of person `child`.
@@ -171,6 +174,8 @@ private:
         int Spouse;  // the reference number the line names
         FamilyEvent Event;
     };
+    // The family of `pending`'s couple, or -1 (finished graph only; from any thread).
+    int FamilyOfEvent(const PendingEvent& pending) const;
 
     FindingLog* Findings;
     DateOrder Dates;
@@ -180,6 +185,7 @@ private:
     BigVector<SpouseLink> SpouseLinks;
     BigVector<PendingEvent> PendingEvents;
     std::size_t ExpectedLines = 0;
+    int Threads = 1;  // for Finish
     FamilyGraph G;
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list

@@ -43,38 +43,47 @@ struct SpouseCut {
     }
 };
 
-// The family events of the line, each for the spouse the spouse field's order gives it.
-// `usable[k]` is the index among the usable spouses of the field's text k, -1 for a text that
-// is no number.
+// The family events of the line, each for the spouse the spouse field's order gives it, into
+// *store. `usable[k]` is the index among the usable spouses of the field's text k, -1 for a
+// text that is no number.
 void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, const SpouseCut& cut,
-                      const std::vector<int>& usable, LinkInput* in) {
+                      const std::vector<int>& usable, LinkInput* in, MarriageStore* store) {
+    std::string& texts = store->Texts;
     for (int slot = 0, n = layout.getFamilyEventCount(); slot < n; ++slot) {
         const Event& event = layout.getFamilyEventSlot(slot);
         for (std::size_t k = 0; k < cut.Count; ++k) {
-            FamilyEventText text;
+            const std::size_t dateAt = texts.size();
             std::string_view date = cut.PieceAt(line.Text(event.Date), k);
+            texts += date;
+            const std::size_t placeAt = texts.size();
             for (int inx : event.Place) {
                 std::string_view part = cut.PieceAt(line.Text(inx), k);
                 if (part.empty()) continue;
-                if (!text.Place.empty()) text.Place += ", ";
-                text.Place += part;
+                if (texts.size() > placeAt) texts += ", ";
+                texts += part;
             }
-            if (date.empty() && text.Place.empty()) continue;
-            text.Spouse = usable[k];
-            if (text.Spouse < 0) {
+            if (texts.size() == dateAt) continue;  // neither date nor place
+            if (usable[k] < 0) {
                 in->Odd |= kOddLoneEvent;
+                texts.resize(dateAt);
                 continue;
             }
-            text.Slot = slot;
-            text.Tag = event.Label;
-            text.Date = date;
-            if (!in->More) in->More = std::make_unique<MarriageInput>();
-            in->More->Events.push_back(std::move(text));
+            if (in->EventCount == 0)
+                in->FirstEvent = static_cast<std::uint32_t>(store->Events.size());
+            auto stored = [](std::size_t at, std::size_t end) {
+                return StoredText{static_cast<std::uint32_t>(at),
+                                  static_cast<std::uint32_t>(end - at)};
+            };
+            store->Events.push_back(FamilyEventText{slot, event.Label, usable[k],
+                                                    stored(dateAt, placeAt),
+                                                    stored(placeAt, texts.size())});
+            ++in->EventCount;
         }
     }
 }
 
-void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
+void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in,
+                 MarriageStore* store) {
     std::string_view field = line.Text(layout.getSpouseInx());
     // Per text of the field; kept for the thread, so that a line allocates nothing for it.
     thread_local std::vector<int> usable;
@@ -94,8 +103,11 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
         if (in->Spouse == 0) {
             in->Spouse = read.Number;
         } else {
-            if (!in->More) in->More = std::make_unique<MarriageInput>();
-            in->More->MoreSpouses.push_back(read.Number);
+            if (in->MoreSpouses == 0) {
+                in->FirstSpouse = static_cast<std::uint32_t>(store->MoreSpouses.size());
+            }
+            store->MoreSpouses.push_back(read.Number);
+            ++in->MoreSpouses;
         }
     }
     if (layout.getFamilyEventCount() == 0) return;
@@ -104,7 +116,7 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
     cut.Count = usable.size();
     cut.AtSlash =
         field.find(';') == std::string_view::npos && field.find('/') != std::string_view::npos;
-    ReadFamilyEvents(layout, line, cut, usable, in);
+    ReadFamilyEvents(layout, line, cut, usable, in, store);
 }
 
 }  // namespace
@@ -121,8 +133,9 @@ bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* 
     return true;
 }
 
-LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
+LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, MarriageStore* store) {
     LinkInput in;
+    in.Store = store;
     ReferenceText own = ReadReferenceText(line.FieldAt(layout.getRefnInx()));
     in.RefN = own.Number;
     if (in.RefN == 0) return in;
@@ -137,6 +150,6 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     };
     if (odd(father)) in.Odd |= kOddFather;
     if (odd(mother)) in.Odd |= kOddMother;
-    if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in);
+    if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in, store);
     return in;
 }

@@ -26,8 +26,10 @@ struct Person {
     int RefN = 0;
     int FirstRecord = 0;  // the line that holds the number; 0 while none was read
     int ChildOf = -1;     // index of the family that has the person as a child
-    int NoMotherHead = -1, NoMotherTail = -1;  // families with this father and no mother
-    int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
+    // The first of the families with this father and no mother, and of those with this mother
+    // and no father; the rest follow in NextPending. Such a list holds a family or two.
+    int NoMotherHead = -1;
+    int NoFatherHead = -1;
     int Couple = -1;  // pass one: the first family with a mother that has the person as father
     bool IsFather = false, IsMother = false;
     char Sex = 0;  // 'M' or 'F' when the person's own sex text says so

@@ -26,10 +26,18 @@ struct Person {
     int RefN = 0;
     int FirstRecord = 0;  // the line that holds the number; 0 while none was read
     int ChildOf = -1;     // index of the family that has the person as a child
-    // The first of the families with this father and no mother, and of those with this mother
-    // and no father; the rest follow in NextPending. Such a list holds a family or two.
-    int NoMotherHead = -1;
-    int NoFatherHead = -1;
+    // Pass one: the first of the families with this father and no mother, and of those with
+    // this mother and no father; the rest follow in NextPending. Such a list holds a family or
+    // two. Once the spouses are linked, the same places tell where the person's families as a
+    // parent are in SpouseFamilies: SpouseCount of them from SpouseFirst.
+    union {
+        int NoMotherHead = -1;
+        int SpouseFirst;
+    };
+    union {
+        int NoFatherHead = -1;
+        int SpouseCount;
+    };
     int Couple = -1;  // pass one: the first family with a mother that has the person as father
     bool IsFather = false, IsMother = false;
     char Sex = 0;  // 'M' or 'F' when the person's own sex text says so
@@ -92,8 +100,7 @@ private:
     BigVector<Parents> ParentPids;  // per family, beside FamilyList
     BigVector<Person> People;
     RefMap PersonIndex;
-    BigVector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
-    BigVector<int> SpouseFamilies;
+    BigVector<int> SpouseFamilies;    // see Person::SpouseFirst
     std::vector<FamilyEvent> Events;  // by family, then slot, then record
     std::vector<int> EventStart;      // per family and one more: where its events start; or empty
     std::string EventTexts;
@@ -140,8 +147,7 @@ private:
     template <typename Visit>
     void EachParent(Visit visit) const;
     // Drops the families with no parent and those with one parent and no child, and
-    // renumbers the rest; counts each person's families as a parent into
-    // SpouseStart[pid + 2].
+    // renumbers the rest; counts each person's families as a parent into their SpouseCount.
     void DropPlaceholderFamilies();
     // A person whose sex text and parent role disagree, as soon as both are known.
     void NoteSexAndRole(int pid);

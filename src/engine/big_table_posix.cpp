@@ -2,14 +2,42 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace {
+
+// Huge pages are asked for while the page warmer maps them at least this fast (bytes a second).
+// Memory just freed maps at 13 to 26 GB/s in huge pages here, and 2 GB/s in small ones; but in
+// a virtual machine whose host takes free memory back, a huge page fresh from the host came at
+// 0.3 to 0.5 GB/s, seven times slower than its 512 small pages, and the tables of ten million
+// people spent seconds on it. Once they come that slowly, the rest of the run uses small pages.
+constexpr double kSlowestHugePages = 1e9;
+std::atomic<bool> gHugePages{true};
+
+}  // namespace
+
 void* MapLargeBlock(std::size_t bytes) {
     std::size_t size = RoundToLargeBlocks(bytes);
-    if (size < bytes) throw std::bad_alloc();
-    // Ordinary pages, not huge ones: in a virtual machine whose host takes free memory back, a
-    // huge page fresh from the host cost some seven times what its 512 small pages cost
-    // (0.3 against 2 GB/s here), and the tables of ten million people spent seconds on it.
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
+    if (size < bytes || size > std::numeric_limits<std::size_t>::max() - kLargeBlock) {
+        throw std::bad_alloc();
+    }
+    // Mapped with room to spare, then cut to a block that begins on a 2 MiB boundary, where
+    // huge pages can back it.
+    void* mapped = mmap(nullptr, size + kLargeBlock, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    std::uintptr_t aligned = (start + kLargeBlock - 1) / kLargeBlock * kLargeBlock;
+    if (aligned > start) munmap(mapped, aligned - start);
+    std::size_t tail = start + size + kLargeBlock - (aligned + size);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    // A hint only: without huge pages all still works.
+    if (gHugePages.load(std::memory_order_relaxed)) madvise(block, size, MADV_HUGEPAGE);
+#endif
     return block;
 }
 
@@ -29,7 +57,18 @@ void PrefaultPages(void* from, std::size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
     // A block that went away meanwhile gives ENOMEM; one mapped anew in its place only has
     // pages faulted in. Either way nothing is changed.
+    const bool huge = gHugePages.load(std::memory_order_relaxed);
+#if defined(MADV_NOHUGEPAGE)
+    if (!huge) madvise(from, bytes, MADV_NOHUGEPAGE);
+#endif
+    auto begin = std::chrono::steady_clock::now();
     madvise(from, bytes, MADV_POPULATE_WRITE);
+    if (huge && bytes >= kLargeBlock) {
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        if (took.count() * kSlowestHugePages > static_cast<double>(bytes)) {
+            gHugePages.store(false, std::memory_order_relaxed);
+        }
+    }
 #else
     (void)from;
     (void)bytes;

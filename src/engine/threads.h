@@ -6,10 +6,13 @@
 #include <signal.h>
 #endif
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // While it lives, the calling thread blocks every signal, so that threads started meanwhile
 // inherit a mask that keeps signals away from them: an interrupt must reach the thread that
@@ -52,4 +55,34 @@ bool StartHelperThread(std::thread* thread, Body&& body) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// Calls body(begin, end) for parts of [0, n) that together cover it, on up to `threads` threads
+// at once (the calling thread among them), and returns when all are done. Each part but the
+// last holds at least `least` items; a part whose thread could not be started is done by the
+// caller. The body must let no exception out, and parts must not depend on each other.
+template <typename Body>
+void RunInParts(std::size_t n, int threads, std::size_t least, Body body) {
+    std::size_t parts = std::min(static_cast<std::size_t>(std::max(threads, 1)),
+                                 std::max<std::size_t>(n / std::max<std::size_t>(least, 1), 1));
+    std::size_t each = std::max<std::size_t>((n + parts - 1) / parts, 1);
+    parts = std::max<std::size_t>((n + each - 1) / each, 1);  // no part left empty
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(parts - 1);
+    } catch (const std::bad_alloc&) {
+        parts = 1;
+        each = n;
+    }
+    for (std::size_t k = 1; k < parts; ++k) {
+        std::size_t begin = k * each, end = std::min(n, begin + each);
+        std::thread helper;
+        if (StartHelperThread(&helper, [&body, begin, end] { body(begin, end); })) {
+            helpers.push_back(std::move(helper));
+        } else {
+            body(begin, end);
+        }
+    }
+    body(std::size_t{0}, std::min(n, each));
+    for (std::thread& helper : helpers) helper.join();
 }

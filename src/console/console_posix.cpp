@@ -2,20 +2,26 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <sched.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <new>
+#include <thread>
 
 #include "console/last_resort.h"
 #include "console/native_console.h"
 #include "engine/atomic_file.h"
 #include "engine/file_io.h"
+#include "engine/threads.h"
 
 namespace {
 
@@ -25,13 +31,15 @@ constexpr int kEscapeWaitMs = 50;
 
 // Every interrupt since the start; never taken back, so that the second one always ends the
 // program, however far the abort of the first one has gone.
-volatile sig_atomic_t interrupts = 0;
-sig_atomic_t interruptsTaken = 0;   // of those, the ones the program has acted on
+// Counted by the thread that takes the interrupts (see StartInterruptThread), read by the main
+// thread.
+std::atomic<int> interrupts{0};
+int interruptsTaken = 0;            // of those, the ones the program has acted on
 volatile sig_atomic_t resumed = 0;  // the program was stopped and has been continued
 // A byte is written here at every interrupt, so that a wait for a key cannot miss one that
 // comes between its look at the count and the start of the wait.
 int wakeFds[2] = {-1, -1};
-volatile sig_atomic_t restoreTerminal = 0;
+std::atomic<int> restoreTerminal{0};
 struct termios savedTerminal;
 int terminalFd = -1;
 int textFd = 1;  // where the last resort's message goes
@@ -52,23 +60,146 @@ bool InterruptWaiting() {
     return interrupts != interruptsTaken;
 }
 
-// The first interrupt asks for a clean abort, which the pass loop carries out; a second one
-// ends the program at once, with the terminal restored and no temporary file left behind.
-void OnSignal(int) {
-    interrupts = interrupts + 1;
-    if (wakeFds[1] >= 0) {
-        int saved = errno;
-        ssize_t ignored = write(wakeFds[1], "!", 1);
-        (void)ignored;
-        errno = saved;
+// The interrupts are taken by a thread of their own that does nothing else, so that each one
+// is counted the moment it comes: the main thread, held back in the system (waiting for memory
+// the worker threads are faulting in, a long read), would take a signal only once that call
+// returns, and a second signal of the same kind that comes meanwhile would merge with the first.
+// The main thread holds them back, and the interrupt thread wakes it with kWakeSignal, whose
+// handler does nothing, so that a call it waits in returns with EINTR as an interrupt's would.
+constexpr int kWakeSignal = SIGURG;
+pthread_t mainThread;
+std::atomic<bool> interruptThreadRuns{false};
+
+void OnWake(int) {}
+
+// The interrupts as the main thread holds them back.
+sigset_t InterruptSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    return set;
+}
+
+// While a thread is held at a stop point the interrupt thread steps aside: the signals sent
+// meanwhile are then taken by the held thread itself the moment it goes on, before it does
+// anything else, which a test relies on.
+std::atomic<bool> stepAside{false};
+std::atomic<bool> steppedAside{false};
+std::atomic<bool> stopTaking{false};
+pthread_t interruptThread;
+std::thread* interruptTaker = nullptr;
+
+void TakeInterrupts() {
+    // The interrupts come at any time; kWakeSignal only while the thread waits in sigsuspend,
+    // which lets it in atomically, so that no wake is lost between a look at the flags and the
+    // wait.
+    sigset_t signals = InterruptSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    sigset_t taking;
+    sigfillset(&taking);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, kWakeSignal}) sigdelset(&taking, sig);
+    sigset_t aside;
+    sigfillset(&aside);
+    sigdelset(&aside, kWakeSignal);
+    for (;;) {
+        if (stopTaking) return;
+        if (!stepAside) {
+            sigsuspend(&taking);
+            continue;
+        }
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        steppedAside = true;
+        while (stepAside && !stopTaking) sigsuspend(&aside);
+        steppedAside = false;
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     }
-    if (interrupts < 2) return;
+}
+
+void StartInterruptThread() {
+    if (interruptThreadRuns) return;
+    mainThread = pthread_self();
+    struct sigaction wake;
+    std::memset(&wake, 0, sizeof wake);
+    wake.sa_handler = OnWake;
+    sigemptyset(&wake.sa_mask);
+    wake.sa_flags = 0;  // no SA_RESTART: the waiting call returns
+    sigaction(kWakeSignal, &wake, nullptr);
+    // Without memory or a thread to be had, the main thread takes them itself.
+    std::unique_ptr<std::thread> taker(new (std::nothrow) std::thread());
+    if (taker == nullptr || !StartHelperThread(taker.get(), TakeInterrupts)) return;
+    interruptThread = taker->native_handle();
+    interruptTaker = taker.release();
+    stopTaking = false;
+    interruptThreadRuns = true;
+    sigset_t held = InterruptSignals();
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
+// Ends the interrupt thread as the console goes; the main thread takes the signals again.
+void StopInterruptThread() {
+    if (!interruptThreadRuns) return;
+    interruptThreadRuns = false;
+    stopTaking = true;
+    pthread_kill(interruptThread, kWakeSignal);
+    interruptTaker->join();
+    delete interruptTaker;
+    interruptTaker = nullptr;
+    sigset_t held = InterruptSignals();
+    pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+}  // namespace
+
+InterruptsHere::InterruptsHere() {
+    if (!interruptThreadRuns) return;
+    Moved = true;
+    stepAside = true;
+    while (!steppedAside) {
+        pthread_kill(interruptThread, kWakeSignal);
+        sched_yield();
+    }
+    sigset_t set = InterruptSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+InterruptsHere::~InterruptsHere() {
+    if (!Moved) return;
+    sigset_t set = InterruptSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    stepAside = false;
+    while (steppedAside) {
+        pthread_kill(interruptThread, kWakeSignal);
+        sched_yield();
+    }
+}
+
+namespace {
+
+// The end a second interrupt makes: the terminal restored, the temporary files removed.
+void EndAtOnce() {
     if (restoreTerminal) tcsetattr(terminalFd, TCSANOW, &savedTerminal);
     EmergencyCleanup();
     static const char kMessage[] = "\n*** Interrupted\n";
     ssize_t ignored = write(2, kMessage, sizeof kMessage - 1);
     (void)ignored;
     _exit(130);
+}
+
+// The first interrupt asks for a clean abort, which the pass loop carries out; a second one
+// ends the program at once, with the terminal restored and no temporary file left behind.
+void OnSignal(int) {
+    interrupts.fetch_add(1);
+    int saved = errno;
+    if (wakeFds[1] >= 0) {
+        ssize_t ignored = write(wakeFds[1], "!", 1);
+        (void)ignored;
+    }
+    // The main thread, should it wait in a call (a read at a prompt, the open of a FIFO),
+    // returns from it with EINTR and looks at the count.
+    if (interruptThreadRuns) pthread_kill(mainThread, kWakeSignal);
+    errno = saved;
+    if (interrupts < 2 || PostponeEndDuringRename()) return;
+    EndAtOnce();
 }
 
 void OnContinue(int) {
@@ -95,6 +226,7 @@ void OnTerminate() {
 
 void InstallHandlers() {
     std::set_terminate(OnTerminate);
+    SetEndAfterRename(EndAtOnce);
     if (wakeFds[0] < 0 && pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
     struct sigaction cont;
     std::memset(&cont, 0, sizeof cont);
@@ -115,6 +247,10 @@ void InstallHandlers() {
     sa.sa_handler = OnQuit;
     sigaction(SIGQUIT, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    StartInterruptThread();
+    // A file-size limit makes a write fail with EFBIG, which every writer reports ("File too
+    // large") and cleans up after, instead of ending the program with no word.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
@@ -146,6 +282,7 @@ std::int64_t PosixConsole::Now() const {
 PosixConsole::~PosixConsole() {
     EndPass();
     Flush();
+    StopInterruptThread();
 }
 
 void PosixConsole::WriteOut(const char* data, std::size_t size) {

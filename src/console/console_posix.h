@@ -15,6 +15,21 @@
 // the keyboard is due to be looked at; tests hand in one they move themselves.
 using ConsoleClock = std::function<std::int64_t()>;
 
+// While it lives, the signals that interrupt the program are taken by the thread that made it,
+// not by the thread that takes them otherwise: a stop point holds the program with one, so that
+// what a test sends during the hold is taken the moment the program goes on, before it does
+// anything else.
+class InterruptsHere {
+public:
+    InterruptsHere();
+    ~InterruptsHere();
+    InterruptsHere(const InterruptsHere&) = delete;
+    InterruptsHere& operator=(const InterruptsHere&) = delete;
+
+private:
+    bool Moved = false;
+};
+
 class PosixConsole : public Console {
 public:
     // Without a clock, the system's monotonic one is used.

@@ -1,10 +1,15 @@
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
 
 #include "engine/atomic_file_system.h"
 
@@ -46,6 +51,65 @@ int CreateUniqueFile(std::string* name) {
     return mkstemp(name->data());
 }
 
-int RenameOver(const std::string& from, const std::string& to) {
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+int RenameOver(const std::string& from, const std::string& to, const std::function<void()>& first) {
+    // A rename over a large file waits while the system frees the earlier file's blocks, and a
+    // thread in that wait takes no signal: two interrupts meanwhile would merge into one. The
+    // rename runs on a thread of its own, and this one, waiting for it, takes every signal
+    // as it comes.
+    int err = 0;
+    auto renameNow = [&] {
+        if (first) first();
+        err = rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    };
+    try {
+        std::thread renaming([&] {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            renameNow();
+        });
+        renaming.join();
+    } catch (const std::system_error&) {
+        renameNow();  // no thread to be had: renamed here, the signals taken once it returns
+    }
+    return err;
+}
+
+int DescriptorNamed(const std::string& path) {
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    std::string number;
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        std::string p = prefix;
+        if (path.compare(0, p.size(), p) == 0) number = path.substr(p.size());
+    }
+    if (number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    int fd = std::atoi(number.c_str());
+    return fcntl(fd, F_GETFD) == -1 ? -1 : fd;
+}
+
+std::string LinkTarget(const std::string& path) {
+    std::string at = path;
+    for (int step = 0; step < 40; ++step) {
+        struct stat st;
+        if (DescriptorNamed(at) >= 0 || lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return at;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size) + 256, '\0');
+        ssize_t n = readlink(at.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return at;
+        target.resize(static_cast<std::size_t>(n));
+        std::size_t slash = at.rfind('/');
+        at = target[0] == '/' || slash == std::string::npos ? target
+                                                            : at.substr(0, slash + 1) + target;
+    }
+    return "";
+}
+
+bool NameTaken(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
 }

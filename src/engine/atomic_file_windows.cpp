@@ -45,10 +45,24 @@ int CreateUniqueFile(std::string* name) {
     return -1;
 }
 
-int RenameOver(const std::string& from, const std::string& to) {
+int RenameOver(const std::string& from, const std::string& to, const std::function<void()>& first) {
+    if (first) first();
     if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return 0;
     }
     return ErrnoFromLastError();
+}
+
+// Windows has no names for the process's descriptors, and its links are left to the system.
+int DescriptorNamed(const std::string&) {
+    return -1;
+}
+
+std::string LinkTarget(const std::string& path) {
+    return path;
+}
+
+bool NameTaken(const std::string& path) {
+    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Writes `size` bytes from `data` to `fd`, going on after interrupts and short writes.
 // Returns 0, or the errno of the write that failed.
@@ -21,6 +22,9 @@ ssize_t ReadNext(int fd, void* buffer, std::size_t size);
 // A temporary file in the system's place for them (TMPDIR or /tmp, Windows' temporary folder)
 // that goes away when it is closed; -1 with errno set when none can be made.
 int AnonymousTemporaryFile();
+// The directory AnonymousTemporaryFile uses, as a message names it: "/tmp", or
+// "/scratch (named by $TMPDIR)" when the environment chose it.
+std::string TemporaryDirectoryText();
 
 // Removes the file `path`; safe to call from a signal handler. False when it could not.
 bool RemoveFile(const char* path);

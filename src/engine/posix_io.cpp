@@ -35,10 +35,23 @@ ssize_t ReadNext(int fd, void* buffer, std::size_t size) {
     return n;
 }
 
-int AnonymousTemporaryFile() {
+namespace {
+
+const char* TemporaryDirectoryFromEnvironment() {
     const char* dir = getenv("TMPDIR");
-    std::string name =
-        std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/rowkin-decoded-XXXXXX";
+    return dir != nullptr && dir[0] != '\0' ? dir : nullptr;
+}
+
+}  // namespace
+
+std::string TemporaryDirectoryText() {
+    const char* dir = TemporaryDirectoryFromEnvironment();
+    return dir != nullptr ? std::string(dir) + " (named by $TMPDIR)" : std::string("/tmp");
+}
+
+int AnonymousTemporaryFile() {
+    const char* dir = TemporaryDirectoryFromEnvironment();
+    std::string name = std::string(dir != nullptr ? dir : "/tmp") + "/rowkin-decoded-XXXXXX";
     int fd = mkstemp(name.data());
     if (fd >= 0) unlink(name.c_str());
     return fd;

@@ -77,6 +77,12 @@ ssize_t ReadNext(int fd, void* buffer, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
+std::string TemporaryDirectoryText() {
+    wchar_t dir[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, dir) == 0) return "Windows' temporary folder";
+    return Utf8FromWide(dir) + " (named by %TMP% or %TEMP%)";
+}
+
 int AnonymousTemporaryFile() {
     wchar_t dir[MAX_PATH + 1];
     wchar_t name[MAX_PATH + 1];

@@ -5,6 +5,7 @@
 #include "common/file_identity.h"
 #include "common/utility.h"
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "gedcom/reference_findings.h"
 #include "input/ascfile.h"
 
@@ -18,13 +19,13 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
     if (toStandardOutput ? StatusOf(1, &st) : StatusOf(oFileName, &st)) {
         if (const char* which = AsciiFile.WhichInputFile(st)) {
             Con->Printf("\n*** Output file %s is the %s file; it is not overwritten\n",
-                        oFileName.c_str(), which);
+                        VisibleText(oFileName).c_str(), which);
             *Error = ERROR_FILE_OPEN;
             return;
         }
         if (st.Directory) {
             Con->Printf("\n*** Error opening Output file %s\n    (it is a directory)\n",
-                        oFileName.c_str());
+                        VisibleText(oFileName).c_str());
             *Error = ERROR_FILE_OPEN;
             return;
         }
@@ -32,8 +33,8 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
     if (toStandardOutput) {
         Output.UseDescriptor(1);
     } else if (int err = Output.Create(oFileName)) {
-        Con->Printf("\n*** Error opening Output file %s\n    (%s)\n", oFileName.c_str(),
-                    std::strerror(err));
+        Con->Printf("\n*** Error opening Output file %s\n    (%s)\n",
+                    VisibleText(oFileName).c_str(), VisibleText(Output.CreateFailure(err)).c_str());
         *Error = ERROR_FILE_OPEN;
         return;
     }
@@ -50,8 +51,8 @@ void GEDCOM_FILE::WriteHeader(const ProgramInfo& program, const HeaderFacts& fac
 
 void GEDCOM_FILE::Fail(const char* what, int err) {
     if (!Failed) {
-        Con->Printf("\n*** Error %s Output file %s\n    (%s)\n", what, oFileName.c_str(),
-                    std::strerror(err));
+        Con->Printf("\n*** Error %s Output file %s\n    (%s)\n", what,
+                    VisibleText(oFileName).c_str(), std::strerror(err));
     }
     Failed = true;
 }
@@ -78,7 +79,8 @@ void GEDCOM_FILE::AddFindings(const FindingLog& log, std::size_t first, std::siz
     }
 }
 
-int GEDCOM_FILE::Close(const std::function<void()>& beforeRename) {
+int GEDCOM_FILE::Close(const std::function<void()>& beforeRename,
+                       const std::function<void()>& inRename) {
     if (Closed) return Failed ? ERROR_FILE_WRITE : SUCCESS;
     if (Settings.NoFile) {
         Out.WriteLine(0, "TRLR");
@@ -100,7 +102,7 @@ int GEDCOM_FILE::Close(const std::function<void()>& beforeRename) {
     const char* step = nullptr;
     if (Failed) {
         Output.Discard();
-    } else if (int err = Output.Commit(&step, beforeRename)) {
+    } else if (int err = Output.Commit(&step, beforeRename, inRename)) {
         Fail(step, err);
     }
     Closed = true;

@@ -98,8 +98,10 @@ public:
 
     // Writes the trailer and puts the file in place of the output name. SUCCESS, or
     // ERROR_FILE_WRITE after a message when anything could not be written. `beforeRename`,
-    // when given, is called once the file is complete, before it is put in place.
-    int Close(const std::function<void()>& beforeRename = nullptr);
+    // when given, is called once the file is complete, before it is put in place; `inRename`
+    // on the thread that renames, just before the rename.
+    int Close(const std::function<void()>& beforeRename = nullptr,
+              const std::function<void()>& inRename = nullptr);
     // Removes the temporary file: the run failed and an earlier output stays as it was.
     void Discard();
 

@@ -49,7 +49,7 @@ int OpenOrTell(const std::string& name, bool regularOnly, const char* what, Cons
     std::string why;
     int fd = OpenForReading(name, regularOnly, &why);
     if (fd < 0) {
-        Con->Printf("\n*** Error opening %s file %s\n", what, name.c_str());
+        Con->Printf("\n*** Error opening %s file %s\n", what, VisibleText(name).c_str());
         Con->Printf("    (%s)\n", why.c_str());
     }
     return fd;
@@ -314,6 +314,15 @@ bool ASCII_FILE::InputIsUtf8(int workers) const {
 namespace {
 
 // "lines 3, 7" or "lines 3, 7 and 12 more" for a note.
+// Why a decoding failed: the reason alone when the file could not be read, where the
+// temporary copy was to go when that could not be made or written.
+std::string DecodingFailure(const DecodedFile& decoded) {
+    std::string why = std::strerror(decoded.Error);
+    if (!decoded.InTemporary) return why;
+    return "its decoded copy cannot be written in the temporary directory " +
+           VisibleText(TemporaryDirectoryText()) + ": " + why;
+}
+
 std::string LineList(const std::vector<std::pair<int, int>>& lines) {
     std::string text = lines.size() == 1 ? "line" : "lines";
     for (std::size_t i = 0; i < lines.size() && i < 5; ++i) {
@@ -341,11 +350,12 @@ int ASCII_FILE::DecodeInput(int workers) {
     DecodedFile decoded = DecodeToUtf8(iFd, encoding);
     if (decoded.Fd < 0) {
         Con->Printf("\n*** Error decoding ASCII Input file %s from %s\n    (%s)\n",
-                    iFileName.c_str(), encoding.c_str(), std::strerror(decoded.Error));
+                    VisibleText(iFileName).c_str(), encoding.c_str(),
+                    DecodingFailure(decoded).c_str());
         return ERROR_FILE_READ;
     }
-    Con->Printf(".... %s is not UTF-8: read as %s%s\n", iFileName.c_str(), encoding.c_str(),
-                how.empty() ? "" : (": " + how).c_str());
+    Con->Printf(".... %s is not UTF-8: read as %s%s\n", VisibleText(iFileName).c_str(),
+                encoding.c_str(), how.empty() ? "" : (": " + how).c_str());
     ReadFd = decoded.Fd;
     ReadSize = static_cast<std::int64_t>(decoded.Size);
     InputHigh = decoded.HighBytes;
@@ -362,13 +372,16 @@ int ASCII_FILE::DescriptorTextFd() {
     DecodedFile decoded = DecodeToUtf8(dFd, encoding);
     if (decoded.Fd < 0) {
         Con->Printf("\n*** Error decoding ASCII Record Descriptor file %s from %s\n    (%s)\n",
-                    dFileName.c_str(), encoding.c_str(), std::strerror(decoded.Error));
+                    VisibleText(dFileName).c_str(), encoding.c_str(),
+                    DecodingFailure(decoded).c_str());
         return -1;
     }
-    Con->Printf(".... %s is not UTF-8: read as %s\n", dFileName.c_str(), encoding.c_str());
+    Con->Printf(".... %s is not UTF-8: read as %s\n", VisibleText(dFileName).c_str(),
+                encoding.c_str());
     if (!decoded.BadLines.empty()) {
         Con->Printf(".... %s: bytes that are no %s character, written as U+FFFD, on %s\n",
-                    dFileName.c_str(), encoding.c_str(), LineList(decoded.BadLines).c_str());
+                    VisibleText(dFileName).c_str(), encoding.c_str(),
+                    LineList(decoded.BadLines).c_str());
     }
     DecodedDescriptorFd = decoded.Fd;
     return DecodedDescriptorFd;

@@ -48,6 +48,7 @@ public:
         Counted = 0;
         if (int err = WriteAll(File->Fd, Text.data(), Text.size())) {
             File->Error = err;
+            File->InTemporary = true;
             return false;
         }
         File->Size += Text.size();
@@ -165,6 +166,7 @@ DecodedFile DecodeToUtf8(int fd, const std::string& encoding) {
     file.Fd = AnonymousTemporaryFile();
     if (file.Fd < 0) {
         file.Error = errno;
+        file.InTemporary = true;
         return file;
     }
     Output out(&file);

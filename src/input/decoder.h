@@ -30,8 +30,9 @@ bool IsKnownEncoding(const std::string& name);
 struct DecodedFile {
     int Fd = -1;  // an unlinked temporary file holding the UTF-8 text; the caller closes it
     std::uint64_t Size = 0;
-    bool HighBytes = false;  // bytes above 127 in the text
-    int Error = 0;           // errno of a read or write that failed, or of the temporary file
+    bool HighBytes = false;    // bytes above 127 in the text
+    int Error = 0;             // errno of a read or write that failed, or of the temporary file
+    bool InTemporary = false;  // the Error is the temporary file's: made or written
     // Lines (from 1) that held bytes no character of the encoding begins, and how many.
     std::vector<std::pair<int, int>> BadLines;
 };

@@ -915,6 +915,12 @@ SniffedInput SniffInput(int fd, const std::string& given) {
     }
     bool ambiguous = false;
     in.Dates = DateOrderOf(dates, &ambiguous);
+    // Dates with no numeric form that needs an order (years, month names, "c. 1818") are
+    // written in GEDCOM form too: any order reads them alike.
+    bool anyDate = std::any_of(dates.begin(), dates.end(), [](const std::string& v) {
+        return v.find_first_not_of(" \t") != v.npos;
+    });
+    if (!in.Dates && !ambiguous && anyDate) in.Dates = DateOrder::DMY;
     if (ambiguous) {
         in.Unsure.push_back(
             "no day above 12 tells day from month in the numeric dates: add "

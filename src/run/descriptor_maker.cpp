@@ -96,6 +96,10 @@ std::string DelimiterValueOf(const std::string& del) {
 const char* WholeNameOrder(const std::vector<std::string>& values) {
     std::size_t named = 0, comma = 0, sameFirst = 0, sameLast = 0;
     std::string_view lastFirst, lastLast;
+    // How often each first and each last word stands in the column: a surname is shared by a
+    // family, wherever its lines stand.
+    std::map<std::string_view, std::size_t> firstWords, lastWords;
+    std::vector<std::pair<std::string_view, std::string_view>> words;
     for (const std::string& value : values) {
         std::string_view v = value;
         while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
@@ -115,11 +119,22 @@ const char* WholeNameOrder(const std::vector<std::string>& values) {
         sameLast += lastWord == lastLast;
         lastFirst = firstWord;
         lastLast = lastWord;
+        ++firstWords[firstWord];
+        ++lastWords[lastWord];
+        words.emplace_back(firstWord, lastWord);
     }
     if (named == 0) return nullptr;
     if (comma * 10 >= named * 6) return "SURNAME-COMMA";
     if (sameLast >= 2 && sameLast > 2 * sameFirst) return "GIVEN-FIRST";
     if (sameFirst >= 2 && sameFirst > 2 * sameLast) return "SURNAME-FIRST";
+    // Neighbouring lines tell nothing: the names whose first or last word another name has too.
+    std::size_t sharedFirst = 0, sharedLast = 0;
+    for (const auto& [firstWord, lastWord] : words) {
+        sharedFirst += firstWords[firstWord] > 1;
+        sharedLast += lastWords[lastWord] > 1;
+    }
+    if (sharedLast >= 2 && sharedLast > 2 * sharedFirst) return "GIVEN-FIRST";
+    if (sharedFirst >= 2 && sharedFirst > 2 * sharedLast) return "SURNAME-FIRST";
     return nullptr;
 }
 
@@ -334,8 +349,8 @@ int MakeDescriptor(const Options& options, Console* con) {
     std::string why;
     int fd = OpenForReading(input, true, &why);
     if (fd < 0) {
-        con->Printf("\n*** Error opening ASCII Input file %s\n    (%s)\n", input.c_str(),
-                    why.c_str());
+        con->Printf("\n*** Error opening ASCII Input file %s\n    (%s)\n",
+                    VisibleText(input).c_str(), why.c_str());
         return EXIT_FAILED;
     }
     SniffedInput in = SniffInput(fd, options.Input.Encoding.value_or(""));
@@ -374,23 +389,23 @@ int MakeDescriptor(const Options& options, Console* con) {
         }
     } else {
         FileStatus st;
-        if (StatusOf(name, &st)) {
-            if (inputId.Is(st.Id)) {
-                con->Printf("\n*** Descriptor file %s is the input file; it is not overwritten\n",
-                            VisibleText(name).c_str());
-                return EXIT_FAILED;
-            }
-            if (!options.Force) {
-                con->Printf(
-                    "\n*** Descriptor file %s exists; it is not overwritten (--force replaces "
-                    "it, -o names another file)\n",
-                    VisibleText(name).c_str());
-                return EXIT_FAILED;
-            }
+        bool exists = StatusOf(name, &st);
+        if (exists && inputId.Is(st.Id)) {
+            con->Printf("\n*** Descriptor file %s is the input file; it is not overwritten\n",
+                        VisibleText(name).c_str());
+            return EXIT_FAILED;
+        }
+        // A link that leads nowhere is there as well.
+        if ((exists || NameTaken(name)) && !options.Force) {
+            con->Printf(
+                "\n*** Descriptor file %s exists; it is not overwritten (--force replaces it, -o "
+                "names another file)\n",
+                VisibleText(name).c_str());
+            return EXIT_FAILED;
         }
         if (!WriteFileAtomically(name, text, &why)) {
             con->Printf("\n*** Error writing Descriptor file %s\n    (%s)\n",
-                        VisibleText(name).c_str(), why.c_str());
+                        VisibleText(name).c_str(), VisibleText(why).c_str());
             return EXIT_FAILED;
         }
         con->Printf(".... Descriptor written to %s\n", VisibleText(name).c_str());

@@ -5,6 +5,7 @@
 
 #include "common/reference_text.h"
 #include "common/utility.h"
+#include "console/visible_text.h"
 #include "input/ascfile.h"
 #include "input/line_reader.h"
 #include "input/record_reader.h"
@@ -15,10 +16,10 @@ namespace {
 std::string Shown(const std::string& del) {
     if (del == "\t") return "a tab";
     if (del == " ") return "a blank";
-    return "\"" + del + "\"";
+    return "\"" + VisibleText(del) + "\"";
 }
 std::string DelValue(const std::string& del) {
-    return del == "\t" ? "DEL=\\t" : "DEL=" + del;
+    return del == "\t" ? "DEL=\\t" : "DEL=" + VisibleText(del);
 }
 
 // What the raw lines hold: the delimiter most of them hold, and lone CRs.
@@ -89,7 +90,7 @@ RefLook LookAtReferences(const ASCII_FILE& ascii) {
             ++look.Empty;
         } else if (read.How == ReferenceText::NOT_NUMBER) {
             ++look.NotNumbers;
-            if (look.Shown.size() < 3) look.Shown.push_back("\"" + std::string(text) + "\"");
+            if (look.Shown.size() < 3) look.Shown.push_back("\"" + VisibleText(text) + "\"");
         }
     }
     return look;
@@ -150,10 +151,11 @@ std::string DiagnosisText(const ASCII_FILE& ascii, const LineTally& tally) {
         text = StringPrintf(
             "\n\n*** Nothing converted: none of the %d non-empty lines of %s gave an individual "
             "record\n",
-            tally.NonEmpty(), ascii.getIfilename());
+            tally.NonEmpty(), VisibleText(ascii.getIfilename()).c_str());
     } else if (tally.MostlySkipped()) {
         text = StringPrintf("\n\n*** Warning: %d of the %d non-empty lines of %s were skipped\n",
-                            tally.Skipped, tally.NonEmpty(), ascii.getIfilename());
+                            tally.Skipped, tally.NonEmpty(),
+                            VisibleText(ascii.getIfilename()).c_str());
     } else {
         return text;
     }

@@ -30,7 +30,8 @@ const OptionSpec kOptions[] = {
      "for readers that need that form"},
     {0, "report", "FILE",
      "write the full data-quality report to FILE; a FILE ending\n"
-     "in .csv gets it as CSV (kind, record, number, field, text)"},
+     "in .csv gets it as CSV (kind, record, number, field, text);\n"
+     "FILE - is standard output (the text then goes to stderr)"},
     {'q', "quiet", nullptr,
      "show errors and the notes on the descriptor only: no\n"
      "counter, no other notes, no pause"},
@@ -41,7 +42,9 @@ const OptionSpec kOptions[] = {
      "write a descriptor for INPUT from its header row (or its values)\n"
      "beside it, INPUT with .DSC (-o names another file, - standard\n"
      "output), and show the command that converts with it"},
-    {0, "force", nullptr, "let --make-descriptor replace an existing descriptor"},
+    {0, "force", nullptr,
+     "let --make-descriptor replace an existing descriptor (an option\n"
+     "a mode does not use is refused)"},
     {0, "check", nullptr,
      "convert nothing and write no file: show the layout as understood,\n"
      "what the input holds and what a conversion would give; the exit\n"
@@ -145,6 +148,37 @@ ParseResult Apply(const OptionSpec& spec, const std::string& value, Options* opt
     return ParseResult::RUN;
 }
 
+// What a mode does, as the refusal of an option it does not use says it.
+const char* ModeUse(RunMode mode) {
+    switch (mode) {
+        case RunMode::CHECK:
+            return "'--check' writes no file";
+        case RunMode::MAKE_DESCRIPTOR:
+            return "'--make-descriptor' writes a descriptor and converts nothing";
+        case RunMode::CONVERT:
+            break;
+    }
+    return "a conversion writes no descriptor (that is '--make-descriptor')";
+}
+
+// The first option given that the mode does not use, or null. Every mode refuses those alike:
+// an option that would do nothing is a mistake the user hears of.
+const char* UnusedOption(const Options& o) {
+    bool check = o.Mode == RunMode::CHECK;
+    bool maker = o.Mode == RunMode::MAKE_DESCRIPTOR;
+    bool convert = o.Mode == RunMode::CONVERT;
+    if (o.Report && (check || maker)) return "--report";
+    if (o.Output.Name && check) return "--output";
+    if (o.Force && (check || convert)) return "--force";
+    if (maker) {
+        if (o.Input.Csv) return "--csv";
+        if (o.Output.Dates != DateOrder::AS_WRITTEN) return "--dates";
+        if (o.Input.Ansi) return "--charset";
+        if (o.Threads != 0) return "--threads";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::span<const OptionSpec> OptionTable() {
@@ -239,10 +273,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options* options,
                                            : ParseShortOptions(args, &i, options, message);
         if (result != ParseResult::RUN) return result;
     }
-    // A check writes no file at all.
-    if (options->Mode == RunMode::CHECK && (options->Output.Name || options->Report)) {
-        *message = std::string("'--check' writes no file: '") +
-                   (options->Report ? "--report" : "--output") + "' cannot be given with it";
+    if (const char* unused = UnusedOption(*options)) {
+        *message =
+            std::string(ModeUse(options->Mode)) + ": '" + unused + "' cannot be given with it";
+        return ParseResult::USAGE_ERROR;
+    }
+    if (options->Output.Name == kStandardOutput && options->Report == kStandardOutput) {
+        *message = "'-o -' and '--report=-' cannot both write to standard output";
         return ParseResult::USAGE_ERROR;
     }
     if (options->Mode == RunMode::MAKE_DESCRIPTOR && options->Files.empty()) {

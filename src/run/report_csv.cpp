@@ -1,5 +1,6 @@
 // The data-quality report as CSV, for a spreadsheet.
 #include <string>
+#include <string_view>
 
 #include "gedcom/findings.h"
 #include "run/report.h"
@@ -7,11 +8,10 @@
 namespace {
 
 // One CSV value (RFC 4180): quoted when it holds a comma, a quote or a line break, its quotes
-// doubled. A value that a spreadsheet would take for a formula (=, +, - or @ first) begins
-// with a ' instead.
+// doubled. A value that a spreadsheet would take for a formula (=, +, - or @ first, or a tab
+// or CR, which a spreadsheet passes over before them) begins with a ' instead.
 std::string CsvValue(std::string value) {
-    if (!value.empty() &&
-        (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@')) {
+    if (!value.empty() && std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos) {
         value.insert(value.begin(), '\'');
     }
     if (value.find_first_of(",\"\r\n") == std::string::npos) return value;

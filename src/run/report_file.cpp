@@ -3,6 +3,7 @@
 #include "common/file_identity.h"
 #include "common/mystddef.h"
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "engine/atomic_file.h"
 #include "input/ascfile.h"
 
@@ -33,12 +34,12 @@ int CheckReportName(const std::string& report, const ASCII_FILE& ascii, const st
         which = "output";
     }
     if (which != nullptr) {
-        Con->Printf("\n*** Report file %s is the %s file; it is not overwritten\n", report.c_str(),
-                    which);
+        Con->Printf("\n*** Report file %s is the %s file; it is not overwritten\n",
+                    VisibleText(report).c_str(), which);
         return ERROR_FILE_OPEN;
     }
     if (exists && st.Directory) {
-        Con->Printf("\n*** Report file %s is a directory\n", report.c_str());
+        Con->Printf("\n*** Report file %s is a directory\n", VisibleText(report).c_str());
         return ERROR_FILE_OPEN;
     }
     return SUCCESS;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/utility.h"
+#include "console/visible_text.h"
 
 namespace {
 
@@ -26,11 +27,13 @@ std::string MappingKey(const std::string& text) {
 }
 
 // The text as the console shows it: quoted, and cut at 60 bytes (at a character's start).
+// Its control characters are shown escaped.
 std::string Shown(const std::string& text) {
-    if (text.size() <= 60) return "\"" + text + "\"";
+    if (text.size() <= 60) return "\"" + VisibleText(text) + "\"";
     std::size_t cut = 60;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return "\"" + text.substr(0, cut) + "...\" (" + std::to_string(text.size()) + " bytes)";
+    return "\"" + VisibleText(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) +
+           " bytes)";
 }
 
 }  // namespace
@@ -60,7 +63,8 @@ std::string UnmappedSexLines(std::span<const Finding> findings,
         }
         if (listed < s.Records.size())
             out += StringPrintf(" and %zu more", s.Records.size() - listed);
-        out += "); mapped by SEX=" + sexLine + "," + MappingKey(s.Text) + "=F (or =M, =U)\n";
+        out += "); mapped by SEX=" + VisibleText(sexLine) + "," + VisibleText(MappingKey(s.Text)) +
+               "=F (or =M, =U)\n";
     }
     if (count < seen.size()) {
         out += StringPrintf("%sand %zu more texts\n", prefix, seen.size() - count);

@@ -156,7 +156,7 @@ int Conversion::OpenInput() {
     if (Ascii->getLayout().getRefnInx() < 0) {
         Con->Printf(
             "\n*** ASCII Record Descriptor file %s maps no REFN field: no line can be converted\n",
-            Ascii->getDfilename());
+            VisibleText(Ascii->getDfilename()).c_str());
         return ERROR_NO_REFERENCE;
     }
     Settings = DefaultPassSettings(Opts.Threads, Ascii->getInputSize());
@@ -271,12 +271,23 @@ int Conversion::WriteHeader() {
 // report that cannot be written fails the run before any output is.
 int Conversion::CheckReportName() {
     if (!Opts.Report) return SUCCESS;
-    int status = ::CheckReportName(*Opts.Report, *Ascii, Gedcom->getOutputName(), Con);
-    if (status != SUCCESS) return status;
+    const std::string& report = *Opts.Report;
     ReportOut = std::make_unique<AtomicFile>();
-    if (int err = ReportOut->Create(*Opts.Report)) {
-        Con->Printf("\n*** Error opening Report file %s\n    (%s)\n", Opts.Report->c_str(),
-                    std::strerror(err));
+    if (NamesStandardOutput(report) && Opts.Output.Name && NamesStandardOutput(*Opts.Output.Name)) {
+        Con->Printf("\n*** Report file %s is the output file; it is not overwritten\n",
+                    VisibleText(report).c_str());
+        return ERROR_FILE_OPEN;
+    }
+    if (report == kStandardOutput) {
+        ReportOut->UseDescriptor(1);
+        return SUCCESS;
+    }
+    int status = ::CheckReportName(report, *Ascii, Gedcom->getOutputName(), Con);
+    if (status != SUCCESS) return status;
+    if (int err = ReportOut->Create(report)) {
+        Con->Printf("\n*** Error opening Report file %s\n    (%s)\n",
+                    VisibleText(*Opts.Report).c_str(),
+                    VisibleText(ReportOut->CreateFailure(err)).c_str());
         return ERROR_FILE_OPEN;
     }
     return SUCCESS;
@@ -344,7 +355,7 @@ int Conversion::RewindInput() {
         Con->Print("\n" + StatusMessage(status, 0, Ascii->getIfilename()) + "\n");
     } else if (status != SUCCESS) {
         Con->Printf("\n*** The input file %s cannot be read a second time\n",
-                    Ascii->getIfilename());
+                    VisibleText(Ascii->getIfilename()).c_str());
     }
     return status;
 }
@@ -385,10 +396,12 @@ Outcome Conversion::CloseOutput(int status) {
             ReachStopPoint(StopPoint::BEFORE_RENAME);
             interrupted = Con->InterruptPending();
         };
-        if (Gedcom->Close(beforeRename) != SUCCESS) {
+        auto inRename = [] { ReachStopPoint(StopPoint::RENAMING); };
+        if (Gedcom->Close(beforeRename, inRename) != SUCCESS) {
             outcome = Outcome::FAILED;
             Report.reset();
-        } else if (interrupted) {
+        } else if (interrupted || Con->InterruptPending()) {
+            // One that came during the rename is answered the moment it returns.
             outcome = Outcome::ABORTED;
         }
     } catch (const std::bad_alloc&) {
@@ -447,7 +460,7 @@ bool Conversion::WriteReport(bool aborted) {
         written = WriteReportFile(ReportOut.get(),
                                   csv ? Report->CsvText() : Report->FullText(ReportHeading), &why);
         if (!written) {
-            Con->Printf("\n*** Error writing Report file %s\n    (%s)\n", Opts.Report->c_str(),
+            Con->Printf("\n*** Error writing Report file %s\n    (%s)\n", VisibleText(name).c_str(),
                         why.c_str());
             failed = true;
         }
@@ -455,7 +468,11 @@ bool Conversion::WriteReport(bool aborted) {
     bool shortened = false;
     Con->Print(Report->Summary(&shortened));
     if (written) {
-        Con->Printf(".... The full report is in %s\n", Opts.Report->c_str());
+        if (*Opts.Report == kStandardOutput) {
+            Con->Print(".... The full report is on standard output\n");
+        } else {
+            Con->Printf(".... The full report is in %s\n", VisibleText(*Opts.Report).c_str());
+        }
     } else if (shortened && !Opts.Report) {
         Con->Print(".... --report FILE writes the full list\n");
     }
@@ -514,8 +531,12 @@ int RunConversionOrThrow(const std::vector<std::string>& args, Console* Con,
     if (!options.Files.empty() && options.Files[0] == kStandardInputName && !options.Output.Name &&
         options.Mode == RunMode::CONVERT)
         options.Output.Name = kStandardOutput;
-    // The GEDCOM file on standard output: the console's text goes to standard error.
-    if (options.Output.Name && *options.Output.Name == kStandardOutput) Con->TextToStandardError();
+    // The GEDCOM file, the report or the descriptor on standard output: the console's text goes
+    // to standard error.
+    if ((options.Output.Name && NamesStandardOutput(*options.Output.Name)) ||
+        (options.Report && NamesStandardOutput(*options.Report))) {
+        Con->TextToStandardError();
+    }
     // A quiet run leaves out what the error stream leaves on the console: notes and the blank
     // lines around the errors.
     NotesOff quietConsole(Con);

@@ -1,5 +1,7 @@
 #include "run/status_messages.h"
 
+#include "console/visible_text.h"
+
 #include <string_view>
 
 #include "common/mystddef.h"
@@ -35,7 +37,7 @@ std::string StatusMessage(int status, int record, const std::string& inputName) 
             if (open == std::string_view::npos) break;
             std::size_t close = rest.find('}', open);
             std::string_view name = rest.substr(open + 1, close - open - 1);
-            text.append(name == "record" ? std::to_string(record) : inputName);
+            text.append(name == "record" ? std::to_string(record) : VisibleText(inputName));
             rest.remove_prefix(close + 1);
         }
         return text;

@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#if !defined(_WIN32)
+#include "console/console_posix.h"
+#endif
 
 namespace stop_points_detail {
 bool Armed = false;
@@ -30,6 +33,7 @@ void Hold(std::string_view point, Console* con) {
         action(point);
     } else {
 #if defined(SIGSTOP)
+        InterruptsHere here;
         raise(SIGSTOP);
 #endif
     }
@@ -48,6 +52,8 @@ bool ParseStopPlan(std::string_view text, StopPlan* result, std::string* why) {
             parsed.BetweenPasses = true;
         } else if (item == "before-rename") {
             parsed.BeforeRename = true;
+        } else if (item == "renaming") {
+            parsed.Renaming = true;
         } else if (item == "report") {
             parsed.Report = true;
         } else if (item.substr(0, 6) == "pass1:") {
@@ -105,6 +111,9 @@ void stop_points_detail::Reach(StopPoint point, int record, Console* con) {
             break;
         case StopPoint::BEFORE_RENAME:
             if (plan.BeforeRename) Hold("before-rename", con);
+            break;
+        case StopPoint::RENAMING:
+            if (plan.Renaming) Hold("renaming", con);
             break;
         case StopPoint::REPORT:
             if (plan.Report) Hold("report", con);

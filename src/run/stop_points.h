@@ -9,6 +9,8 @@
 //   families:N       after part N of the family records (4,096 families each, the minimal
 //                    records before them) is handed to the file
 //   before-rename    the finished output file written and closed, before it is put in place
+//   renaming         the rename under way: its thread holds before it asks the system, while
+//                    the main thread waits for it (taking the signals that come)
 //   report           before the report file is written
 //
 // The program then stops itself with SIGSTOP at each point named, once; a test waits for the
@@ -28,6 +30,7 @@ enum class StopPoint {
     BETWEEN_PASSES,
     FAMILY_RECORDS,
     BEFORE_RENAME,
+    RENAMING,
     REPORT
 };
 
@@ -38,10 +41,11 @@ struct StopPlan {
     bool BeforeRename = false;
     bool Report = false;
     int FamilyPart = 0;  // 0: not held in the family records
+    bool Renaming = false;
 
     bool Any() const {
-        return PassOneRecord > 0 || PassTwoRecord > 0 || BetweenPasses || BeforeRename || Report ||
-               FamilyPart > 0;
+        return PassOneRecord > 0 || PassTwoRecord > 0 || BetweenPasses || BeforeRename ||
+               Renaming || Report || FamilyPart > 0;
     }
 };
 

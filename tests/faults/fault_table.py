@@ -92,13 +92,50 @@ def run_plain(ctx, argv, d, row):
                   p.stderr.decode("utf-8", "replace"))
 
 
-def run_file_size_limit(ctx, argv, d, row):
-    def limit():
-        resource.setrlimit(resource.RLIMIT_FSIZE, (64 * 1024, 64 * 1024))
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # write() then fails with EFBIG
+def file_size_limit(size):
+    """Under RLIMIT_FSIZE of `size` bytes, SIGXFSZ as the system sets it: the program itself
+    must keep the signal from ending it, and report the write that fails with EFBIG."""
+    def run(ctx, argv, d, row):
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=ctx.timeout, preexec_fn=limit)
+        return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+    return run
+
+
+run_file_size_limit = file_size_limit(64 * 1024)
+
+
+def run_with_env(**env):
+    def run(ctx, argv, d, row):
+        p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=ctx.timeout, env=dict(os.environ, **env))
+        return Result(p.returncode, p.stdout.decode("utf-8", "replace"),
+                      p.stderr.decode("utf-8", "replace"))
+    return run
+
+
+def run_as_nobody(ctx, argv, d, row):
+    """As a user who is not root (root writes into a read-only folder)."""
+    def drop():
+        if os.getuid() == 0:
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
     p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
-                       timeout=ctx.timeout, preexec_fn=limit)
+                       timeout=ctx.timeout, preexec_fn=drop)
     return Result(p.returncode, p.stdout.decode(), p.stderr.decode())
+
+
+def run_stdout_apart(ctx, argv, d, row):
+    """What comes on standard output is kept as stdout.txt; the console's text comes on
+    standard error."""
+    p = subprocess.run(argv, cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                       timeout=ctx.timeout)
+    write(os.path.join(d, "stdout.txt"), p.stdout)
+    return Result(p.returncode, p.stderr.decode("utf-8", "replace"), None)
 
 
 def run_memory_limit(ctx, argv, d, row):
@@ -736,6 +773,190 @@ def rows(ctx):
             check=all_of(counts(3, 1), lambda d, res: ["a file named -"]
                          if os.path.exists(os.path.join(d, "-")) else [])))
 
+    # --- a link as a target stays, and what it leads to gets the file (finding 1 of issue
+    # 26); names of standard output are standard output
+    def linked(link, target, args, contents=EARLIER):
+        def setup(d):
+            base = people(d, earlier=False)
+            os.makedirs(os.path.join(d, os.path.dirname(target)), exist_ok=True)
+            if contents is not None:
+                write(os.path.join(d, target), contents)
+            os.symlink(target, os.path.join(d, link))
+            return args + base
+        return setup
+
+    def link_stays(link, target, holds):
+        def check(d, res):
+            path = os.path.join(d, link)
+            if not os.path.islink(path) or os.readlink(path) != target:
+                return ["%s is no longer the link to %s" % (link, target)]
+            problems = []
+            got = open(os.path.join(d, target), "rb").read()
+            if holds.encode() not in got:
+                problems.append("%s lacks %r" % (target, holds))
+            for where in (d, os.path.join(d, os.path.dirname(target))):
+                left = [n for n in os.listdir(where) if n.startswith(".rowkin-")]
+                if left:
+                    problems.append("temporary files left in %s: %s" % (where, left))
+            return problems
+        return check
+    add(Row("the output is a link: it stays, and its target gets the file",
+            linked("people.GED", "sub/real.GED", []), 0, "written",
+            check=link_stays("people.GED", "sub/real.GED", "1 NAME Carl /Lind/")))
+    add(Row("the output is a dangling link: its target is made",
+            linked("people.GED", "sub/new.GED", [], contents=None), 0, "written",
+            check=link_stays("people.GED", "sub/new.GED", "0 TRLR")))
+    add(Row("the report is a link: it stays, and its target gets the report",
+            linked("people.report", "sub/real.report", ["--report=people.report"]), 0,
+            "written", check=link_stays("people.report", "sub/real.report",
+                                        "Kinloom data-quality report")))
+    MAKER_CSV = "ID,Name,Sex\n1,Anna,F\n2,Erik,M\n"
+
+    def maker_with_link(target, contents, force):
+        def setup(d):
+            write(os.path.join(d, "list.csv"), MAKER_CSV)
+            os.makedirs(os.path.join(d, "sub"), exist_ok=True)
+            if contents is not None:
+                write(os.path.join(d, target), contents)
+            os.symlink(target, os.path.join(d, "list.DSC"))
+            return ["--make-descriptor"] + (["--force"] if force else []) + ["list.csv"]
+        return setup
+    add(Row("--make-descriptor through a link: it stays, and its target gets the descriptor",
+            maker_with_link("sub/real.DSC", "old\n", True), 0, "absent", closing=False,
+            check=link_stays("list.DSC", "sub/real.DSC", "REFN=1")))
+
+    def nothing_made(d, res):
+        problems = [] if os.path.islink(os.path.join(d, "list.DSC")) else ["the link is gone"]
+        if os.path.exists(os.path.join(d, "sub/nowhere.DSC")):
+            problems.append("the link's target was made")
+        return problems
+    add(Row("--make-descriptor leaves a dangling link alone without --force",
+            maker_with_link("sub/nowhere.DSC", None, False), 1, "absent", closing=False,
+            messages=["\n*** Descriptor file list.DSC exists; it is not overwritten (--force "
+                      "replaces it, -o names another file)\n"], check=nothing_made))
+    for name in ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"):
+        def made_nothing(d, res, name=name):
+            extra = sorted(set(os.listdir(d)) - {"people.txt", "people.DSC", "people.GED"})
+            problems = ["files made: %s" % extra] if extra else []
+            if name == "/dev/stdout" and not os.path.islink(name):
+                problems.append("/dev/stdout is no longer a link")
+            return problems
+        add(Row("-o %s is standard output" % name,
+                lambda d, name=name: ["-o", name] + people(d, earlier=False), 0, "written",
+                ["Creating family Linkages\n"], run=run_to_stdout,
+                check=all_of(counts(3, 1), made_nothing)))
+
+    # --- text from outside reaches the console escaped (finding 2)
+    def no_escape_char(d, res):
+        text = res.console + (res.stderr or "")
+        report = os.path.join(d, "people.report")
+        if os.path.exists(report):
+            text += open(report, encoding="utf-8", errors="replace").read()
+        return ["a raw control character was shown: %r" % text[-400:]] \
+            if re.search("[\x00-\x08\x0b-\x1f\x7f]", text.replace("\r\n", "\n")) else []
+    SEX_TEXT = "1,Lind,Anna,w\x1b[2J\x07,,,\n2,Lind,Erik,M,,,\n"
+    SEX_DSC = "DEL=,\nREFN=1\nNAME=2,3,LFM\nSEX=4\nEND\n"
+    SEX_LINE = "  \"w^[[2J^G\": 1 (record 1); mapped by SEX=4,w^[[2J^G=F (or =M, =U)\n"
+    add(Row("control characters of a sex text, in the report and on the console",
+            lambda d: ["--report=people.report"] + people(d, SEX_TEXT, SEX_DSC), 0, "written",
+            [".... " + SEX_LINE],
+            check=all_of(no_escape_char, lambda d, res: [] if SEX_LINE in open(
+                os.path.join(d, "people.report"), encoding="utf-8").read()
+                else ["the report lacks %r" % SEX_LINE])))
+    add(Row("control characters of a sex text, under --check",
+            lambda d: ["--check"] + people(d, SEX_TEXT, SEX_DSC), 0, "kept",
+            ["....   sex texts: \"M\" (M) 1, \"w^[[2J^G\" (says no M, F or U) 1\n",
+             ".... " + SEX_LINE], closing=False, check=no_escape_char))
+    REFN_TEXT = "\x1b[31mx,Lind,Anna,F,,,\n\x1b]0;t\x07y,Lind,Erik,M,,,\n"
+    REFN_REASON = ("2 of 2 lines hold no number in the REFN field (field 1), such as "
+                   "\"^[[31mx\", \"^[]0;t^Gy\"\n")
+    add(Row("control characters of REFN texts, in \"Nothing converted\"",
+            lambda d: people(d, REFN_TEXT, SEX_DSC), 1, "kept",
+            ["\n*** Nothing converted: none of the 2 non-empty lines of people.txt gave an "
+             "individual record\n    " + REFN_REASON], check=no_escape_char))
+    add(Row("control characters of REFN texts, under --check",
+            lambda d: ["--check"] + people(d, REFN_TEXT, SEX_DSC), 1, "kept",
+            ["*** " + REFN_REASON], closing=False, check=no_escape_char))
+    add(Row("control characters of a file name in an error",
+            lambda d: ["no\x1b[2J.txt", people(d)[1]], 1, "kept",
+            ["\n*** Error opening ASCII Input file no^[[2J.txt\n    (No such file or directory)\n"],
+            check=no_escape_char))
+
+    # --- a file-size limit is an error of the write, on every thread (finding 3)
+    SEX_MANY = "".join("%d,L,A,%s%d,,,\n" % (i, "Q" * 55, i) for i in range(1, 3001))
+
+    def report_kept_as(text):
+        def check(d, res):
+            got = open(os.path.join(d, "people.report")).read()
+            return [] if got == text else ["the earlier report was changed"]
+        return check
+
+    def report_too_large(d):
+        write(os.path.join(d, "people.report"), "an earlier report\n")
+        return ["--report=people.report"] + people(d, SEX_MANY, earlier=False)
+    # The GEDCOM file (116 kB) fits, the report (510 kB) does not.
+    add(Row("the report beyond the file-size limit", report_too_large, 1, "written",
+            ["\n*** Error writing Report file people.report\n    (File too large)\n"],
+            run=file_size_limit(300 * 1024), closing=False,
+            check=report_kept_as("an earlier report\n")))
+    add(Row("the made descriptor beyond the file-size limit",
+            lambda d: (write(os.path.join(d, "list.csv"), MAKER_CSV),
+                       ["--make-descriptor", "list.csv"])[1], 1, "absent", closing=False,
+            messages=["\n*** Error writing Descriptor file list.DSC\n    (File too large)\n"],
+            run=file_size_limit(16),
+            check=lambda d, res: ["list.DSC was made"]
+            if os.path.exists(os.path.join(d, "list.DSC")) else []))
+    CP1252_MANY = "".join("%d,M\xfcller%d,Anna,F,,,\n" % (i, i) for i in range(1, 5001))
+    add(Row("the decoded copy of the input beyond the file-size limit",
+            lambda d: people(d, CP1252_MANY.encode("cp1252")), 1, "kept",
+            ["\n*** Error decoding ASCII Input file people.txt from CP1252\n    (its decoded copy "
+             "cannot be written in the temporary directory /tmp: File too large)\n"],
+            run=file_size_limit(64 * 1024)))
+
+    # --- the report on standard output (finding 4)
+    def report_on_stdout(d, res):
+        got = open(os.path.join(d, "stdout.txt"), "rb").read().decode()
+        problems = [] if got.startswith("Kinloom data-quality report") else \
+            ["standard output holds %r" % got[:200]]
+        if os.path.exists(os.path.join(d, "-")):
+            problems.append("a file named -")
+        return problems
+    add(Row("--report=- writes the report to standard output",
+            lambda d: ["--report=-"] + people(d), 0, "written",
+            [".... The full report is on standard output\n"], run=run_stdout_apart,
+            check=report_on_stdout))
+
+    # --- $TMPDIR where the decoded copy cannot go (finding 5)
+    def tmpdir_row(name, make, reason):
+        def setup(d):
+            make(d)
+            return people(d, "1,M\xfcller,Anna,F,,,\n".encode("cp1252"))
+        add(Row("$TMPDIR %s" % name, setup, 1, "kept",
+                ["\n*** Error decoding ASCII Input file people.txt from CP1252\n    (its decoded "
+                 "copy cannot be written in the temporary directory tmp (named by $TMPDIR): "
+                 + reason + ")\n"], run=run_with_env(TMPDIR="tmp")))
+    tmpdir_row("names no directory", lambda d: None, "No such file or directory")
+    tmpdir_row("names a file", lambda d: write(os.path.join(d, "tmp"), ""), "Not a directory")
+
+    # --- a folder that takes no new file, its target writable (finding 7)
+    def read_only_folder(d):
+        args = people(d, earlier=False)
+        os.mkdir(os.path.join(d, "ro"))
+        write(os.path.join(d, "ro", "people.GED"), EARLIER)
+        os.chmod(os.path.join(d, "ro", "people.GED"), 0o666)
+        os.chmod(os.path.join(d, "ro"), 0o555)
+        os.chmod(d, 0o755)
+        os.chmod(os.path.dirname(d), 0o711)
+        return ["-o", "ro/people.GED"] + args
+
+    def still_earlier(d, res):
+        got = open(os.path.join(d, "ro", "people.GED"), "rb").read()
+        return [] if got == EARLIER else ["ro/people.GED was changed"]
+    add(Row("a read-only folder with a writable target", read_only_folder, 1, "absent",
+            ["\n*** Error opening Output file ro/people.GED\n    (its temporary file "
+             "ro/.rowkin-XXXXXX in the folder ro cannot be made: Permission denied)\n"],
+            run=run_as_nobody, check=still_earlier))
+
     def earlier_with(mode, group=None, name="people.GED"):
         def setup(d):
             args = people(d)
@@ -842,6 +1063,18 @@ def rows(ctx):
             run=run_held("before-rename", send(signal.SIGTERM)), check=complete))
     add(Row("SIGHUP before the rename, quiet", lambda d: ["-q"] + big.place(d), 2, "written",
             [ABORT], closing=False, run=run_held("before-rename", send(signal.SIGHUP)),
+            check=complete))
+    # While the rename is under way (held on the thread that renames, the main thread waiting
+    # for it) an interrupt is answered the moment the rename returns, the file then in place
+    # (finding 6 of issue 26).
+    add(Row("SIGINT during the rename", big.place, 2, "written", [ABORT],
+            run=run_held("renaming", send(signal.SIGINT)), check=complete))
+    add(Row("two interrupts during the rename: 130 once it returns, the file in place",
+            big.place, 130, "written", ["\n*** Interrupted\n"], closing=False,
+            run=run_held("renaming", send(signal.SIGINT, signal.SIGTERM)), check=complete))
+    add(Row("interrupts before and during the rename, quiet", lambda d: ["-q"] + big.place(d),
+            130, "written", ["\n*** Interrupted\n"], closing=False,
+            run=run_held("before-rename,renaming", send_each(signal.SIGHUP, signal.SIGINT)),
             check=complete))
     add(Row("a second interrupt during the family records", big.place, 130, "kept",
             ["\n*** Interrupted\n"], closing=False,

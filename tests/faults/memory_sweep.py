@@ -23,7 +23,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fault_table import EARLIER, FAILED, GENERATOR, only_errors  # noqa: E402  (shared)
 
 MEMORY = "\n\n*** ERROR: Memory Allocation Failure\n\n"
-LOADER = "error while loading shared libraries"
+# The dynamic loader's refusals (status 127) before rowkin runs: a library it cannot map, or no
+# room for the first thread's thread-local storage.
+LOADERS = ("error while loading shared libraries",
+           "cannot allocate TLS data structures for initial thread")
 
 
 def sizes(count, low_kb, high_kb):
@@ -65,7 +68,7 @@ def run_one(ctx, d, kb, threads):
         if open(out, "rb").read() != EARLIER:
             problems.append("the earlier output was changed")
     elif p.returncode == 127:
-        if LOADER not in err:
+        if not any(refusal in err for refusal in LOADERS):
             problems.append("exit 127 that is not the loader's: %r" % err[:300])
         err = ""
     elif p.returncode < 0 and not loads(ctx, d, limit):
@@ -90,10 +93,10 @@ def main():
     parser.add_argument("--checker", required=True)
     parser.add_argument("--values", type=int, default=50)
     parser.add_argument("--people", type=int, default=200000)
-    # Below about 1.1 MB the dynamic loader itself can fault while it maps the program (a
-    # signal before rowkin runs, at a size that moves with the program's own): the sweep starts
-    # where the loader refuses cleanly.
-    parser.add_argument("--low-kb", type=int, default=1536)
+    # Below about 1 MB the system cannot even set up the loader's stack: the process dies by
+    # SIGSEGV before the loader runs, where the program has no say; from 2 MB on it is refused
+    # by the loader with status 127.
+    parser.add_argument("--low-kb", type=int, default=2048)
     parser.add_argument("--high-kb", type=int, default=1 << 20)
     parser.add_argument("--timeout", type=float, default=120)
     ctx = parser.parse_args()

@@ -106,7 +106,7 @@ std::vector<Export> Exports() {
          "DEL=,\nREFN=1\nNAME=2,,3\nSEX=4\nFATHER=13\nMOTHER=14\nOCCU=18\nEVENT=BIRT,5,6\n"
          "EVENT=CHR,7,8\nEVENT=DEAT,9,10\nEVENT=BURI,11,12\nNOTE=18\nSPOUSE=15\nEVENT=MARR,16,17\n"
          "END\n",
-         {"--csv"}},
+         {"--csv", "--dates=dmy"}},
         {"Russian in Windows-1251, read as the input path reads it",
          "\xCD\xEE\xEC\xE5\xF0;\xD4\xE0\xEC\xE8\xEB\xE8\xFF;\xC8\xEC\xFF;\xCF\xEE\xEB;"
          "\xCE\xF2\xE5\xF6;\xCC\xE0\xF2\xFC;\xC4\xE0\xF2\xE0 \xF0\xEE\xE6\xE4\xE5\xED\xE8\xFF\r\n"
@@ -141,8 +141,10 @@ std::vector<Export> Exports() {
          "1,Jan Kowalski,M,,,1850,Krak\xC3\xB3w,\n"
          "2,Anna Nowak,K,,,1852,,druga\n"
          "3,Piotr Kowalski,M,1,2,1880,Krak\xC3\xB3w,\n",
-         "DEL=,\nREFN=1\nNAME=2\nSEX=3,K=F\nFATHER=4\nMOTHER=5\nEVENT=BIRT,6,7\nNOTE=7\nEND\n",
-         {}},
+         "DEL=,\nREFN=1\nNAME=2,GIVEN-FIRST\nSEX=3,K=F\nFATHER=4\nMOTHER=5\nEVENT=BIRT,6,7\nNOTE="
+         "7\n"
+         "END\n",
+         {"--dates=dmy"}},
     };
 }
 
@@ -368,7 +370,8 @@ TEST(MakeDescriptor, ParentsByNameAreFatherAndMother) {
         ToolRun make = RowKin({"--make-descriptor", dir.Write("people.txt", header + body)});
         ASSERT_EQ(make.status, 0) << make.transcript;
         std::string dsc = ReadFile(dir / "people.DSC");
-        for (const char* line : {"\nNAME=2\n", "\nSEX=3,K=F\n", "\nFATHER=4\n", "\nMOTHER=5\n"})
+        for (const char* line :
+             {"\nNAME=2,GIVEN-FIRST\n", "\nSEX=3,K=F\n", "\nFATHER=4\n", "\nMOTHER=5\n"})
             EXPECT_NE(dsc.find(line), std::string::npos) << line << "\nin:\n" << dsc;
     }
 }

@@ -117,6 +117,25 @@ TEST(OptionParsing, ErrorsSayWhatIsWrong) {
         {{"--output="}, "empty file name for '--output'"},
         {{"--report", ""}, "empty file name for '--report'"},
         {{"--threads"}, "option '--threads' requires an argument"},
+        // An option the mode does not use is refused, in every mode alike.
+        {{"--check", "-o", "x.ged", "in.txt"},
+         "'--check' writes no file: '--output' cannot be given with it"},
+        {{"--check", "--force", "in.txt"},
+         "'--check' writes no file: '--force' cannot be given with it"},
+        {{"--make-descriptor", "--report=r.txt", "in.txt"},
+         "'--make-descriptor' writes a descriptor and converts nothing: '--report' cannot be "
+         "given with it"},
+        {{"--make-descriptor", "--dates=dmy", "in.txt"},
+         "'--make-descriptor' writes a descriptor and converts nothing: '--dates' cannot be "
+         "given with it"},
+        {{"--threads=2", "--make-descriptor", "in.txt"},
+         "'--make-descriptor' writes a descriptor and converts nothing: '--threads' cannot be "
+         "given with it"},
+        {{"--force", "in.txt"},
+         "a conversion writes no descriptor (that is '--make-descriptor'): '--force' cannot be "
+         "given with it"},
+        {{"-o", "-", "--report=-", "in.txt"},
+         "'-o -' and '--report=-' cannot both write to standard output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -225,12 +225,16 @@ TEST(QualityReport, AbortedRunReportsWhatWasRead) {
 // A report named *.csv is CSV (RFC 4180): values with a comma, a quote or a line break quoted,
 // and values a spreadsheet would take for a formula begun with a '.
 TEST(QualityReport, CsvFileForASpreadsheet) {
-    QualityReport report({{FindingKind::IMPOSSIBLE_DATE, 9, 5, 0},
-                          {FindingKind::REFERENCE_WITH_TEXT, 2, 1, 1},
-                          {FindingKind::PARENT_NOT_NUMBER, 3, -4, 2},
-                          {FindingKind::NO_FIELDS, 7, 0, 0},
-                          {FindingKind::OWN_PARENT, 4, 3, 2}},
-                         {"BIRT =31/02/1850", "REFN 1,5", "FATHER \"@x\""}, ReportTotals{});
+    QualityReport report(
+        {{FindingKind::IMPOSSIBLE_DATE, 9, 5, 0},
+         {FindingKind::REFERENCE_WITH_TEXT, 2, 1, 1},
+         {FindingKind::PARENT_NOT_NUMBER, 3, -4, 2},
+         {FindingKind::NO_FIELDS, 7, 0, 0},
+         {FindingKind::OWN_PARENT, 4, 3, 2},
+         {FindingKind::IMPOSSIBLE_DATE, 10, 6, 3},
+         {FindingKind::IMPOSSIBLE_DATE, 11, 7, 4}},
+        {"BIRT =31/02/1850", "REFN 1,5", "FATHER \"@x\"", "DEAT \t=1+1", "BURI \r=2+2"},
+        ReportTotals{});
     EXPECT_EQ(report.CsvText(),
               "kind,record,number,field,text\r\n"
               "\"No Fields found (no delimiter on the line), record skipped\",7,,,\r\n"
@@ -239,7 +243,9 @@ TEST(QualityReport, CsvFileForASpreadsheet) {
               "\"Father or mother text is no usable number, link left out\",3,'-4,FATHER,"
               "\"\"\"@x\"\"\"\r\n"
               "\"Named as its own father or mother, link left out\",4,3,MOTHER,\r\n"
-              "\"Not a real date, written as a date phrase\",9,5,BIRT,'=31/02/1850\r\n");
+              "\"Not a real date, written as a date phrase\",9,5,BIRT,'=31/02/1850\r\n"
+              "\"Not a real date, written as a date phrase\",10,6,DEAT,'\t=1+1\r\n"
+              "\"Not a real date, written as a date phrase\",11,7,BURI,\"'\r=2+2\"\r\n");
 }
 
 TEST(QualityReport, ReportFileByItsExtension) {

@@ -36,6 +36,7 @@ TEST(StopPlan, ReadsEveryPointAndRefusesTheRest) {
         {"Report", false, {}},
         {"families:3,before-rename", true, {0, 0, false, true, false, 3}},
         {"families:0", false, {}},
+        {"renaming,report", true, {0, 0, false, false, true, 0, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -54,6 +55,7 @@ TEST(StopPlan, ReadsEveryPointAndRefusesTheRest) {
         EXPECT_EQ(plan.BeforeRename, c.want.BeforeRename);
         EXPECT_EQ(plan.Report, c.want.Report);
         EXPECT_EQ(plan.FamilyPart, c.want.FamilyPart);
+        EXPECT_EQ(plan.Renaming, c.want.Renaming);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <utility>
@@ -45,6 +46,24 @@ TEST(RunInParts, EveryItemOnceNoPartEmptyNoneButTheLastBelowTheLeast) {
             if (k + 1 < parts.size()) {
                 EXPECT_GE(parts[k].second - parts[k].first, c.Least);
             }
+        }
+    }
+}
+
+// Memory that runs out in a part, on the calling thread or a helper: every other part still
+// runs to its end, and the caller gets the exception once all have ended (not std::terminate).
+TEST(RunInParts, AnExceptionOfAnyPartReachesTheCallerAfterAll) {
+    for (std::size_t failing : {0u, 1u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "part " << failing << " fails");
+        std::vector<std::atomic<int>> done(400);
+        EXPECT_THROW(RunInParts(done.size(), 4, 100,
+                                [&](std::size_t begin, std::size_t end) {
+                                    if (begin == failing * 100) throw std::bad_alloc();
+                                    for (std::size_t i = begin; i < end; ++i) ++done[i];
+                                }),
+                     std::bad_alloc);
+        for (std::size_t i = 0; i < done.size(); ++i) {
+            EXPECT_EQ(done[i].load(), i / 100 == failing ? 0 : 1) << "item " << i;
         }
     }
 }

@@ -1,7 +1,8 @@
 // Storage for the large tables (a slot per person or per family): blocks of 2 MiB and more
 // come straight from the system, aligned to 2 MiB and marked for huge pages where the system
 // offers them, so that filling a table of a million entries costs some hundred page faults
-// instead of tens of thousands. Smaller blocks come from the usual allocator.
+// instead of tens of thousands; where the page warmer finds huge pages slower than small ones
+// would be, the rest of the run uses small pages. Smaller blocks come from the usual allocator.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,8 @@ void UnmapLargeBlock(void* block, std::size_t bytes);
 // True when the system can map a range of pages ahead of their first use (PrefaultPages).
 bool CanPrefaultPages();
 // Maps the pages of [from, from + bytes), which lie in a large block, without changing their
-// contents; a range that is no longer mapped is left alone.
+// contents; a range that is no longer mapped is left alone. Times what it maps, to give up
+// huge pages that come slowly.
 void PrefaultPages(void* from, std::size_t bytes);
 constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 // `bytes` rounded up to a whole number of large blocks.

@@ -2,8 +2,21 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+
+namespace {
+
+// Huge pages are asked for while the page warmer maps them at least this fast (bytes a second).
+// Memory just freed maps at 13 to 26 GB/s in huge pages here, and 2 GB/s in small ones; but in
+// a virtual machine whose host takes free memory back, a huge page fresh from the host came at
+// 0.3 to 0.5 GB/s, seven times slower than its 512 small pages, and the tables of ten million
+// people spent seconds on it. Once they come that slowly, the rest of the run uses small pages.
+constexpr double kSlowestHugePages = 1e9;
+std::atomic<bool> gHugePages{true};
+
+}  // namespace
 
 void* MapLargeBlock(std::size_t bytes) {
     std::size_t size = RoundToLargeBlocks(bytes);
@@ -22,7 +35,8 @@ void* MapLargeBlock(std::size_t bytes) {
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
     void* block = reinterpret_cast<void*>(aligned);
 #if defined(MADV_HUGEPAGE)
-    madvise(block, size, MADV_HUGEPAGE);  // a hint only: without huge pages all still works
+    // A hint only: without huge pages all still works.
+    if (gHugePages.load(std::memory_order_relaxed)) madvise(block, size, MADV_HUGEPAGE);
 #endif
     return block;
 }
@@ -43,7 +57,18 @@ void PrefaultPages(void* from, std::size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
     // A block that went away meanwhile gives ENOMEM; one mapped anew in its place only has
     // pages faulted in. Either way nothing is changed.
+    const bool huge = gHugePages.load(std::memory_order_relaxed);
+#if defined(MADV_NOHUGEPAGE)
+    if (!huge) madvise(from, bytes, MADV_NOHUGEPAGE);
+#endif
+    auto begin = std::chrono::steady_clock::now();
     madvise(from, bytes, MADV_POPULATE_WRITE);
+    if (huge && bytes >= kLargeBlock) {
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        if (took.count() * kSlowestHugePages > static_cast<double>(bytes)) {
+            gHugePages.store(false, std::memory_order_relaxed);
+        }
+    }
 #else
     (void)from;
     (void)bytes;

@@ -40,6 +40,8 @@ void FileWriter::Write(std::vector<char>* buffer, std::size_t size) {
         *buffer = std::move(Spare.back());
         Spare.pop_back();
     }
+    // Woken after the lock is let go: else the writer wakes only to wait for it.
+    lock.unlock();
     Wake.notify_all();
 }
 
@@ -73,6 +75,8 @@ void FileWriter::Work() {
         } catch (const std::bad_alloc&) {
             // No room to keep it for another turn: the buffer is freed, a new one made later.
         }
+        lock.unlock();
         Wake.notify_all();
+        lock.lock();
     }
 }

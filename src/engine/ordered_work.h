@@ -52,7 +52,12 @@ public:
             Slots[Taken % Slots.size()].Ready = false;
             ++Taken;
             Current = false;
-            if (IdleWorkers > 0) WorkerWake.notify_one();
+            if (IdleWorkers > 0) {
+                // Woken after the lock is let go: else the worker wakes only to wait for it.
+                lock.unlock();
+                WorkerWake.notify_one();
+                lock.lock();
+            }
         }
         if (Taken >= Limit) return nullptr;
         Slot& slot = Slots[Taken % Slots.size()];
@@ -118,8 +123,13 @@ private:
             lock.lock();
             slot.Ready = true;
             if (slot.Final && index + 1 < Limit) Limit = index + 1;
-            // Each wake-up costs a switch, so only the one who waits for this result is woken.
-            if (ConsumerWaits && index == Taken) ConsumerWake.notify_one();
+            // Each wake-up costs a switch, so only the one who waits for this result is woken,
+            // once the lock is let go.
+            if (ConsumerWaits && index == Taken) {
+                lock.unlock();
+                ConsumerWake.notify_one();
+                lock.lock();
+            }
         }
     }
 

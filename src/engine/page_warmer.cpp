@@ -20,6 +20,15 @@ PageWarmer::~PageWarmer() {
 
 void PageWarmer::Grown(const std::array<Table, kTables>& tables) {
     if (!Thread.joinable()) return;
+    // The thread is woken only when a table has moved or reached another large block: it maps
+    // whole blocks, so nothing in between would give it work, and each wake-up costs a switch.
+    bool news = false;
+    for (std::size_t i = 0; i < kTables; ++i) {
+        news = news || tables[i].Base != Told[i].Base ||
+               tables[i].Used / kLargeBlock != Told[i].Used / kLargeBlock;
+    }
+    if (!news) return;
+    Told = tables;
     {
         std::lock_guard lock(Mutex);
         Latest = tables;

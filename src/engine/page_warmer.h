@@ -44,6 +44,7 @@ private:
     std::condition_variable Idle;
     bool Busy = false;
     std::array<Table, kTables> Latest{};
+    std::array<Table, kTables> Told{};  // what Grown last passed on; its caller's only
     bool Fresh = false;
     bool Stopping = false;
     std::thread Thread;

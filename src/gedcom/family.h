@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -45,50 +47,53 @@ public:
     // no search for a repeat is made: a family of a million children stays linear to build.
     void addChild(int Child) {
         if (Child == 0) return;
-        if (Count == Capacity) Grow();
-        (Capacity > kInline ? Heap : Inline)[Count++] = Child;
+        if (Count == Capacity()) Grow();
+        (Count >= kInline ? Heap : Inline)[Count] = Child;
+        ++Count;
     }
 
     // Takes out the children for whom drop(child) is true, keeping the others in their order.
     template <typename Drop>
     void dropChildren(Drop drop) {
-        int* data = Capacity > kInline ? Heap : Inline;
+        const bool onHeap = Count > kInline;
+        int* data = onHeap ? Heap : Inline;
         std::uint32_t kept = 0;
         for (std::uint32_t i = 0; i < Count; ++i) {
             if (!drop(data[i])) data[kept++] = data[i];
+        }
+        if (onHeap && kept <= kInline) {
+            // Few enough to live in the family again, where the count says they are.
+            std::copy(data, data + kept, Inline);
+            delete[] data;
         }
         Count = kept;
     }
 
 private:
     // Most families have a few children: they are kept in the family itself, without a block
-    // of their own; more go to the heap.
+    // of their own; more go to the heap, in a block of the next power of two, so that the
+    // capacity follows from the count and the family takes 32 bytes.
     static constexpr std::uint32_t kInline = 4;
 
-    const int* Data() const { return Capacity > kInline ? Heap : Inline; }
+    std::uint32_t Capacity() const { return Count <= kInline ? kInline : std::bit_ceil(Count); }
+    const int* Data() const { return Count > kInline ? Heap : Inline; }
+    // Called when the count reaches the capacity, before the next child goes in.
     void Grow() {
-        std::uint32_t capacity = Capacity * 2;
-        int* bigger = new int[capacity];
+        int* bigger = new int[std::size_t{Count} * 2];
         std::copy(Data(), Data() + Count, bigger);
-        Release();
+        if (Count > kInline) delete[] Heap;
         Heap = bigger;
-        Capacity = capacity;
     }
     void Release() {
-        if (Capacity > kInline) delete[] Heap;
-        Capacity = kInline;
+        if (Count > kInline) delete[] Heap;
+        Count = 0;
     }
     void CopyFrom(const FAMILY& other) {
         ID = other.ID;
         MotherID = other.MotherID;
         FatherID = other.FatherID;
-        Count = 0;
-        Capacity = kInline;
-        if (other.Count > kInline) {
-            Heap = new int[other.Count];
-            Capacity = other.Count;
-        }
-        std::copy(other.Data(), other.Data() + other.Count, Capacity > kInline ? Heap : Inline);
+        if (other.Count > kInline) Heap = new int[std::bit_ceil(other.Count)];
+        std::copy(other.Data(), other.Data() + other.Count, other.Count > kInline ? Heap : Inline);
         Count = other.Count;
     }
     void MoveFrom(FAMILY& other) {
@@ -96,23 +101,22 @@ private:
         MotherID = other.MotherID;
         FatherID = other.FatherID;
         Count = other.Count;
-        Capacity = other.Capacity;
-        if (Capacity > kInline) {
+        if (Count > kInline) {
             Heap = other.Heap;
         } else {
             std::copy(other.Inline, other.Inline + Count, Inline);
         }
         other.Count = 0;
-        other.Capacity = kInline;
     }
 
     int ID = 0;
     int MotherID = 0;
     int FatherID = 0;
     std::uint32_t Count = 0;
-    std::uint32_t Capacity = kInline;
     union {
         int Inline[kInline];
         int* Heap;
     };
 };
+// A family list of millions is held at once.
+static_assert(sizeof(FAMILY) <= 32);

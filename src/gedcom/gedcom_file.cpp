@@ -122,15 +122,16 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
     if (record == 1024) ReserveFor(AsciiFile->EstimatedRecords());
     if (record % 4096 == 0) WarmAhead();
-    LinkInput in = ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine());
+    MarriageStore marriages;  // for this line only: LinkPerson takes what it needs
+    LinkInput in = ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine(), &marriages);
     if (in.Odd != 0) {
         NoteReferenceTexts(AsciiFile->getLayout(), AsciiFile->getLine(), in, record, &Tally.Log);
     }
     LinkPerson(record, in);
 }
 
-void GEDCOM_FILE::FinishLinkage() {
-    if (!Finished) Finished.emplace(Linkage.Finish());
+void GEDCOM_FILE::FinishLinkage(int threads) {
+    if (!Finished) Finished.emplace(Linkage.Finish(threads));
 }
 
 std::span<const int> GEDCOM_FILE::FindMarriage(int Individual) {

@@ -58,8 +58,9 @@ public:
     void ReserveFor(std::size_t lines) { Linkage.ReserveFor(lines); }
     void WarmAhead() { Linkage.WarmAhead(); }
     // Ends pass one (once; later calls do nothing): drops the families that state no
-    // relationship and numbers the rest; the family list stays as it is from then on.
-    void FinishLinkage();
+    // relationship and numbers the rest; the family list stays as it is from then on. Parts of
+    // that work run on up to `threads` threads at once.
+    void FinishLinkage(int threads = 1);
     // Pass one named a father, mother or spouse by name (then the finished graph tells how
     // many of the names found their person).
     bool NamesGiven() const {

@@ -78,17 +78,19 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     for (int i = 0, n = line.SpouseCount(); i < n; ++i) {
         SpouseLinks.push_back(SpouseLink{record, pid, line.SpouseAt(i)});
     }
-    if (line.More) {
-        for (const FamilyEventText& event : line.More->Events) {
-            auto slot = static_cast<std::size_t>(event.Slot);
-            if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
-            if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
-            FamilyEvent placed{
-                0, event.Slot, record, Child, AddEventText(event.Date), AddEventText(event.Place)};
-            int spouse = line.SpouseAt(event.Spouse);
-            int link = spouse == 0 ? static_cast<int>(firstSpouseLink) + event.Spouse : -1;
-            PendingEvents.push_back(PendingEvent{pid, spouse, link, placed});
-        }
+    for (const FamilyEventText& event : line.Events()) {
+        auto slot = static_cast<std::size_t>(event.Slot);
+        if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
+        if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
+        FamilyEvent placed{0,
+                           event.Slot,
+                           record,
+                           Child,
+                           AddEventText(line.Text(event.Date)),
+                           AddEventText(line.Text(event.Place))};
+        int spouse = line.SpouseAt(event.Spouse);
+        int link = spouse == 0 ? static_cast<int>(firstSpouseLink) + event.Spouse : -1;
+        PendingEvents.push_back(PendingEvent{pid, spouse, link, placed});
     }
     int Mother = line.Mother;
     int Father = line.Father;
@@ -139,9 +141,6 @@ void FamilyLinkage::DropPlaceholderFamilies() {
     // alone, which stays a family with one parent and no child unless a later line adds a
     // child or a spouse. Readers would take either for a real family; they are dropped, with
     // the links to them, and the rest renumbered in their order, before any number is written.
-    auto families = [&](int pid) -> int& {  // the person's families as a parent
-        return G.SpouseStart[static_cast<std::size_t>(pid) + 2];
-    };
     BigVector<int> newIndex;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < G.FamilyList.size(); ++i) {
@@ -164,15 +163,18 @@ void FamilyLinkage::DropPlaceholderFamilies() {
         G.FamilyList[kept].setID(static_cast<int>(kept) + 1);
         ++kept;
     }
-    if (kept != G.FamilyList.size()) {
+    const bool dropped = kept != G.FamilyList.size();
+    if (dropped) {
         G.FamilyList.resize(kept);
         G.ParentPids.resize(kept);
         NextFamilyID = static_cast<int>(kept) + 1;
-        for (Person& p : G.People) {
-            if (p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
-        }
     }
-    EachParent([&](int pid, int) { ++families(pid); });
+    // One sweep over the people: the waiting lists are over, their places count the families.
+    for (Person& p : G.People) {
+        if (dropped && p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+        p.SpouseCount = 0;
+    }
+    EachParent([&](int pid, int) { ++G.People[static_cast<std::size_t>(pid)].SpouseCount; });
 }
 
 // Findings that need the whole family list: parents whose own sex text says otherwise, in the
@@ -188,27 +190,30 @@ void FamilyLinkage::CheckParents() {
     SexAndRole = std::vector<int>();
 }
 
-FamilyGraph FamilyLinkage::Finish() {
+FamilyGraph FamilyLinkage::Finish(int threads) {
+    Threads = threads;
     LinkNames();
     LinkSpouses();
     Warmer.reset();
     CoupleIndex.Clear();
     NextPending.clear();
     NextPending.shrink_to_fit();
-    std::size_t n = G.People.size();
-    // Person pid's count goes into SpouseStart[pid + 2]; summed up, SpouseStart[pid + 1] is
-    // where its families begin, and as they are filled in it moves on to where they end,
-    // which is where the next person's begin. No second table of places is needed.
-    G.SpouseStart.assign(n + 2, 0);
+    // Each person's count of families as a parent, summed up, gives where its families begin;
+    // the count, set to 0 again, moves on as they are filled in. No table beside the people's
+    // is needed.
     DropPlaceholderFamilies();
     CheckParents();
-    for (std::size_t i = 1; i <= n + 1; ++i) G.SpouseStart[i] += G.SpouseStart[i - 1];
-    G.SpouseFamilies.assign(static_cast<std::size_t>(G.SpouseStart[n + 1]), 0);
+    int first = 0;
+    for (Person& p : G.People) {
+        p.SpouseFirst = first;
+        first += p.SpouseCount;
+        p.SpouseCount = 0;
+    }
+    G.SpouseFamilies.assign(static_cast<std::size_t>(first), 0);
     EachParent([&](int pid, int family) {
-        int& next = G.SpouseStart[static_cast<std::size_t>(pid) + 1];
-        G.SpouseFamilies[static_cast<std::size_t>(next++)] = family;
+        Person& p = G.People[static_cast<std::size_t>(pid)];
+        G.SpouseFamilies[static_cast<std::size_t>(p.SpouseFirst + p.SpouseCount++)] = family;
     });
-    G.SpouseStart.pop_back();
     OrderSpouseFamilies();
     PlaceFamilyEvents();
     return std::move(G);
@@ -218,9 +223,9 @@ FamilyGraph FamilyLinkage::Finish() {
 // The finished graph
 
 std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
-    auto begin = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid)]);
-    auto end = static_cast<std::size_t>(SpouseStart[static_cast<std::size_t>(pid) + 1]);
-    return std::span<const int>(SpouseFamilies.data() + begin, end - begin);
+    const Person& p = People[static_cast<std::size_t>(pid)];
+    return std::span<const int>(SpouseFamilies.data() + p.SpouseFirst,
+                                static_cast<std::size_t>(p.SpouseCount));
 }
 
 std::span<const FamilyEvent> FamilyGraph::EventsOf(int family) const {

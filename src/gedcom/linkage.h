@@ -26,8 +26,18 @@ struct Person {
     int RefN = 0;
     int FirstRecord = 0;  // the line that holds the number; 0 while none was read
     int ChildOf = -1;     // index of the family that has the person as a child
-    int NoMotherHead = -1, NoMotherTail = -1;  // families with this father and no mother
-    int NoFatherHead = -1, NoFatherTail = -1;  // families with this mother and no father
+    // Pass one: the first of the families with this father and no mother, and of those with
+    // this mother and no father; the rest follow in NextPending. Such a list holds a family or
+    // two. Once the spouses are linked, the same places tell where the person's families as a
+    // parent are in SpouseFamilies: SpouseCount of them from SpouseFirst.
+    union {
+        int NoMotherHead = -1;
+        int SpouseFirst;
+    };
+    union {
+        int NoFatherHead = -1;
+        int SpouseCount;
+    };
     int Couple = -1;  // pass one: the first family with a mother that has the person as father
     bool IsFather = false, IsMother = false;
     char Sex = 0;  // 'M' or 'F' when the person's own sex text says so
@@ -65,7 +75,7 @@ public:
     // The index of the person numbered `RefN`, -1 for none. PersonOfShared can be called from
     // several threads at once (it keeps no cache).
     int PersonOf(int RefN) const { return RefN == 0 ? -1 : PersonIndex.Find(RefN); }
-    int PersonOfShared(int RefN) const { return PersonIndex.FindShared(RefN); }
+    int PersonOfShared(int RefN) const { return RefN == 0 ? -1 : PersonIndex.FindShared(RefN); }
     // The families in which person `pid` is husband or wife (finished graph only).
     std::span<const int> SpouseFamiliesOf(int pid) const;
     // The family in which `Individual` is a child, or null.
@@ -94,8 +104,7 @@ private:
     BigVector<Parents> ParentPids;  // per family, beside FamilyList
     BigVector<Person> People;
     RefMap PersonIndex;
-    BigVector<int> SpouseStart;  // per person: where its families start in SpouseFamilies
-    BigVector<int> SpouseFamilies;
+    BigVector<int> SpouseFamilies;    // see Person::SpouseFirst
     std::vector<FamilyEvent> Events;  // by family, then slot, then record
     std::vector<int> EventStart;      // per family and one more: where its events start; or empty
     std::string EventTexts;
@@ -133,7 +142,8 @@ public:
     // The fathers, mothers and spouses the lines so far named by name.
     std::size_t NamesGiven() const { return NameLinks.size(); }
     // Ends the linkage and hands out the finished graph; the linkage holds nothing after it.
-    FamilyGraph Finish();
+    // What can be done in parts is done on up to `threads` threads at once.
+    FamilyGraph Finish(int threads = 1);
 
 private:
     int PersonFor(int RefN);
@@ -155,8 +165,7 @@ private:
     template <typename Visit>
     void EachParent(Visit visit) const;
     // Drops the families with no parent and those with one parent and no child, and
-    // renumbers the rest; counts each person's families as a parent into
-    // SpouseStart[pid + 2].
+    // renumbers the rest; counts each person's families as a parent into their SpouseCount.
     void DropPlaceholderFamilies();
     // A person whose sex text and parent role disagree, as soon as both are known.
     void NoteSexAndRole(int pid);
@@ -184,6 +193,8 @@ private:
     int PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& groups,
                     const std::vector<NameRange>& ranges);
     void OrderSpouseFamilies();
+    // Orders the spouse families of the people of SpouseLinks from `first` to `end`.
+    void OrderSpouseFamilies(std::size_t first, std::size_t end);
     // 'M' or 'F' as the person's sex text, or else their one parent role, says; 0 for neither.
     char SexOf(int pid) const;
     // True when `parent` is a parent of person `child`.
@@ -221,6 +232,8 @@ private:
         int Mother, Father;
         bool Found;  // a name found its person
     };
+    // The family of `pending`'s couple, or -1 (finished graph only; from any thread).
+    int FamilyOfEvent(const PendingEvent& pending) const;
 
     FindingLog* Findings;
     DateOrder Dates;
@@ -236,6 +249,10 @@ private:
     BigVector<WaitingParents> Waiting;
     BigVector<PendingEvent> PendingEvents;
     std::size_t ExpectedLines = 0;
+    int Threads = 1;  // for Finish
+    // Work after the pass is split over threads in parts of at least this many items: fewer
+    // are done sooner than a thread is started.
+    static constexpr std::size_t kLeastPerPart = 16384;
     FamilyGraph G;
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/threads.h"
+
 EventTextRef FamilyLinkage::AddEventText(std::string_view text) {
     EventTextRef ref{(static_cast<std::uint64_t>(G.EventTexts.size()) << 24) |
                      static_cast<std::uint64_t>(text.size() & 0xFFFFFF)};
@@ -27,25 +29,34 @@ void FamilyLinkage::ConvertEventDate(FamilyEvent* event) {
     event->Date = AddEventText(converted);
 }
 
+int FamilyLinkage::FamilyOfEvent(const PendingEvent& pending) const {
+    int spid = pending.Spouse == 0 ? -1 : G.PersonOfShared(pending.Spouse);
+    if (spid < 0 || spid == pending.Pid) return -1;
+    for (int f : G.SpouseFamiliesOf(pending.Pid)) {
+        const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
+        if ((pids.Mother == pending.Pid && pids.Father == spid) ||
+            (pids.Father == pending.Pid && pids.Mother == spid)) {
+            return f;
+        }
+    }
+    return -1;
+}
+
 // An event finds its family through the spouses: one whose spouse link was left out has none,
-// and goes with it. The events are put in the order of their families in one counting pass.
+// and goes with it. The families are looked up in parts at once; the events are then put in
+// the order of their families in one counting pass.
 void FamilyLinkage::PlaceFamilyEvents() {
     if (PendingEvents.empty()) return;
     const std::size_t families = G.FamilyList.size();
     G.EventStart.assign(families + 1, 0);
+    RunInParts(PendingEvents.size(), Threads, kLeastPerPart,
+               [this](std::size_t first, std::size_t end) {
+                   for (std::size_t i = first; i < end; ++i) {
+                       PendingEvents[i].Event.Family = FamilyOfEvent(PendingEvents[i]);
+                   }
+               });
     std::size_t placed = 0;
     for (PendingEvent& pending : PendingEvents) {
-        pending.Event.Family = -1;
-        int spid = G.PersonOf(pending.Spouse);
-        if (spid < 0 || spid == pending.Pid) continue;
-        for (int f : G.SpouseFamiliesOf(pending.Pid)) {
-            const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(f)];
-            if ((pids.Mother == pending.Pid && pids.Father == spid) ||
-                (pids.Father == pending.Pid && pids.Mother == spid)) {
-                pending.Event.Family = f;
-                break;
-            }
-        }
         if (pending.Event.Family < 0) continue;
         ConvertEventDate(&pending.Event);
         ++G.EventStart[static_cast<std::size_t>(pending.Event.Family) + 1];
@@ -77,9 +88,22 @@ void FamilyLinkage::PlaceFamilyEvents() {
 // place is written as well, and reported.
 void FamilyLinkage::KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept) {
     if (first == end) return;
-    std::stable_sort(G.Events.begin() + static_cast<std::ptrdiff_t>(first),
-                     G.Events.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const FamilyEvent& a, const FamilyEvent& b) { return a.Slot < b.Slot; });
+    if (end - first == 1) {  // most families: one event, nothing to compare
+        G.Events[(*kept)++] = G.Events[first];
+        return;
+    }
+    auto begin = G.Events.begin() + static_cast<std::ptrdiff_t>(first);
+    auto stop = G.Events.begin() + static_cast<std::ptrdiff_t>(end);
+    auto bySlot = [](const FamilyEvent& a, const FamilyEvent& b) { return a.Slot < b.Slot; };
+    if (end - first <= 16) {
+        // By insertion, which keeps the order of equal slots as stable_sort does, without the
+        // buffer stable_sort allocates at every call.
+        for (auto i = begin + 1; i < stop; ++i) {
+            for (auto k = i; k > begin && bySlot(*k, *(k - 1)); --k) std::iter_swap(k, k - 1);
+        }
+    } else {
+        std::stable_sort(begin, stop, bySlot);
+    }
     auto agree = [this](EventTextRef a, EventTextRef b) {
         return a.Length() == 0 || b.Length() == 0 || G.EventText(a) == G.EventText(b);
     };

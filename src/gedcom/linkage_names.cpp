@@ -57,18 +57,16 @@ bool FamilyLinkage::TakeNames(int record, int pid, const LinkInput& line,
         NameLinks.push_back(NameLink{key, text, record, pid, link, born, role});
     };
     // A parent's link is the entry of Waiting that LinkPerson adds next.
-    const std::string_view parents = line.ParentNames;
     const int waiting = static_cast<int>(Waiting.size());
     if (line.FatherKey != 0) {
-        take(NameText::FATHER, waiting, line.FatherKey, parents.substr(0, line.FatherNameLength));
+        take(NameText::FATHER, waiting, line.FatherKey, line.Text(line.FatherName));
     }
     if (line.MotherKey != 0) {
-        take(NameText::MOTHER, waiting, line.MotherKey, parents.substr(line.FatherNameLength));
+        take(NameText::MOTHER, waiting, line.MotherKey, line.Text(line.MotherName));
     }
-    if (line.More) {
-        for (const NameText& name : line.More->Names) {
-            take(name.Of, static_cast<int>(firstSpouseLink) + name.Spouse, name.Key, name.Text);
-        }
+    for (const NameText& name : line.Names()) {
+        take(name.Of, static_cast<int>(firstSpouseLink) + name.Spouse, name.Key,
+             line.Text(name.Text));
     }
     return line.FatherKey == 0 && line.MotherKey == 0;
 }

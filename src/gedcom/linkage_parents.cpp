@@ -45,14 +45,9 @@ void FamilyLinkage::PushPending(int family) {
     bool byFather = f.getFather() != 0;
     const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
     Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
-    int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
-    int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
-    if (tail >= 0) {
-        NextPending[static_cast<std::size_t>(tail)] = family;
-    } else {
-        head = family;
-    }
-    tail = family;
+    int* at = byFather ? &p.NoMotherHead : &p.NoFatherHead;
+    while (*at >= 0) at = &NextPending[static_cast<std::size_t>(*at)];
+    *at = family;
 }
 
 // The first family of `head`'s waiting list that has no child yet (the one its parent's own
@@ -70,13 +65,9 @@ void FamilyLinkage::PopPending(int family) {
     bool byFather = f.getFather() != 0;
     const FamilyGraph::Parents& pids = G.ParentPids[static_cast<std::size_t>(family)];
     Person& p = G.People[static_cast<std::size_t>(byFather ? pids.Father : pids.Mother)];
-    int& head = byFather ? p.NoMotherHead : p.NoFatherHead;
-    int& tail = byFather ? p.NoMotherTail : p.NoFatherTail;
-    int before = -1;
-    for (int at = head; at != family; at = NextPending[static_cast<std::size_t>(at)]) before = at;
-    int after = NextPending[static_cast<std::size_t>(family)];
-    (before < 0 ? head : NextPending[static_cast<std::size_t>(before)]) = after;
-    if (tail == family) tail = before;
+    int* at = byFather ? &p.NoMotherHead : &p.NoFatherHead;
+    while (*at != family) at = &NextPending[static_cast<std::size_t>(*at)];
+    *at = NextPending[static_cast<std::size_t>(family)];
     NextPending[static_cast<std::size_t>(family)] = -1;
 }
 

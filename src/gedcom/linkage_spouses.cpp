@@ -2,7 +2,10 @@
 // read, and each person's spouse families in the order of their line.
 #include "gedcom/linkage.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "engine/threads.h"
 
 char FamilyLinkage::SexOf(int pid) const {
     const Person& p = G.People[static_cast<std::size_t>(pid)];
@@ -28,21 +31,38 @@ void FamilyLinkage::LinkSpouses() {
 // A person's spouse families go in the order of the marriages where the person's line gives
 // them, before the families it does not name (in the order of their numbers).
 void FamilyLinkage::OrderSpouseFamilies() {
+    // In parts that begin where a person's links begin (a line's links are together), so that
+    // each part reorders the families of its own people only.
+    auto partStart = [this](std::size_t i) {
+        while (i > 0 && i < SpouseLinks.size() && SpouseLinks[i].Pid == SpouseLinks[i - 1].Pid) {
+            ++i;
+        }
+        return std::min(i, SpouseLinks.size());
+    };
+    RunInParts(SpouseLinks.size(), Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
+        OrderSpouseFamilies(partStart(first), partStart(end));
+    });
+    SpouseLinks = BigVector<SpouseLink>();
+}
+
+void FamilyLinkage::OrderSpouseFamilies(std::size_t first, std::size_t last) {
     std::vector<int> ordered;
-    for (std::size_t i = 0; i < SpouseLinks.size();) {
+    std::vector<bool> taken;
+    for (std::size_t i = first; i < last;) {
         const int pid = SpouseLinks[i].Pid;
         std::size_t end = i;
-        while (end < SpouseLinks.size() && SpouseLinks[end].Pid == pid) ++end;
-        auto begin = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid)]);
-        auto stop = static_cast<std::size_t>(G.SpouseStart[static_cast<std::size_t>(pid) + 1]);
+        while (end < last && SpouseLinks[end].Pid == pid) ++end;
+        const Person& p = G.People[static_cast<std::size_t>(pid)];
+        auto begin = static_cast<std::size_t>(p.SpouseFirst);
+        auto stop = begin + static_cast<std::size_t>(p.SpouseCount);
         if (stop - begin < 2) {  // most people: one family or none, nothing to order
             i = end;
             continue;
         }
         ordered.clear();
-        std::vector<bool> taken(stop - begin, false);
+        taken.assign(stop - begin, false);
         for (std::size_t k = i; k < end; ++k) {
-            int spid = G.PersonOf(SpouseLinks[k].Spouse);
+            int spid = G.PersonOfShared(SpouseLinks[k].Spouse);
             for (std::size_t at = begin; at < stop; ++at) {
                 const FamilyGraph::Parents& pids =
                     G.ParentPids[static_cast<std::size_t>(G.SpouseFamilies[at])];
@@ -58,7 +78,6 @@ void FamilyLinkage::OrderSpouseFamilies() {
         for (std::size_t k = 0; k < ordered.size(); ++k) G.SpouseFamilies[begin + k] = ordered[k];
         i = end;
     }
-    SpouseLinks = BigVector<SpouseLink>();
 }
 
 // The couple's family is the one that holds exactly that couple already (from their children,

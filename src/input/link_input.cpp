@@ -47,40 +47,43 @@ struct SpouseCut {
     }
 };
 
-// The family events of the line, each for the spouse the spouse field's order gives it.
-// `usable[k]` is the index among the usable spouses of the field's text k, -1 for a text that
-// is no number.
+// The family events of the line, each for the spouse the spouse field's order gives it, into
+// *store. `usable[k]` is the index among the usable spouses of the field's text k, -1 for a
+// text that is no number.
 void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, const SpouseCut& cut,
-                      const std::vector<int>& usable, LinkInput* in) {
+                      const std::vector<int>& usable, LinkInput* in, MarriageStore* store) {
+    std::string& texts = store->Texts;
     for (int slot = 0, n = layout.getFamilyEventCount(); slot < n; ++slot) {
         const Event& event = layout.getFamilyEventSlot(slot);
         for (std::size_t k = 0; k < cut.Count; ++k) {
-            FamilyEventText text;
+            const std::size_t dateAt = texts.size();
             std::string_view date = cut.PieceAt(line.Text(event.Date), k);
+            texts += date;
+            const std::size_t placeAt = texts.size();
             for (int inx : event.Place) {
                 std::string_view part = cut.PieceAt(line.Text(inx), k);
                 if (part.empty()) continue;
-                if (!text.Place.empty()) text.Place += ", ";
-                text.Place += part;
+                if (texts.size() > placeAt) texts += ", ";
+                texts += part;
             }
-            if (date.empty() && text.Place.empty()) continue;
-            text.Spouse = usable[k];
-            if (text.Spouse < 0) {
+            if (texts.size() == dateAt) continue;  // neither date nor place
+            if (usable[k] < 0) {
                 in->Odd |= kOddLoneEvent;
+                texts.resize(dateAt);
                 continue;
             }
-            text.Slot = slot;
-            text.Tag = event.Label;
-            text.Date = date;
-            if (!in->More) in->More = std::make_unique<MarriageInput>();
-            in->More->Events.push_back(std::move(text));
+            if (in->EventCount == 0)
+                in->FirstEvent = static_cast<std::uint32_t>(store->Events.size());
+            auto stored = [](std::size_t at, std::size_t end) {
+                return StoredText{static_cast<std::uint32_t>(at),
+                                  static_cast<std::uint32_t>(end - at)};
+            };
+            store->Events.push_back(FamilyEventText{slot, event.Label, usable[k],
+                                                    stored(dateAt, placeAt),
+                                                    stored(placeAt, texts.size())});
+            ++in->EventCount;
         }
     }
-}
-
-MarriageInput& MoreOf(LinkInput* in) {
-    if (!in->More) in->More = std::make_unique<MarriageInput>();
-    return *in->More;
 }
 
 // A father's, mother's or spouse's text that is no number but holds a letter names the
@@ -97,7 +100,8 @@ std::uint64_t KeyOfName(std::string_view text) {
     return NameKeyOf(folded);
 }
 
-void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
+void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in,
+                 MarriageStore* store) {
     std::string_view field = line.Text(layout.getSpouseInx());
     // Per text of the field; kept for the thread, so that a line allocates nothing for it.
     thread_local std::vector<int> usable;
@@ -109,8 +113,11 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
         ReferenceText read = ReadReferenceText(std::string(text).c_str());
         int number = read.Number;
         if (IsName(read, text)) {
-            MoreOf(in).Names.push_back(
-                NameText{NameText::SPOUSE, in->Spouses, KeyOfName(text), std::string(text)});
+            if (in->NameCount++ == 0) {
+                in->FirstName = static_cast<std::uint32_t>(store->Names.size());
+            }
+            store->Names.push_back(
+                NameText{NameText::SPOUSE, in->Spouses, KeyOfName(text), store->Add(text)});
         } else if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
             in->Odd |= kOddSpouse;
             if (number == 0) {
@@ -119,11 +126,15 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
             }
         }
         usable.push_back(in->Spouses);
-        if (in->Spouses++ == 0) {
+        if (in->Spouses == 0) {
             in->Spouse = number;
         } else {
-            MoreOf(in).MoreSpouses.push_back(number);
+            if (in->Spouses == 1) {
+                in->FirstSpouse = static_cast<std::uint32_t>(store->MoreSpouses.size());
+            }
+            store->MoreSpouses.push_back(number);
         }
+        ++in->Spouses;
     }
     if (layout.getFamilyEventCount() == 0) return;
     if (usable.empty()) usable.push_back(-1);  // an empty field: the events have no family
@@ -134,7 +145,7 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
     cut.AtSlash = !semicolon && slash;
     cut.AtComma = !semicolon && !slash && separators.find(',') != std::string_view::npos &&
                   field.find(',') != std::string_view::npos;
-    ReadFamilyEvents(layout, line, cut, usable, in);
+    ReadFamilyEvents(layout, line, cut, usable, in, store);
 }
 
 // The keys of the person's own name: its parts in the order of the layout's columns (given
@@ -207,8 +218,9 @@ std::string_view SpouseSeparators(const RecordLayout& layout, std::string_view f
     return layout.getNameIndex().Format == kNameSurnameComma ? ";/" : ";/,";
 }
 
-LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
+LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, MarriageStore* store) {
     LinkInput in;
+    in.Store = store;
     ReferenceText own = ReadReferenceText(line.FieldAt(layout.getRefnInx()));
     in.RefN = own.Number;
     if (in.RefN == 0) return in;
@@ -225,18 +237,17 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line) {
     const std::string_view motherText = Trimmed(line.Text(layout.getMotherInx()));
     if (IsName(father, fatherText)) {
         in.FatherKey = KeyOfName(fatherText);
-        in.ParentNames = fatherText;
-        in.FatherNameLength = static_cast<std::uint32_t>(fatherText.size());
+        in.FatherName = store->Add(fatherText);
     } else if (odd(father)) {
         in.Odd |= kOddFather;
     }
     if (IsName(mother, motherText)) {
         in.MotherKey = KeyOfName(motherText);
-        in.ParentNames += motherText;
+        in.MotherName = store->Add(motherText);
     } else if (odd(mother)) {
         in.Odd |= kOddMother;
     }
-    if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in);
+    if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in, store);
     ReadNameKeys(layout, line, &in);
     in.Born = ReadBirthYear(layout, line);
     return in;

@@ -37,6 +37,7 @@ bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
     RecordReader& reader = w.Reader;
     out.Records.clear();
     out.Log = FindingLog{};
+    out.Marriages.Clear();
     out.EndStatus = SUCCESS;
     const std::uint64_t size = Settings.ChunkBytes;
     const std::uint64_t begin = static_cast<std::uint64_t>(index) * size;
@@ -73,7 +74,7 @@ bool LinkagePass::AddRecord(Worker& w, ChunkResult& out) {
     }
     rec.UnclosedLine = reader.UnclosedQuoteLine();
     if (rec.Status == SUCCESS) {
-        rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields());
+        rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields(), &out.Marriages);
         if (rec.Link.Odd != 0) {
             NoteReferenceTexts(Ascii->getLayout(), reader.Fields(), rec.Link, 0, &out.Log);
         }
@@ -92,6 +93,7 @@ bool LinkagePass::ReadCsvChunk(ChunkResult& out) {
     RecordReader& reader = Workers.front().Reader;
     out.Records.clear();
     out.Log = FindingLog{};
+    out.Marriages.Clear();
     out.EndStatus = SUCCESS;
     out.Extent.Begin = reader.Position();
     while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes &&

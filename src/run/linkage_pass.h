@@ -40,6 +40,7 @@ public:
         // The findings about reference texts, one for each bit of a record's Link.Odd, in
         // order; their record numbers are set when they are taken.
         FindingLog Log;
+        MarriageStore Marriages;  // the records' further spouses and family events
         int EndStatus = 0;  // SUCCESS when more of the input follows, ERROR_EOF, ERROR_FILE_READ
     };
 

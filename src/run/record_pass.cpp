@@ -14,6 +14,7 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     }
     // The family list is complete: from here on the workers read it, and nothing changes it
     // until Finish().
+    Gedcom->FinishLinkage(settings.Threads);
     Gedcom->PrepareRecords(ascii->getLayout());
     int threads = WorkersFor(settings.Threads, Chunks.size());
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
@@ -120,7 +121,7 @@ void RecordPass::Finish() {
 void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
     // After an abort in pass one the family list is not final yet: the families that state no
     // relationship are dropped and the rest renumbered before any worker reads it.
-    gedcom->FinishLinkage();
+    gedcom->FinishLinkage(settings.Threads);
     std::size_t each = std::max<std::size_t>(settings.FamiliesPerTask, 1);
     std::size_t parts = (gedcom->FamilyCount() + each - 1) / each;
     int threads = WorkersFor(settings.Threads, parts);

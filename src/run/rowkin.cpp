@@ -304,7 +304,7 @@ int Conversion::LinkFamilies() {
     std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
     if (!notes.empty()) Con->PrintNote("\n\n" + notes);
     if (Gedcom->NamesGiven()) {
-        Gedcom->FinishLinkage();
+        Gedcom->FinishLinkage(Settings.Threads);
         Con->PrintNote(StringPrintf(
             "\n.... Links made by name: %d of %d father, mother and spouse names found their "
             "person\n",
@@ -317,7 +317,7 @@ int Conversion::LinkFamilies() {
 // After pass one: whether the mapped fields held what the descriptor says (see JudgeLayout).
 // A warning fails the run under --strict.
 int Conversion::JudgeTheLayout() {
-    Gedcom->FinishLinkage();
+    Gedcom->FinishLinkage(Settings.Threads);
     std::vector<std::string> warnings =
         JudgeLayout(*Ascii, Gedcom->Graph(), Gedcom->Findings(), Gedcom->FindingTexts());
     Warnings = warnings.size();

@@ -122,3 +122,25 @@ TEST(FamilyChildren, CopyAndMoveKeepTheChildren) {
         }
     }
 }
+
+// Dropping children from families of every size around the inline limit, down to any number
+// of them: the rest stay in order, and the family grows, copies and moves as one that never
+// held the dropped ones.
+TEST(FamilyChildren, DropKeepsTheRestInOrder) {
+    for (int n = 0; n <= 12; ++n) {
+        for (int keptEvery : {0, 1, 2, 3}) {  // keep every k-th child; 0 keeps none
+            SCOPED_TRACE(std::to_string(n) + " children, keeping every " +
+                         std::to_string(keptEvery));
+            FAMILY f = MakeFamily(1, Numbers(10, n));
+            std::vector<int> kept;
+            for (int child : Numbers(10, n)) {
+                if (keptEvery != 0 && (child - 10) % keptEvery == 0) kept.push_back(child);
+            }
+            f.dropChildren(
+                [&](int child) { return keptEvery == 0 || (child - 10) % keptEvery != 0; });
+            ExpectFamily(f, 1, kept);
+            FAMILY copy(f);
+            ExpectSeparate(&f, kept, &copy, kept);
+        }
+    }
+}

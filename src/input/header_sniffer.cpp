@@ -627,13 +627,17 @@ void SexTexts(SniffedInput* in) {
             std::string folded = FoldCase(v);
             if (!seen.insert(folded).second) continue;
             char read = ReadSexText(v, SexMapping{});
-            // A text holding ',' or '=' cannot stand in the SEX line's mapping, which those
-            // separate: it is said, not mapped.
-            if (v.find_first_of(",=") != std::string::npos) {
+            // A text holding ',' or '=' (which separate the SEX line's mapping) or a control
+            // character (a line break ends the line) cannot stand in the mapping: it is said,
+            // not mapped.
+            if (std::any_of(v.begin(), v.end(), [](char c) {
+                    return c == ',' || c == '=' || static_cast<unsigned char>(c) < 0x20 ||
+                           c == 0x7F;
+                })) {
                 if (read == '?') {
                     in->Unsure.push_back("the sex text \"" + v +
-                                         "\" holds a ',' or '=' and cannot be mapped on the SEX "
-                                         "line: it is read as U");
+                                         "\" holds a ',', '=' or control character and cannot "
+                                         "be mapped on the SEX line: it is read as U");
                 }
                 continue;
             }

@@ -100,12 +100,14 @@
     return options.map(String);
   }
 
-  // The descriptor --make-descriptor writes for the input.
+  // The descriptor --make-descriptor writes for the input. Of the run's options the maker takes
+  // only the character set; it finds the others itself and writes them into the descriptor.
   async function makeDescriptor({ name, bytes, options }) {
     const input = fileName(name);
     const dsc = stem(input) + '.DSC';
+    const forMaker = optionList(options).filter((o) => o.startsWith('--encoding='));
     const r = await runProgram(
-      [...optionList(options), '--make-descriptor', '-o', dsc, input],
+      [...forMaker, '--make-descriptor', '-o', dsc, input],
       { [input]: bytes },
       [dsc]
     );

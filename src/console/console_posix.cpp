@@ -67,6 +67,16 @@ bool InterruptWaiting() {
 // The main thread holds them back, and the interrupt thread wakes it with kWakeSignal, whose
 // handler does nothing, so that a call it waits in returns with EINTR as an interrupt's would.
 constexpr int kWakeSignal = SIGURG;
+
+// Wakes `thread` from a waiting call. The page for the browser has no threads and no
+// pthread_kill: there the interrupt thread never starts, and nothing is to be woken.
+void WakeThread(pthread_t thread) {
+#ifdef __EMSCRIPTEN__
+    (void)thread;
+#else
+    pthread_kill(thread, kWakeSignal);
+#endif
+}
 pthread_t mainThread;
 std::atomic<bool> interruptThreadRuns{false};
 
@@ -116,6 +126,9 @@ void TakeInterrupts() {
 }
 
 void StartInterruptThread() {
+#ifdef __EMSCRIPTEN__
+    return;
+#endif
     if (interruptThreadRuns) return;
     mainThread = pthread_self();
     struct sigaction wake;
@@ -140,7 +153,7 @@ void StopInterruptThread() {
     if (!interruptThreadRuns) return;
     interruptThreadRuns = false;
     stopTaking = true;
-    pthread_kill(interruptThread, kWakeSignal);
+    WakeThread(interruptThread);
     interruptTaker->join();
     delete interruptTaker;
     interruptTaker = nullptr;
@@ -155,7 +168,7 @@ InterruptsHere::InterruptsHere() {
     Moved = true;
     stepAside = true;
     while (!steppedAside) {
-        pthread_kill(interruptThread, kWakeSignal);
+        WakeThread(interruptThread);
         sched_yield();
     }
     sigset_t set = InterruptSignals();
@@ -168,7 +181,7 @@ InterruptsHere::~InterruptsHere() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     stepAside = false;
     while (steppedAside) {
-        pthread_kill(interruptThread, kWakeSignal);
+        WakeThread(interruptThread);
         sched_yield();
     }
 }
@@ -196,7 +209,7 @@ void OnSignal(int) {
     }
     // The main thread, should it wait in a call (a read at a prompt, the open of a FIFO),
     // returns from it with EINTR and looks at the count.
-    if (interruptThreadRuns) pthread_kill(mainThread, kWakeSignal);
+    if (interruptThreadRuns) WakeThread(mainThread);
     errno = saved;
     if (interrupts < 2 || PostponeEndDuringRename()) return;
     EndAtOnce();

@@ -186,7 +186,7 @@ int ASCII_FILE::ReadDescriptorFile() {
         if (r == LineReader::READ_ERROR) {
             PrintDescriptorNotes(Con, dFileName, descriptor.Finish().Notes);
             Con->Printf("\n*** Error reading ASCII Record Descriptor file %s\n    (%s)\n",
-                        dFileName.c_str(), std::strerror(reader.Errno()));
+                        VisibleText(dFileName).c_str(), std::strerror(reader.Errno()));
             return ERROR_FILE_READ;
         }
         if (r == LineReader::TOO_LONG) {
@@ -202,8 +202,9 @@ int ASCII_FILE::ReadDescriptorFile() {
     DescriptorOptions = std::move(read.Options);
     DescriptorOptionLines = std::move(read.OptionLines);
     if (read.Status == SUCCESS) return SUCCESS;
-    Con->Printf("\n*** ASCII Record Descriptor file %s line %d: %s\n", dFileName.c_str(),
-                read.FailureLine, read.Failure.c_str());
+    Con->Printf("\n*** ASCII Record Descriptor file %s line %d: %s\n",
+                VisibleText(dFileName).c_str(), read.FailureLine,
+                VisibleText(read.Failure).c_str());
     return read.Status;
 }
 
@@ -214,7 +215,7 @@ int ASCII_FILE::UseSettings(const InputSettings& settings) {
         Con->Printf(
             "\n*** ASCII Record Descriptor file %s: the delimiter \"%s\" is more than one byte, "
             "which --csv does not read; convert without --csv or with a one-byte delimiter\n",
-            dFileName.c_str(), Layout.getDelimiterText().c_str());
+            VisibleText(dFileName).c_str(), VisibleText(Layout.getDelimiterText()).c_str());
         return ERROR_DESCRIPTOR;
     }
     Records.Configure(Layout, Settings.Csv, InputLineEnd);

@@ -627,6 +627,16 @@ void SexTexts(SniffedInput* in) {
             std::string folded = FoldCase(v);
             if (!seen.insert(folded).second) continue;
             char read = ReadSexText(v, SexMapping{});
+            // A text holding ',' or '=' cannot stand in the SEX line's mapping, which those
+            // separate: it is said, not mapped.
+            if (v.find_first_of(",=") != std::string::npos) {
+                if (read == '?') {
+                    in->Unsure.push_back("the sex text \"" + v +
+                                         "\" holds a ',' or '=' and cannot be mapped on the SEX "
+                                         "line: it is read as U");
+                }
+                continue;
+            }
             char guess = read == '?' ? GuessSex(v, digitsOnly) : read;
             auto parents = byParents.find(folded);
             if (parents != byParents.end() && parents->second != guess) {

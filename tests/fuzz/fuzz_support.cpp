@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,7 +180,8 @@ std::string TagProblem(const std::string& tag) {
 
 // A reference number as the converter reads it: atoi without overflow, 0 for none and for a
 // value outside the 32-bit range; blanks around the text, a pair of '@' around it and letters
-// directly before the digits are passed over.
+// directly before the digits, or letters and one separator before digits that end the text, are
+// passed over.
 long long ModelReference(std::string_view text) {
     auto blank = [](char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -188,8 +190,19 @@ long long ModelReference(std::string_view text) {
         text = text.substr(1, text.size() - 2);
     }
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t letters = 0;
     while (letters < text.size() && letter(text[letters])) ++letters;
+    // One separator after the letters (P-0001, I_12, I 12), or '#' alone before the digits
+    // (#12): then the digits must end the text.
+    if (letters + 1 < text.size() && digit(text[letters + 1]) &&
+        (letters > 0 ? std::strchr("-_./# ", text[letters]) != nullptr && text[letters] != '\0'
+                     : text[letters] == '#')) {
+        std::string_view digits = text.substr(letters + 1);
+        if (!std::all_of(digits.begin(), digits.end(), digit)) return 0;
+        long long value = ModelAtoi(digits, 1LL << 32);
+        return value > 2147483647LL ? 0 : value;
+    }
     if (letters > 0) {
         if (letters == text.size() || text[letters] < '0' || text[letters] > '9') return 0;
         text.remove_prefix(letters);

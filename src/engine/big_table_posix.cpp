@@ -13,7 +13,8 @@ namespace {
 // a virtual machine whose host takes free memory back, a huge page fresh from the host came at
 // 0.3 to 0.5 GB/s, seven times slower than its 512 small pages, and the tables of ten million
 // people spent seconds on it. Once they come that slowly, the rest of the run uses small pages.
-constexpr double kSlowestHugePages = 1e9;
+// (Unused where the system has no MADV_POPULATE_WRITE, as in the page for the browser.)
+[[maybe_unused]] constexpr double kSlowestHugePages = 1e9;
 std::atomic<bool> gHugePages{true};
 
 }  // namespace

@@ -935,6 +935,24 @@ SniffedInput SniffInput(int fd, const std::string& given) {
         return v.find_first_not_of(" \t") != v.npos;
     });
     if (!in.Dates && !ambiguous && anyDate) in.Dates = DateOrder::DMY;
+    // Numeric dates written with dots (12.03.1850) stand day first wherever they are written
+    // so; dates with '/' or '-' may stand month first.
+    if (ambiguous) {
+        bool dotted = true;
+        std::string out;
+        for (const std::string& v : dates) {
+            if (ConvertDate(v, DateOrder::DMY, &out) == DateForm::CONVERTED &&
+                v.find_first_of("/-") != std::string::npos)
+                dotted = false;
+        }
+        if (dotted) {
+            in.Dates = DateOrder::DMY;
+            ambiguous = false;
+            in.Unsure.push_back(
+                "no day above 12 tells day from month in the numeric dates; written with dots, "
+                "they were taken as day first (--dates=dmy)");
+        }
+    }
     if (ambiguous) {
         in.Unsure.push_back(
             "no day above 12 tells day from month in the numeric dates: add "

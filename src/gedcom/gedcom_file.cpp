@@ -122,6 +122,8 @@ void GEDCOM_FILE::CreateFamilyLinkage(ASCII_FILE* AsciiFile) {
     int record = AsciiFile->getRecordNumber();
     if (record == 1024) ReserveFor(AsciiFile->EstimatedRecords());
     if (record % 4096 == 0) WarmAhead();
+    // Line by line there is no going back for the names of earlier lines: all are kept.
+    Linkage.KeepAllNames();
     MarriageStore marriages;  // for this line only: LinkPerson takes what it needs
     LinkInput in = ReadLinkInput(AsciiFile->getLayout(), AsciiFile->getLine(), &marriages);
     if (in.Odd != 0) {

@@ -67,6 +67,16 @@ public:
         return Finished ? Finished->NamesGiven() > 0 : Linkage.NamesGiven() > 0;
     }
     int NamesMatched() const { return Graph().NamesMatched(); }
+    // See FamilyLinkage::NamesKeptFrom: the names of the lines before it are handed over after
+    // pass one.
+    int NamesKeptFrom() const { return Linkage.NamesKeptFrom(); }
+    void AddNamesOf(int record, const LinkInput& line,
+                    std::vector<FamilyLinkage::NamedPerson>* out) const {
+        Linkage.AddNamesOf(record, line, out);
+    }
+    void TakeNamedPeople(const std::vector<FamilyLinkage::NamedPerson>& people) {
+        Linkage.TakeNamedPeople(people);
+    }
     int NameCount() const { return Graph().NamesGiven(); }
 
     // Pass two. PrepareRecords comes first, once the family list is complete; then

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 FamilyLinkage::FamilyLinkage(FindingLog* findings, DateOrder dates)
     : Findings(findings), Dates(dates) {}
@@ -25,7 +26,6 @@ void FamilyLinkage::ReserveFor(std::size_t lines) {
         G.ParentPids.reserve(lines / 2);
         NextPending.reserve(lines / 2);
         G.PersonIndex.Reserve(lines);
-        NamedPeople.reserve(lines + lines / 4);  // a few have a name without the middle one
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -51,7 +51,7 @@ void FamilyLinkage::WarmAhead() {
     };
     Warmer->Grown({table(G.People), table(G.FamilyList), table(G.ParentPids), table(NextPending),
                    table(G.PersonIndex.Storage()), table(NamedPeople), table(NameLinks),
-                   table(NameTexts)});
+                   table(NameTexts), table(Waiting)});
 }
 
 void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
@@ -216,6 +216,7 @@ FamilyGraph FamilyLinkage::Finish(int threads) {
     });
     OrderSpouseFamilies();
     PlaceFamilyEvents();
+    if (Freeing.joinable()) Freeing.join();
     return std::move(G);
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/big_table.h"
@@ -141,6 +142,28 @@ public:
     const FamilyGraph& Graph() const { return G; }
     // The fathers, mothers and spouses the lines so far named by name.
     std::size_t NamesGiven() const { return NameLinks.size(); }
+
+    // Links by name look among the names of every person, but a file that names nobody by
+    // name needs no table of them: the names are kept from the first line that names a person
+    // by name on, or from the start after KeepAllNames. NamesKeptFrom is the first record
+    // whose names were kept, 0 while none are. The names of the lines before it are read again
+    // after the pass: AddNamesOf puts those of record `record` into *out (from any thread,
+    // before Finish), and TakeNamedPeople adds them to the table.
+    int NamesKeptFrom() const { return NamesFrom; }
+    void KeepAllNames() {
+        if (NamesFrom == 0) NamesFrom = 1;
+    }
+    // A person's name as a key, to be found by: each line's person under its whole name, and
+    // under the name without its middle name too where it has one.
+    struct NamedPerson {
+        NamedPerson() {}  // left unset: a table of them is filled at once after it is made
+        NamedPerson(std::uint64_t key, int pid, int born) : Key(key), Pid(pid), Born(born) {}
+        std::uint64_t Key;
+        int Pid;
+        int Born;  // the year of birth, 0 for none
+    };
+    void AddNamesOf(int record, const LinkInput& line, std::vector<NamedPerson>* out) const;
+    void TakeNamedPeople(const std::vector<NamedPerson>& people);
     // Ends the linkage and hands out the finished graph; the linkage holds nothing after it.
     // What can be done in parts is done on up to `threads` threads at once.
     FamilyGraph Finish(int threads = 1);
@@ -184,14 +207,24 @@ private:
     // found its person into the family of its parents; before the spouses are linked.
     void LinkNames();
     void MoveNamedChildren();
-    // The person named by `link`'s name, -1 for none; a finding when none or several fit.
-    // `groups` maps each name key to its entry in `ranges`: where its people stand in
-    // NamedPeople, sorted by (key, year of birth).
-    struct NameRange {
-        int Begin, End;
+    // The people who bear each name: NamedPeople in buckets by key (Bucket), each sorted by
+    // key, year of birth and person, so that a name's people stand together by year of birth.
+    struct NameTable {
+        int Bits = 0;            // 2^Bits buckets
+        std::vector<int> Start;  // per bucket and one more: where its entries begin
+        std::size_t Bucket(std::uint64_t key) const;
     };
-    int PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& groups,
-                    const std::vector<NameRange>& ranges);
+    NameTable SortNamedPeople();
+    // A finding of the names, with its text, made on any thread and logged in link order.
+    struct NameFinding {
+        FindingKind Kind;
+        int Record, RefN;
+        std::string Text;
+    };
+    // The person named by `link`'s name, -1 for none; a finding into *findings when none or
+    // several fit. Reads only: runs on any thread.
+    int PersonNamed(const NameLink& link, const NameTable& table,
+                    std::vector<NameFinding>* findings) const;
     void OrderSpouseFamilies();
     // Orders the spouse families of the people of SpouseLinks from `first` to `end`.
     void OrderSpouseFamilies(std::size_t first, std::size_t end);
@@ -219,13 +252,6 @@ private:
         int Link = -1;  // for a spouse given by name: its entry in SpouseLinks
         FamilyEvent Event;
     };
-    // A person's name as a key, to be found by: each line's person under its whole name, and
-    // under the name without its middle name too where it has one.
-    struct NamedPerson {
-        std::uint64_t Key;
-        int Pid;
-        int Born;  // the year of birth, 0 for none
-    };
     // A line that gives a parent by name: its parents by number, and by name once found.
     struct WaitingParents {
         int Pid;
@@ -244,6 +270,7 @@ private:
 
     BigVector<SpouseLink> SpouseLinks;
     BigVector<NamedPerson> NamedPeople;
+    int NamesFrom = 0;  // see NamesKeptFrom
     std::string NameTexts;
     BigVector<NameLink> NameLinks;
     BigVector<WaitingParents> Waiting;
@@ -257,6 +284,8 @@ private:
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list
     std::unique_ptr<PageWarmer> Warmer;
+    // Gives the name tables back to the system while Finish goes on; joined before it ends.
+    std::thread Freeing;
     std::vector<int> SexAndRole;        // people NoteSexAndRole found, for CheckParents
     IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
 };

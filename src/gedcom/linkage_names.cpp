@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/threads.h"
 #include "gedcom/linkage.h"
 
 namespace {
@@ -33,22 +34,46 @@ constexpr std::size_t kCandidatesShown = 5;
 
 void FamilyLinkage::ReserveNames() {
     try {
+        // A few people have a name without the middle one too.
+        NamedPeople.reserve(ExpectedLines + ExpectedLines / 4);
+        // A line whose parents are named enters as the numbers it gives say (a family of its
+        // own, as a lone parent, where it gives none), and joins its parents' family once their
+        // names are found: a family a line, not one for every two as numbers make.
+        G.FamilyList.reserve(ExpectedLines);
+        G.ParentPids.reserve(ExpectedLines);
+        NextPending.reserve(ExpectedLines);
         NameLinks.reserve(ExpectedLines + ExpectedLines / 2);
         Waiting.reserve(ExpectedLines);
-        NameTexts.reserve(ExpectedLines * 24);
+        NameTexts.reserve(ExpectedLines * 40);  // a name or two a line, of some 20 bytes
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
 }
 
+void FamilyLinkage::AddNamesOf(int record, const LinkInput& line,
+                               std::vector<NamedPerson>* out) const {
+    // The line's person, unless the line gave no number or one an earlier line holds.
+    const int pid = G.PersonOfShared(line.RefN);
+    if (pid < 0 || G.People[static_cast<std::size_t>(pid)].FirstRecord != record) return;
+    if (line.NameKey != 0) out->push_back(NamedPerson{line.NameKey, pid, line.Born});
+    if (line.ShortNameKey != 0) out->push_back(NamedPerson{line.ShortNameKey, pid, line.Born});
+}
+
+void FamilyLinkage::TakeNamedPeople(const std::vector<NamedPerson>& people) {
+    NamedPeople.insert(NamedPeople.end(), people.begin(), people.end());
+}
+
 bool FamilyLinkage::TakeNames(int record, int pid, const LinkInput& line,
                               std::size_t firstSpouseLink) {
-    if (line.NameKey != 0) NamedPeople.push_back(NamedPerson{line.NameKey, pid, line.Born});
-    if (line.ShortNameKey != 0) {
-        NamedPeople.push_back(NamedPerson{line.ShortNameKey, pid, line.Born});
+    if (NamesFrom == 0 && line.HasNames()) NamesFrom = record;
+    if (NamesFrom != 0) {
+        if (NameLinks.empty() && NamedPeople.empty()) ReserveNames();
+        if (line.NameKey != 0) NamedPeople.push_back(NamedPerson{line.NameKey, pid, line.Born});
+        if (line.ShortNameKey != 0) {
+            NamedPeople.push_back(NamedPerson{line.ShortNameKey, pid, line.Born});
+        }
     }
     if (!line.HasNames()) return true;
-    if (NameLinks.empty()) ReserveNames();
     auto take = [&](NameText::Role role, int link, std::uint64_t key, std::string_view name) {
         EventTextRef text{(static_cast<std::uint64_t>(NameTexts.size()) << 24) |
                           static_cast<std::uint64_t>(name.size() & 0xFFFFFF)};
@@ -71,18 +96,85 @@ bool FamilyLinkage::TakeNames(int record, int pid, const LinkInput& line,
     return line.FatherKey == 0 && line.MotherKey == 0;
 }
 
-int FamilyLinkage::PersonNamed(const NameLink& link, const IntMap<std::uint64_t>& groups,
-                               const std::vector<NameRange>& ranges) {
-    int group = groups.Find(link.Key);
-    NameRange range = group >= 0 ? ranges[static_cast<std::size_t>(group)] : NameRange{0, 0};
-    const auto begin = NamedPeople.begin() + range.Begin, end = NamedPeople.begin() + range.End;
+// Names that differ only in their last letters differ little in the top bits of their keys:
+// the bucket comes from the key's bits mixed.
+std::size_t FamilyLinkage::NameTable::Bucket(std::uint64_t key) const {
+    return Bits == 0 ? 0 : static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
+}
+
+FamilyLinkage::NameTable FamilyLinkage::SortNamedPeople() {
+    NameTable table;
+    const std::size_t n = NamedPeople.size();
+    while (table.Bits < 24 && (n >> table.Bits) > 64) ++table.Bits;  // some 64 to a bucket
+    const std::size_t buckets = std::size_t{1} << table.Bits;
+    // Counted and placed in parts on the pass's threads: each part's entries of a bucket
+    // follow those of the parts before it.
+    const std::size_t parts = std::clamp<std::size_t>(
+        n / kLeastPerPart, 1, static_cast<std::size_t>(std::max(Threads, 1)));
+    const std::size_t each = (n + parts - 1) / parts;
+    std::vector<std::vector<int>> next(parts, std::vector<int>(buckets, 0));
+    RunInParts(parts, Threads, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t part = begin; part < end; ++part) {
+            std::vector<int>& count = next[part];
+            for (std::size_t k = part * each; k < std::min(n, (part + 1) * each); ++k) {
+                ++count[table.Bucket(NamedPeople[k].Key)];
+            }
+        }
+    });
+    table.Start.assign(buckets + 1, 0);
+    int at = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        table.Start[b] = at;
+        for (std::vector<int>& count : next) {
+            const int here = count[b];
+            count[b] = at;
+            at += here;
+        }
+    }
+    table.Start[buckets] = at;
+    BigVector<NamedPerson> sorted(n);
+    RunInParts(parts, Threads, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t part = begin; part < end; ++part) {
+            std::vector<int>& place = next[part];
+            for (std::size_t k = part * each; k < std::min(n, (part + 1) * each); ++k) {
+                const NamedPerson& p = NamedPeople[k];
+                sorted[static_cast<std::size_t>(place[table.Bucket(p.Key)]++)] = p;
+            }
+        }
+    });
+    NamedPeople.swap(sorted);
+    RunInParts(buckets, Threads, kLeastPerPart / 64, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t b = begin; b < end; ++b) {
+            std::sort(NamedPeople.begin() + table.Start[b],
+                      NamedPeople.begin() + table.Start[b + 1],
+                      [](const NamedPerson& x, const NamedPerson& y) {
+                          if (x.Key != y.Key) return x.Key < y.Key;
+                          if (x.Born != y.Born) return x.Born < y.Born;
+                          return x.Pid < y.Pid;
+                      });
+        }
+    });
+    return table;
+}
+
+int FamilyLinkage::PersonNamed(const NameLink& link, const NameTable& table,
+                               std::vector<NameFinding>* findings) const {
+    const std::size_t bucket = table.Bucket(link.Key);
+    const auto bucketBegin = NamedPeople.begin() + table.Start[bucket];
+    const auto bucketEnd = NamedPeople.begin() + table.Start[bucket + 1];
+    const auto begin =
+        std::lower_bound(bucketBegin, bucketEnd, link.Key,
+                         [](const NamedPerson& p, std::uint64_t key) { return p.Key < key; });
+    const auto end =
+        std::upper_bound(begin, bucketEnd, link.Key,
+                         [](std::uint64_t key, const NamedPerson& p) { return key < p.Key; });
     auto byYear = [](const NamedPerson& p, int year) { return p.Born < year; };
     // The person's own entry is no candidate (one's own name in the father field).
     auto self = std::lower_bound(begin, end, link, [](const NamedPerson& p, const NameLink& l) {
         return p.Born != l.Born ? p.Born < l.Born : p.Pid < l.Pid;
     });
     const bool own = self != end && self->Pid == link.Pid;
-    const int count = range.End - range.Begin - (own ? 1 : 0);
+    const int count = static_cast<int>(end - begin) - (own ? 1 : 0);
     if (count == 1) return (begin == self && own ? begin + 1 : begin)->Pid;
     // Several: those whose year of birth fits stand together, the group being sorted by it.
     auto shownFrom = begin;
@@ -121,9 +213,7 @@ int FamilyLinkage::PersonNamed(const NameLink& link, const IntMap<std::uint64_t>
             text += " and " + std::to_string(shownCount - numbers.size()) + " more";
         }
     }
-    Findings->Texts.push_back(std::move(text));
-    Findings->List.push_back(
-        Finding{kind, link.Record, refN, static_cast<int>(Findings->Texts.size() - 1)});
+    findings->push_back(NameFinding{kind, link.Record, refN, std::move(text)});
     return -1;
 }
 
@@ -132,32 +222,36 @@ void FamilyLinkage::LinkNames() {
         NamedPeople = BigVector<NamedPerson>();
         return;
     }
-    // Each name's people together, by year of birth.
-    std::sort(NamedPeople.begin(), NamedPeople.end(),
-              [](const NamedPerson& a, const NamedPerson& b) {
-                  if (a.Key != b.Key) return a.Key < b.Key;
-                  if (a.Born != b.Born) return a.Born < b.Born;
-                  return a.Pid < b.Pid;
-              });
-    std::vector<NameRange> ranges;
-    for (std::size_t i = 0; i < NamedPeople.size();) {
-        std::size_t end = i;
-        while (end < NamedPeople.size() && NamedPeople[end].Key == NamedPeople[i].Key) ++end;
-        ranges.push_back(NameRange{static_cast<int>(i), static_cast<int>(end)});
-        i = end;
+    const NameTable table = SortNamedPeople();
+    // The names are looked up in parts on the pass's threads; each part's findings are logged
+    // after those of the parts before it, in the order of the links.
+    const std::size_t links = NameLinks.size();
+    const std::size_t parts = std::clamp<std::size_t>(
+        links / kLeastPerPart, 1, static_cast<std::size_t>(std::max(Threads, 1)));
+    const std::size_t each = (links + parts - 1) / parts;
+    std::vector<int> found(links);  // the reference number each link found, 0 for none
+    std::vector<std::vector<NameFinding>> findings(parts);
+    RunInParts(parts, Threads, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t part = begin; part < end; ++part) {
+            for (std::size_t k = part * each; k < std::min(links, (part + 1) * each); ++k) {
+                int pid = PersonNamed(NameLinks[k], table, &findings[part]);
+                found[k] = pid < 0 ? 0 : G.People[static_cast<std::size_t>(pid)].RefN;
+            }
+        }
+    });
+    for (std::vector<NameFinding>& part : findings) {
+        for (NameFinding& f : part) {
+            Findings->Texts.push_back(std::move(f.Text));
+            Findings->List.push_back(
+                Finding{f.Kind, f.Record, f.RefN, static_cast<int>(Findings->Texts.size() - 1)});
+        }
     }
-    IntMap<std::uint64_t> groups;
-    groups.Reserve(ranges.size());
-    for (std::size_t g = 0; g < ranges.size(); ++g) {
-        groups.Insert(NamedPeople[static_cast<std::size_t>(ranges[g].Begin)].Key,
-                      static_cast<int>(g));
-    }
-    G.NameLinksGiven = static_cast<int>(NameLinks.size());
-    for (const NameLink& link : NameLinks) {
-        int pid = PersonNamed(link, groups, ranges);
-        if (pid < 0) continue;
+    G.NameLinksGiven = static_cast<int>(links);
+    for (std::size_t k = 0; k < links; ++k) {
+        const int refN = found[k];
+        if (refN == 0) continue;
         ++G.NameLinksMatched;
-        const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
+        const NameLink& link = NameLinks[k];
         auto at = static_cast<std::size_t>(link.Link);
         switch (link.Of) {
             case NameText::FATHER:
@@ -173,9 +267,17 @@ void FamilyLinkage::LinkNames() {
                 break;
         }
     }
-    NameLinks = BigVector<NameLink>();
-    NamedPeople = BigVector<NamedPerson>();
-    NameTexts = std::string();
+    // Some hundred megabytes at a million people, whose unmapping would hold up the rest.
+    auto tables = [links = std::move(NameLinks), people = std::move(NamedPeople),
+                   texts = std::move(NameTexts)]() mutable {
+        links = BigVector<NameLink>();
+        people = BigVector<NamedPerson>();
+        texts = std::string();
+    };
+    if (!StartHelperThread(&Freeing, std::move(tables))) tables();
+    NameLinks.clear();
+    NamedPeople.clear();
+    NameTexts.clear();
     MoveNamedChildren();
     Waiting = BigVector<WaitingParents>();
     for (PendingEvent& pending : PendingEvents) {

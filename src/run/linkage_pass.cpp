@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <memory>
+
+#include "engine/threads.h"
 
 LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const PassSettings& settings)
     : Ascii(ascii), Gedcom(gedcom), Settings(settings) {
@@ -26,14 +29,14 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
     Work = std::make_unique<OrderedWork<ChunkResult>>(
         threads, WindowFor(threads), tasks,
         [this](int worker, std::size_t index, ChunkResult& out) {
-            return Ascii->getCsv() ? ReadCsvChunk(out) : ReadChunk(worker, index, out);
+            Worker& w = Workers[static_cast<std::size_t>(worker)];
+            return Ascii->getCsv() ? ReadCsvChunk(w, out) : ReadChunk(w, index, out);
         });
 }
 
 // Chunk `index` of a plain file holds the lines that begin in its bytes: from index times the
 // chunk size up to the next chunk's first byte, the last one up to the end of the file.
-bool LinkagePass::ReadChunk(int worker, std::size_t index, ChunkResult& out) {
-    Worker& w = Workers[static_cast<std::size_t>(worker)];
+bool LinkagePass::ReadChunk(Worker& w, std::size_t index, ChunkResult& out) {
     RecordReader& reader = w.Reader;
     out.Records.clear();
     out.Log = FindingLog{};
@@ -89,15 +92,14 @@ bool LinkagePass::AddRecord(Worker& w, ChunkResult& out) {
 }
 
 // A CSV file is read through by the first worker's reader, a chunk's worth at a time.
-bool LinkagePass::ReadCsvChunk(ChunkResult& out) {
-    RecordReader& reader = Workers.front().Reader;
+bool LinkagePass::ReadCsvChunk(Worker& w, ChunkResult& out) {
+    RecordReader& reader = w.Reader;
     out.Records.clear();
     out.Log = FindingLog{};
     out.Marriages.Clear();
     out.EndStatus = SUCCESS;
     out.Extent.Begin = reader.Position();
-    while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes &&
-           AddRecord(Workers.front(), out)) {
+    while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes && AddRecord(w, out)) {
     }
     out.Extent.End = reader.Position();
     out.Extent.Records = static_cast<int>(out.Records.size());
@@ -157,6 +159,67 @@ void LinkagePass::Take() {
         Consumer.FindingsTaken = end;
     }
     Gedcom->LinkPerson(Consumer.RecordNumber, link);
+}
+
+template <typename Visit>
+int LinkagePass::ReadAgain(int end, int threads, Visit visit) {
+    // The chunks that hold the records before `end`, and the number of each one's first.
+    std::vector<int> firsts;
+    for (int record = 1; firsts.size() < Consumer.Chunks.size() && record < end;) {
+        firsts.push_back(record);
+        record += Consumer.Chunks[firsts.size() - 1].Records;
+    }
+    auto readOne = [&](Worker& w, ChunkResult& out, std::size_t chunk) {
+        bool more = Ascii->getCsv() ? ReadCsvChunk(w, out) : ReadChunk(w, chunk, out);
+        for (std::size_t k = 0; k < out.Records.size(); ++k) {
+            const int record = firsts[chunk] + static_cast<int>(k);
+            if (record >= end) break;
+            if (out.Records[k].Status == SUCCESS) visit(chunk, record, out.Records[k].Link);
+        }
+        return more || out.EndStatus == ERROR_EOF ? SUCCESS : out.EndStatus;
+    };
+    auto newWorker = [this] {
+        auto w = std::make_unique<Worker>();
+        w->Reader.Configure(Ascii->getLayout(), Ascii->getCsv(), Ascii->getLineEnd());
+        return w;
+    };
+    if (Ascii->getCsv()) {
+        // Where a CSV record begins depends on every quote before it: read from the start.
+        auto w = newWorker();
+        w->Reader.Attach(Ascii->getInputFd());
+        ChunkResult out;
+        for (std::size_t chunk = 0; chunk < firsts.size(); ++chunk) {
+            if (int status = readOne(*w, out, chunk); status != SUCCESS) return status;
+        }
+        return SUCCESS;
+    }
+    std::vector<int> failed(firsts.size(), SUCCESS);
+    RunInParts(firsts.size(), threads, 1, [&](std::size_t begin, std::size_t stop) {
+        auto w = newWorker();
+        ChunkResult out;
+        for (std::size_t chunk = begin; chunk < stop; ++chunk) {
+            failed[chunk] = readOne(*w, out, chunk);
+            if (failed[chunk] != SUCCESS) return;
+        }
+    });
+    for (int status : failed) {
+        if (status != SUCCESS) return status;
+    }
+    return SUCCESS;
+}
+
+int LinkagePass::AddEarlierNames() {
+    const int from = Gedcom->NamesKeptFrom();
+    if (!Gedcom->NamesGiven() || from <= 1) return SUCCESS;
+    // Each chunk's names in a list of its own, handed over in input order.
+    std::vector<std::vector<FamilyLinkage::NamedPerson>> names(Consumer.Chunks.size());
+    int status = ReadAgain(from, Settings.Threads,
+                           [&](std::size_t chunk, int record, const LinkInput& line) {
+                               Gedcom->AddNamesOf(record, line, &names[chunk]);
+                           });
+    if (status != SUCCESS) return status;
+    for (const auto& chunk : names) Gedcom->TakeNamedPeople(chunk);
+    return SUCCESS;
 }
 
 int LinkagePass::MostFields() const {

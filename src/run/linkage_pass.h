@@ -27,6 +27,10 @@ public:
     // layout's last), and whether a field began with a double quote on a line read without
     // --csv.
     int MostFields() const;
+    // After the pass: the linkage keeps the people's names from the first line that names a
+    // person by name on; the names of the lines before it are read again and handed to it.
+    // SUCCESS, or the status of a read that failed (the message is the caller's).
+    int AddEarlierNames();
     bool SawQuotedField() const;
 
     struct Record {
@@ -51,8 +55,14 @@ private:
         std::size_t MostFields = 0;  // looked for until a line reaches the layout's last field
         bool SawQuote = false;       // looked for until found
     };
-    bool ReadChunk(int worker, std::size_t index, ChunkResult& out);
-    bool ReadCsvChunk(ChunkResult& out);
+    bool ReadChunk(Worker& w, std::size_t index, ChunkResult& out);
+    bool ReadCsvChunk(Worker& w, ChunkResult& out);
+    // Reads the chunks that hold the records before `end` again and calls visit(chunk, record,
+    // line) for each such record that gave a person: a plain file's chunks on up to `threads`
+    // threads at once, each chunk on one; a CSV file on this thread. SUCCESS, or the status of
+    // a read that failed.
+    template <typename Visit>
+    int ReadAgain(int end, int threads, Visit visit);
     // Reads one record into `out`; false, with out.EndStatus set, at the end of the input or a
     // read error.
     bool AddRecord(Worker& w, ChunkResult& out);

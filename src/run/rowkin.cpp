@@ -300,6 +300,14 @@ int Conversion::LinkFamilies() {
     int status = pass.Run();
     RecordNumber = pass.getRecordNumber();
     Chunks = linkage.Chunks();
+    if (status == ERROR_EOF || status == ERROR_USER_ABORT) {
+        // An aborted run writes the families linked so far, by name too.
+        int read = linkage.AddEarlierNames();
+        if (read != SUCCESS) {
+            Con->Print("\n\n" + StatusMessage(read, 0, Ascii->getIfilename()) + "\n");
+            return read;
+        }
+    }
     if (status != ERROR_EOF) return status;
     std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
     if (!notes.empty()) Con->PrintNote("\n\n" + notes);

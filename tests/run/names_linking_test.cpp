@@ -61,7 +61,8 @@ std::vector<Case> Cases() {
          {"1: H3 C1 C2"},
          {".... Links made by name: 2 of 2 father, mother and spouse names found their person\n"},
          "DEL=|\nREFN=1\nNAME=2,9,3,FML\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,8\nEND\n"},
-        {"a whole name \"Surname, Given\": found as written and in the order of the words, a spouse "
+        {"a whole name \"Surname, Given\": found as written and in the order of the words, a "
+         "spouse "
          "field of such names cut at ';' only",
          "1|Miller, John|M|||Smith, Mary; Holm, Anna|1840\n2|Smith, Mary|F|||||1845\n"
          "3|Holm, Anna|F|||||1850\n4|Miller, Karl|M|John Miller|Smith, Mary|||1870\n",
@@ -109,6 +110,48 @@ TEST(NamesLinking, LinkByNameOrReport) {
             EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << report;
             if (found != std::string::npos) at = found + text.size();
         }
+    }
+}
+
+// A name of letters only, its own for each n: Ab, Ac, ...
+std::string LetterName(int n) {
+    std::string name;
+    do {
+        name.insert(name.begin(), static_cast<char>('a' + n % 26));
+        n /= 26;
+    } while (n != 0);
+    return "Q" + name;
+}
+
+// The names of the people before the first line that names a parent are read again after
+// the first pass: the fathers named late in a file of many chunks are found, read as plain
+// lines or CSV, on one thread or several.
+TEST(NamesLinking, FindsPeopleOfLinesBeforeTheFirstName) {
+    constexpr int kFathers = 3000, kChildren = 600;
+    std::string input;
+    for (int n = 1; n <= kFathers; ++n) {
+        input += std::to_string(n) + "|" + LetterName(n) + "|Lind|M||||1800\n";
+    }
+    for (int k = 0; k < kChildren; ++k) {
+        const int child = kFathers + 1 + k, father = 1 + k * 5;
+        input += std::to_string(child) + "|Kid|Lind|F|" + LetterName(father) + " Lind|||1830\n";
+    }
+    std::vector<std::string> expected;
+    for (int k = 0; k < kChildren; ++k) {
+        expected.push_back(std::to_string(k + 1) + ": H" + std::to_string(1 + k * 5) + " C" +
+                           std::to_string(kFathers + 1 + k));
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--threads=1"}, {"--threads=3"}, {"--threads=3", "--csv"}}) {
+        SCOPED_TRACE(args.back());
+        TempDir dir;
+        RunResult run = Convert(dir, input, kLayout, args);
+        ASSERT_EQ(run.status, EXIT_COMPLETE) << run.transcript;
+        EXPECT_NE(run.transcript.find(".... Links made by name: 600 of 600 father, mother and "
+                                      "spouse names found their person\n"),
+                  std::string::npos)
+            << run.transcript;
+        EXPECT_EQ(FamilySummary(run.ged), expected);
     }
 }
 

@@ -271,7 +271,7 @@ private:
     BigVector<SpouseLink> SpouseLinks;
     BigVector<NamedPerson> NamedPeople;
     int NamesFrom = 0;  // see NamesKeptFrom
-    std::string NameTexts;
+    BigVector<char> NameTexts;  // a table of its own, so that its pages are mapped ahead
     BigVector<NameLink> NameLinks;
     BigVector<WaitingParents> Waiting;
     BigVector<PendingEvent> PendingEvents;

@@ -30,6 +30,9 @@ const char* RoleKeyword(NameText::Role role) {
 
 constexpr std::size_t kCandidatesShown = 5;
 
+// How many links ahead of its lookup a link's bucket is fetched.
+constexpr std::size_t kNamesAhead = 16;
+
 }  // namespace
 
 void FamilyLinkage::ReserveNames() {
@@ -77,7 +80,8 @@ bool FamilyLinkage::TakeNames(int record, int pid, const LinkInput& line,
     auto take = [&](NameText::Role role, int link, std::uint64_t key, std::string_view name) {
         EventTextRef text{(static_cast<std::uint64_t>(NameTexts.size()) << 24) |
                           static_cast<std::uint64_t>(name.size() & 0xFFFFFF)};
-        NameTexts.append(name.substr(0, text.Length()));
+        name = name.substr(0, text.Length());
+        NameTexts.insert(NameTexts.end(), name.begin(), name.end());
         const auto born = static_cast<std::int16_t>(line.Born <= 9999 ? line.Born : 0);
         NameLinks.push_back(NameLink{key, text, record, pid, link, born, role});
     };
@@ -105,7 +109,7 @@ std::size_t FamilyLinkage::NameTable::Bucket(std::uint64_t key) const {
 FamilyLinkage::NameTable FamilyLinkage::SortNamedPeople() {
     NameTable table;
     const std::size_t n = NamedPeople.size();
-    while (table.Bits < 24 && (n >> table.Bits) > 64) ++table.Bits;  // some 64 to a bucket
+    while (table.Bits < 24 && (n >> table.Bits) > 16) ++table.Bits;  // some 16 to a bucket
     const std::size_t buckets = std::size_t{1} << table.Bits;
     // Counted and placed in parts on the pass's threads: each part's entries of a bucket
     // follow those of the parts before it.
@@ -193,8 +197,8 @@ int FamilyLinkage::PersonNamed(const NameLink& link, const NameTable& table,
         }
     }
     const int refN = G.People[static_cast<std::size_t>(link.Pid)].RefN;
-    std::string text = std::string(RoleKeyword(link.Of)) + " " +
-                       NameTexts.substr(link.Text.At(), link.Text.Length());
+    std::string text = std::string(RoleKeyword(link.Of)) + " ";
+    text.append(NameTexts.data() + link.Text.At(), link.Text.Length());
     FindingKind kind = FindingKind::NAME_NOT_FOUND;
     if (count > 0) {
         // The candidates: those whose dates fit where several do, else all of the name.
@@ -233,7 +237,16 @@ void FamilyLinkage::LinkNames() {
     std::vector<std::vector<NameFinding>> findings(parts);
     RunInParts(parts, Threads, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t part = begin; part < end; ++part) {
-            for (std::size_t k = part * each; k < std::min(links, (part + 1) * each); ++k) {
+            const std::size_t stop = std::min(links, (part + 1) * each);
+            for (std::size_t k = part * each; k < stop; ++k) {
+                // Each lookup waits on memory: the bucket of a link some lines ahead is
+                // fetched meanwhile.
+                if (k + kNamesAhead < stop) {
+                    const std::size_t b = table.Bucket(NameLinks[k + kNamesAhead].Key);
+                    const NamedPerson* first = NamedPeople.data() + table.Start[b];
+                    const NamedPerson* last = NamedPeople.data() + table.Start[b + 1];
+                    for (const NamedPerson* at = first; at < last; at += 4) __builtin_prefetch(at);
+                }
                 int pid = PersonNamed(NameLinks[k], table, &findings[part]);
                 found[k] = pid < 0 ? 0 : G.People[static_cast<std::size_t>(pid)].RefN;
             }
@@ -272,7 +285,7 @@ void FamilyLinkage::LinkNames() {
                    texts = std::move(NameTexts)]() mutable {
         links = BigVector<NameLink>();
         people = BigVector<NamedPerson>();
-        texts = std::string();
+        texts = BigVector<char>();
     };
     if (!StartHelperThread(&Freeing, std::move(tables))) tables();
     NameLinks.clear();

@@ -6,7 +6,7 @@ and mother number replaced by that parent's name as the layout writes it (surnam
 middle name, the order of NAME=2,3,4,LFM). Prints the median time of each conversion, their
 ratio (the target is at most 1.5 at a million people) and the console's lines on the names.
 
-    bench/names_bench.py --rowkin build/rowkin [--people 1000000] [--runs 3] [--dir DIR]
+    bench/names_bench.py --rowkin build/rowkin [--people 1000000] [--runs 8] [--dir DIR]
 """
 
 import argparse
@@ -56,24 +56,33 @@ def rewrite(source, numbers, names):
             out.write(",".join(fields) + end)
 
 
-def timed(rowkin, directory, base, runs):
-    times, console = [], ""
-    for _ in range(runs):
-        start = time.perf_counter()
-        done = subprocess.run([rowkin, base + ".txt", base + ".DSC"], cwd=directory,
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
-        times.append(time.perf_counter() - start)
-        if done.returncode != 0:
-            sys.exit("%s failed: %s" % (base, done.stderr[-500:]))
-        console = done.stdout
-    return statistics.median(times), console
+def timed(rowkin, directory, bases, runs):
+    """The median time of each conversion of `bases`, taking turns, each a first conversion
+    (its output removed before it) with the disk caught up (a sync), as bench/run measures."""
+    times = {base: [] for base in bases}
+    console = {}
+    for k in range(runs):
+        for base in bases if k % 2 == 0 else bases[::-1]:
+            try:
+                os.remove(os.path.join(directory, base + ".GED"))
+            except FileNotFoundError:
+                pass
+            subprocess.run(["sync"], check=True)
+            start = time.perf_counter()
+            done = subprocess.run([rowkin, base + ".txt", base + ".DSC"], cwd=directory,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True)
+            times[base].append(time.perf_counter() - start)
+            if done.returncode != 0:
+                sys.exit("%s failed: %s" % (base, done.stderr[-500:]))
+            console[base] = done.stdout
+    return [statistics.median(times[base]) for base in bases], console
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rowkin", required=True)
     parser.add_argument("--people", type=int, default=1000000)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=8)
     parser.add_argument("--dir", default=None)
     args = parser.parse_args()
     directory = args.dir or tempfile.mkdtemp(prefix="rowkin-names-")
@@ -89,8 +98,8 @@ def main():
             with open(os.path.join(directory, target + ".DSC"), "w", encoding="utf-8") as out:
                 out.write(layout)
     rowkin = os.path.abspath(args.rowkin)
-    numbers, _ = timed(rowkin, directory, base, args.runs)
-    names, console = timed(rowkin, directory, named, args.runs)
+    (numbers, names), consoles = timed(rowkin, directory, [base, named], args.runs)
+    console = consoles[named]
     print("people %d: by number %.2f s, by name %.2f s, ratio %.2f (target at most 1.5)" %
           (args.people, numbers, names, names / numbers))
     for line in console.splitlines():

@@ -62,6 +62,12 @@ int ReadReferenceNumber(const char* text) {
     return ReadReferenceText(text).Number;
 }
 
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 bool IsGedcomTag(std::string_view tag) {
     if (tag.empty() || tag.size() > 31) return false;
     for (char c : tag) {

@@ -23,6 +23,9 @@ std::int64_t ReadNumber(const char* text, bool* inRange);
 // text, text without digits, and values outside the 32-bit range.
 int ReadReferenceNumber(const char* text);
 
+// `text` without the blanks and tabs at either end.
+std::string_view Trimmed(std::string_view text);
+
 // A GEDCOM tag: 1 to 31 letters, digits and underscores.
 bool IsGedcomTag(std::string_view tag);
 

@@ -2,17 +2,12 @@
 
 #include "common/name_key.h"
 #include "common/reference_text.h"
+#include "common/utility.h"
 #include "input/descriptor.h"
 #include "input/line_fields.h"
 #include "input/whole_name.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // How the values of a date or place field are cut into one per spouse: at ';', or at '/' or
 // ',' when the spouse field itself is cut there. Never at blanks, even where the spouse field

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/utility.h"
+
 namespace {
 
 // The length of the UTF-8 character that begins with `c` (1 for any byte that begins none).
@@ -47,12 +49,6 @@ std::uint32_t Lower(std::uint32_t code) {
         return code % 2 == 1 ? code + 1 : code;
     if (code == 0x178) return 0xFF;  // Ÿ
     return code;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 char OfFirstCharacter(std::string_view folded) {

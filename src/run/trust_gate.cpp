@@ -20,12 +20,6 @@ namespace {
 // Fewer values than this say nothing either way.
 constexpr int kFewest = 3;
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A text that reads as a date: a year (four digits) or three numbers joined by '.', '/' or
 // '-', with at most a few letters (a month's name, ABT, BEF) beside the digits.
 bool LooksLikeDate(std::string_view text) {

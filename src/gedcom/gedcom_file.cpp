@@ -174,7 +174,15 @@ void GEDCOM_FILE::CreateFamilyRecords() {
 
 void GEDCOM_FILE::CreateMinimalRecords() {
     FinishLinkage();
-    int minimal = WriteMinimalRecords(*Finished, &Tally.Written, &Out, &Tally.Log.List);
+    MinimalRecords made;
+    FormatMinimalRecords(0, PersonCount(), &Out, &made);
+    TakeMinimalRecords(made);
+}
+
+void GEDCOM_FILE::TakeMinimalRecords(const MinimalRecords& made) {
+    for (int pid : made.People) Tally.Written.Add(static_cast<std::size_t>(pid), PersonCount());
+    Tally.Log.List.insert(Tally.Log.List.end(), made.Findings.begin(), made.Findings.end());
+    auto minimal = static_cast<int>(made.People.size());
     Tally.MinimalRecords += minimal;
     Tally.IndividualRecords += minimal;
 }

@@ -38,7 +38,9 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
         *Error = ERROR_FILE_OPEN;
         return;
     }
-    Writer = std::make_unique<FileWriter>(Output.Fd());
+    // A temporary file of the program's own gets its space ahead; one written in place (a
+    // device, standard output) is written as it is.
+    Writer = std::make_unique<FileWriter>(Output.Fd(), !Output.Direct());
 }
 
 GEDCOM_FILE::~GEDCOM_FILE() {

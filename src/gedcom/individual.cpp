@@ -23,11 +23,12 @@ const LineHead kChildOf(1, "FAMC");
 }  // namespace
 
 void WriteFamilyLinks(const FamilyGraph& graph, int pid, GedcomWriter* out) {
-    for (int family : graph.SpouseFamiliesOf(pid)) {
-        out->WritePointerLine(kSpouseOf, 'F', graph.FamilyAt(family).getID());
-    }
+    // A family's number is its index + 1 (see FamilyGraph): a link is written without a look
+    // at the family itself, which lies anywhere in the large family table.
+    for (int family : graph.SpouseFamiliesOf(pid))
+        out->WritePointerLine(kSpouseOf, 'F', family + 1);
     int childOf = graph.PersonAt(static_cast<std::size_t>(pid)).ChildOf;
-    if (childOf >= 0) out->WritePointerLine(kChildOf, 'F', graph.FamilyAt(childOf).getID());
+    if (childOf >= 0) out->WritePointerLine(kChildOf, 'F', childOf + 1);
 }
 
 IndividualRecords::IndividualRecords(const RecordLayout& layout, const FamilyGraph& graph,

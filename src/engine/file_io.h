@@ -12,6 +12,15 @@
 // Returns 0, or the errno of the write that failed.
 int WriteAll(int fd, const char* data, std::size_t size);
 
+// Sets aside disk space for the `bytes` bytes of `fd` from `offset` on, past its end, without
+// changing its size or its contents, so that a write there takes blocks found before instead
+// of finding them a page at a time. False where the system or the file cannot (the writes then
+// find their blocks as usual); a file that stays shorter gets the rest back from
+// ReleaseReservedSpace.
+bool ReserveSpace(int fd, std::uint64_t offset, std::uint64_t bytes);
+// Gives back the space ReserveSpace set aside beyond the end of `fd`; size and contents stay.
+void ReleaseReservedSpace(int fd);
+
 // pread, tried again while an interrupt cuts it short.
 ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);
 

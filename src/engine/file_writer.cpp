@@ -1,5 +1,6 @@
 #include "engine/file_writer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/file_io.h"
@@ -10,9 +11,13 @@ namespace {
 // Buffers queued before Write waits: a few megabytes.
 constexpr std::size_t kMostQueued = 4;
 
+// Space reserved ahead of the writes: as much again as was written, from 1 MiB to 64 MiB.
+constexpr std::uint64_t kLeastReserved = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMostReserved = std::uint64_t{64} << 20;
+
 }  // namespace
 
-FileWriter::FileWriter(int fd) : Fd(fd) {
+FileWriter::FileWriter(int fd, bool reserveSpace) : Fd(fd), Reserving(reserveSpace) {
     // Without a thread the buffers are written at once.
     StartHelperThread(&Thread, [this] { Work(); });
 }
@@ -24,11 +29,26 @@ FileWriter::~FileWriter() {
     }
     Wake.notify_all();
     if (Thread.joinable()) Thread.join();
+    // Also after a reservation that failed, which may have set aside part of its space.
+    if (Reserved) ReleaseReservedSpace(Fd);
+}
+
+int FileWriter::WriteNow(const char* data, std::size_t size) {
+    if (Reserving && Offset + size > ReservedEnd) {
+        std::uint64_t ahead = std::clamp(Offset, kLeastReserved, kMostReserved);
+        std::uint64_t end = Offset + size + ahead;
+        // Where space cannot be reserved, the writes go on without.
+        Reserved = true;
+        Reserving = ReserveSpace(Fd, ReservedEnd, end - ReservedEnd);
+        ReservedEnd = end;
+    }
+    Offset += size;
+    return WriteAll(Fd, data, size);
 }
 
 void FileWriter::Write(std::vector<char>* buffer, std::size_t size) {
     if (!Thread.joinable()) {
-        if (FirstError == 0) FirstError = WriteAll(Fd, buffer->data(), size);
+        if (FirstError == 0) FirstError = WriteNow(buffer->data(), size);
         return;
     }
     std::unique_lock lock(Mutex);
@@ -66,7 +86,7 @@ void FileWriter::Work() {
         Busy = true;
         bool failed = FirstError != 0;
         lock.unlock();
-        int error = failed ? 0 : WriteAll(Fd, next.Data.data(), next.Size);
+        int error = failed ? 0 : WriteNow(next.Data.data(), next.Size);
         lock.lock();
         if (FirstError == 0) FirstError = error;
         Busy = false;

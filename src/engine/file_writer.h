@@ -2,10 +2,14 @@
 // the thread that makes the output need not wait while the system copies it into the file. A
 // buffer is handed over whole (no copy is made) and an empty one, used before, comes back in
 // its place. Without a thread (one could not be started) the buffers are written at once.
+// A writer told to reserve space sets disk space aside ahead of the writes, some megabytes at
+// a time (ReserveSpace: a file system finds the blocks of a run at once faster than a page
+// at a time), and gives back what is left over when it ends.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -13,8 +17,9 @@
 
 class FileWriter {
 public:
-    explicit FileWriter(int fd);
-    // Writes what is still queued, then ends the thread.
+    explicit FileWriter(int fd, bool reserveSpace = false);
+    // Writes what is still queued, then ends the thread (and gives back the space reserved
+    // beyond the end of the file).
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -34,6 +39,8 @@ private:
         std::size_t Size;
     };
     void Work();
+    // Writes one buffer, on the one thread that writes; the errno of a failure, or 0.
+    int WriteNow(const char* data, std::size_t size);
 
     int Fd;
     std::mutex Mutex;
@@ -43,5 +50,11 @@ private:
     bool Busy = false;  // the thread is writing a buffer it took off the queue
     bool Stopping = false;
     int FirstError = 0;
+    // Where the writes are, and the end of the space reserved for them; only the thread that
+    // writes uses them.
+    bool Reserving;         // space is still reserved ahead
+    bool Reserved = false;  // some was, and what is left over is given back at the end
+    std::uint64_t Offset = 0;
+    std::uint64_t ReservedEnd = 0;
     std::thread Thread;
 };

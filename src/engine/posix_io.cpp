@@ -1,5 +1,7 @@
 #include "engine/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +19,37 @@ int WriteAll(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+bool ReserveSpace(int fd, std::uint64_t offset, std::uint64_t bytes) {
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    // Blocks past the end, kept out of the size: a reader of the file sees what was written.
+    int err;
+    do {
+        err = fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                        static_cast<off_t>(bytes));
+    } while (err != 0 && errno == EINTR);
+    return err == 0;
+#else
+    (void)fd;
+    (void)offset;
+    (void)bytes;
+    return false;
+#endif
+}
+
+void ReleaseReservedSpace(int fd) {
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    // A file cut to the size it has gives back the blocks past its end.
+    struct stat st;
+    if (fstat(fd, &st) != 0) return;
+    int err;
+    do {
+        err = ftruncate(fd, st.st_size);
+    } while (err != 0 && errno == EINTR);
+#else
+    (void)fd;
+#endif
 }
 
 ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {

@@ -34,6 +34,12 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
+bool ReserveSpace(int, std::uint64_t, std::uint64_t) {
+    return false;  // the writes find their room as they go
+}
+
+void ReleaseReservedSpace(int) {}
+
 ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
     HANDLE handle = HandleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) {

@@ -26,7 +26,8 @@ Finding MinimalRecordFinding(const FamilyGraph& graph, const Person& person,
         const FAMILY& f = graph.FamilyAt(spouseOf.front());
         if (f.getChildCount() > 0) {
             finding.Record =
-                graph.PersonAt(static_cast<std::size_t>(graph.PersonOf(f.getChild(0)))).FirstRecord;
+                graph.PersonAt(static_cast<std::size_t>(graph.PersonOfShared(f.getChild(0))))
+                    .FirstRecord;
         }
     }
     return finding;
@@ -34,19 +35,19 @@ Finding MinimalRecordFinding(const FamilyGraph& graph, const Person& person,
 
 }  // namespace
 
-int WriteMinimalRecords(const FamilyGraph& graph, PeopleWritten* written, GedcomWriter* out,
-                        std::vector<Finding>* findings) {
+void FormatMinimalRecords(const FamilyGraph& graph, const PeopleWritten& written, std::size_t first,
+                          std::size_t end, GedcomWriter* out, MinimalRecords* made) {
     // Everyone a family names gets a record, so that every pointer has its target: people
     // named as parents without a line of their own, and, after an abort, those whose line was
     // not reached.
-    int count = 0;
-    for (std::size_t pid = 0; pid < graph.PersonCount(); ++pid) {
+    made->People.clear();
+    made->Findings.clear();
+    for (std::size_t pid = first; pid < end && pid < graph.PersonCount(); ++pid) {
         const Person& person = graph.PersonAt(pid);
         std::span<const int> spouseOf = graph.SpouseFamiliesOf(static_cast<int>(pid));
-        if (written->Has(pid) || (spouseOf.empty() && person.ChildOf < 0)) continue;
-        written->Add(pid, graph.PersonCount());
-        ++count;
-        findings->push_back(MinimalRecordFinding(graph, person, spouseOf));
+        if (written.Has(pid) || (spouseOf.empty() && person.ChildOf < 0)) continue;
+        made->People.push_back(static_cast<int>(pid));
+        made->Findings.push_back(MinimalRecordFinding(graph, person, spouseOf));
         out->WriteRecordStart('I', person.RefN, "INDI");
         std::string_view sex = "U";
         if (!spouseOf.empty()) {
@@ -55,7 +56,6 @@ int WriteMinimalRecords(const FamilyGraph& graph, PeopleWritten* written, Gedcom
         out->WriteLine(kSex, sex, true);
         WriteFamilyLinks(graph, static_cast<int>(pid), out);
     }
-    return count;
 }
 
 void FormatFamilies(const FamilyGraph& graph, std::size_t first, std::size_t end,

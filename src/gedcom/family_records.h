@@ -31,11 +31,17 @@ private:
     std::vector<std::uint64_t> Bits;
 };
 
-// Writes a minimal record (number, sex as the person's role gives it, family links) for each
-// person of `graph` who has no record yet but belongs to a family, marks them in `written`,
-// and puts a finding for each into `findings`. Returns how many were written.
-int WriteMinimalRecords(const FamilyGraph& graph, PeopleWritten* written, GedcomWriter* out,
-                        std::vector<Finding>* findings);
+// The minimal records (number, sex as the person's role gives it, family links) of the people
+// from `first` to `end` of `graph` (by their index) who have no record in `written` yet but
+// belong to a family: their text into `out`, and, in the same order, the people they are for
+// and a finding for each. Only reads the graph and `written`, so that several threads can make
+// the records of different people at once; the caller then marks them written.
+struct MinimalRecords {
+    std::vector<int> People;
+    std::vector<Finding> Findings;
+};
+void FormatMinimalRecords(const FamilyGraph& graph, const PeopleWritten& written, std::size_t first,
+                          std::size_t end, GedcomWriter* out, MinimalRecords* made);
 
 // Puts the family records of the families from `first` to `end` of `graph` into `out`. Only
 // reads the graph, so that several threads can make family records at once.

@@ -38,7 +38,9 @@ GEDCOM_FILE::GEDCOM_FILE(const ASCII_FILE& AsciiFile, const OutputSettings& sett
         *Error = ERROR_FILE_OPEN;
         return;
     }
-    Writer = std::make_unique<FileWriter>(Output.Fd());
+    // A temporary file of the program's own gets its space ahead; one written in place (a
+    // device, standard output) is written as it is.
+    Writer = std::make_unique<FileWriter>(Output.Fd(), !Output.Direct());
 }
 
 GEDCOM_FILE::~GEDCOM_FILE() {
@@ -176,7 +178,15 @@ void GEDCOM_FILE::CreateFamilyRecords() {
 
 void GEDCOM_FILE::CreateMinimalRecords() {
     FinishLinkage();
-    int minimal = WriteMinimalRecords(*Finished, &Tally.Written, &Out, &Tally.Log.List);
+    MinimalRecords made;
+    FormatMinimalRecords(0, PersonCount(), &Out, &made);
+    TakeMinimalRecords(made);
+}
+
+void GEDCOM_FILE::TakeMinimalRecords(const MinimalRecords& made) {
+    for (int pid : made.People) Tally.Written.Add(static_cast<std::size_t>(pid), PersonCount());
+    Tally.Log.List.insert(Tally.Log.List.end(), made.Findings.begin(), made.Findings.end());
+    auto minimal = static_cast<int>(made.People.size());
     Tally.MinimalRecords += minimal;
     Tally.IndividualRecords += minimal;
 }

@@ -105,6 +105,16 @@ public:
     void FormatFamilies(std::size_t first, std::size_t end, GedcomWriter* out) const {
         ::FormatFamilies(Graph(), first, end, out);
     }
+    // The minimal records in parts, made on other threads: FormatMinimalRecords puts those of
+    // the people from `first` to `end` of PersonCount() into `out` and `made` and only reads;
+    // once no part is being made any more, TakeMinimalRecords counts those of every part, in
+    // their order, as CreateMinimalRecords does (the text goes into the file by WriteText).
+    std::size_t PersonCount() const { return Graph().PersonCount(); }
+    void FormatMinimalRecords(std::size_t first, std::size_t end, GedcomWriter* out,
+                              MinimalRecords* made) const {
+        ::FormatMinimalRecords(Graph(), Tally.Written, first, end, out, made);
+    }
+    void TakeMinimalRecords(const MinimalRecords& made);
 
     // Writes the trailer and puts the file in place of the output name. SUCCESS, or
     // ERROR_FILE_WRITE after a message when anything could not be written. `beforeRename`,

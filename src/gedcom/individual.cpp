@@ -23,11 +23,12 @@ const LineHead kChildOf(1, "FAMC");
 }  // namespace
 
 void WriteFamilyLinks(const FamilyGraph& graph, int pid, GedcomWriter* out) {
-    for (int family : graph.SpouseFamiliesOf(pid)) {
-        out->WritePointerLine(kSpouseOf, 'F', graph.FamilyAt(family).getID());
-    }
+    // A family's number is its index + 1 (see FamilyGraph): a link is written without a look
+    // at the family itself, which lies anywhere in the large family table.
+    for (int family : graph.SpouseFamiliesOf(pid))
+        out->WritePointerLine(kSpouseOf, 'F', family + 1);
     int childOf = graph.PersonAt(static_cast<std::size_t>(pid)).ChildOf;
-    if (childOf >= 0) out->WritePointerLine(kChildOf, 'F', graph.FamilyAt(childOf).getID());
+    if (childOf >= 0) out->WritePointerLine(kChildOf, 'F', childOf + 1);
 }
 
 IndividualRecords::IndividualRecords(const RecordLayout& layout, const FamilyGraph& graph,
@@ -98,7 +99,14 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
     const bool whole = name.Format >= kNameGivenFirst;
-    if (whole) SplitWholeName(first, name.Format, &first, &last);
+    if (whole) {
+        // Split through copies: a part whose address is given out stays in memory, and the
+        // pieces of it written there would be read back whole below, which stalls.
+        std::string_view given = first, surname = last;
+        SplitWholeName(first, name.Format, &given, &surname);
+        first = given;
+        last = surname;
+    }
     // Most names hold no '/': they are written from the line itself. Names are short, and a
     // plain loop looks at them faster than a library search.
     auto hasSlash = [](std::string_view part) {

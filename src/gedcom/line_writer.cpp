@@ -1,6 +1,7 @@
 #include "gedcom/line_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/plain_text.h"
@@ -31,10 +32,43 @@ inline std::size_t LevelLength(int level) {
     return level >= 0 && level < 10 ? 1 : std::to_string(level).size();
 }
 
+// Copies `n` bytes, 8 to 16, as two pieces of 8 that overlap where n < 16.
+inline void CopyEightToSixteen(char* to, const char* from, std::size_t n) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+}
+
 inline char* Put(char* p, std::string_view text) {
-    // An empty view may have no data pointer, which memcpy may not be given.
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());
-    return p + text.size();
+    // Most texts are a few bytes long, a name or a tag, and a call of memcpy costs more than
+    // the copy: those up to 32 bytes are copied in place, in pieces that read and write no
+    // byte outside the text and its place. (An empty view may have no data pointer, which
+    // memcpy may not be given.)
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        if (n <= 16) {
+            CopyEightToSixteen(p, from, n);
+        } else if (n <= 32) {
+            CopyEightToSixteen(p, from, 16);
+            CopyEightToSixteen(p + n - 16, from + n - 16, 16);
+        } else {
+            std::memcpy(p, from, n);
+        }
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + n - 4, &tail, 4);
+    } else if (n > 0) {
+        p[0] = from[0];
+        p[n / 2] = from[n / 2];
+        p[n - 1] = from[n - 1];
+    }
+    return p + n;
 }
 
 // Tags go out as they are, but for control characters, which would break the line.

@@ -20,12 +20,13 @@ struct Chunk {
 
 // How the work is divided: worker threads (0 to do it all on the calling thread) and the
 // bytes of a chunk (a plain file is cut at about that many bytes, at line ends).
-// After the passes, the family records are made by the workers in tasks of `FamiliesPerTask`
-// families.
+// After the passes, the minimal records are made by the workers in tasks of `PeoplePerTask`
+// people, then the family records in tasks of `FamiliesPerTask` families.
 struct PassSettings {
     int Threads = 0;
     std::size_t ChunkBytes = std::size_t{256} << 10;
     std::size_t FamiliesPerTask = 4096;  // some hundred kilobytes of text
+    std::size_t PeoplePerTask = 65536;   // a look at each, a record for few
 };
 // Settings for `threads` workers (0 for as many as the machine has, up to 8) and an input of
 // `inputSize` bytes.

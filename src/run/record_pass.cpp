@@ -130,18 +130,42 @@ void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
         ReachStopPoint(StopPoint::FAMILY_RECORDS, 1);
         return;
     }
-    OrderedWork<GedcomWriter> work(threads, WindowFor(threads), parts,
-                                   [gedcom, each](int, std::size_t index, GedcomWriter& out) {
-                                       out.Clear();
-                                       gedcom->FormatFamilies(index * each, (index + 1) * each,
-                                                              &out);
-                                       return true;
-                                   });
-    // The workers make the family records meanwhile: they only read the family list.
-    gedcom->CreateMinimalRecords();
+    // The minimal records first, each part those of a run of people, then the family records.
+    // Each part is made on a worker while the ones before it go into the file, and the people
+    // of the minimal records are marked once all of them are made, so that every part reads the
+    // marks as pass two left them.
+    std::size_t people = std::max<std::size_t>(settings.PeoplePerTask, 1);
+    std::size_t minimalParts = (gedcom->PersonCount() + people - 1) / people;
+    struct Part {
+        GedcomWriter Text;
+        MinimalRecords Minimal;
+    };
+    OrderedWork<Part> work(threads, WindowFor(threads), minimalParts + parts,
+                           [gedcom, each, people, minimalParts](int, std::size_t index, Part& out) {
+                               out.Text.Clear();
+                               if (index < minimalParts) {
+                                   gedcom->FormatMinimalRecords(index * people,
+                                                                (index + 1) * people, &out.Text,
+                                                                &out.Minimal);
+                               } else {
+                                   std::size_t family = (index - minimalParts) * each;
+                                   gedcom->FormatFamilies(family, family + each, &out.Text);
+                               }
+                               return true;
+                           });
+    MinimalRecords minimal;
+    for (std::size_t i = 0; i < minimalParts; ++i) {
+        Part* part = work.Next();
+        if (part == nullptr) break;
+        const MinimalRecords& made = part->Minimal;
+        minimal.People.insert(minimal.People.end(), made.People.begin(), made.People.end());
+        minimal.Findings.insert(minimal.Findings.end(), made.Findings.begin(), made.Findings.end());
+        gedcom->WriteText(&part->Text, part->Text.Size());
+    }
+    gedcom->TakeMinimalRecords(minimal);
     int written = 0;
-    while (GedcomWriter* part = work.Next()) {
-        gedcom->WriteText(part, part->Size());
+    while (Part* part = work.Next()) {
+        gedcom->WriteText(&part->Text, part->Text.Size());
         ReachStopPoint(StopPoint::FAMILY_RECORDS, ++written);
     }
 }

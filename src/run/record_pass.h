@@ -63,5 +63,5 @@ private:
 };
 
 // After pass two: the minimal records and the family records (GEDCOM_FILE::CreateFamilyRecords),
-// the family records made on worker threads while the minimal ones are written.
+// both made on worker threads in parts, in order, while the parts before them go into the file.
 void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings);

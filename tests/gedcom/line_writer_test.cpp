@@ -288,3 +288,23 @@ TEST(GedcomLines, LineBreaksOfCsvFields) {
               "1 _NOTE2 two\r\n2 CONT lines\r\n");
     CheckLineForm(r.ged, true);
 }
+
+// Values of every length up to past the last short copy go out byte for byte, each from a
+// buffer of its own size (a copy that reads past a value's end is caught by the address
+// sanitizer), one after the other on the same writer.
+TEST(GedcomLines, ValuesOfEveryShortLengthAreCopiedWhole) {
+    GedcomWriter out;
+    std::string expected;
+    LineHead head(1, "NOTE");
+    for (std::size_t n = 0; n <= 70; ++n) {
+        std::vector<char> value(n);
+        for (std::size_t i = 0; i < n; ++i) value[i] = static_cast<char>('A' + (i * 7 + n) % 26);
+        std::string_view text(value.data(), n);
+        out.WriteLine(head, text, true);
+        std::string_view parts[] = {text, text};
+        out.WriteParts(head, parts, true);
+        expected += "1 NOTE " + std::string(text) + "\r\n";
+        expected += "1 NOTE " + std::string(text) + std::string(text) + "\r\n";
+    }
+    EXPECT_EQ(std::string(out.Data(), out.Size()), expected);
+}

@@ -172,10 +172,11 @@ TEST(Passes, ConversionInChunksWritesTheSameFile) {
                                      std::size_t{64}, std::size_t{333}, std::size_t{1} << 20}) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " +
                              std::to_string(size) + " bytes");
-                // Family records in parts of one family up to all in one part.
-                std::size_t families = size < 100 ? size : 4096;
-                Converted got =
-                    ChunkedConversion(input, layout, csv, PassSettings{threads, size, families});
+                // Family records in parts of one family up to all in one part, and the
+                // minimal records in parts of as many people.
+                std::size_t parts = size < 100 ? size : 4096;
+                Converted got = ChunkedConversion(input, layout, csv,
+                                                  PassSettings{threads, size, parts, parts});
                 EXPECT_TRUE(SameText(got.Ged, expected.Ged));
                 EXPECT_EQ(got.Findings, expected.Findings);
                 EXPECT_EQ(got.Individuals, expected.Individuals);

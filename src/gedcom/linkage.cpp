@@ -51,7 +51,8 @@ void FamilyLinkage::WarmAhead() {
     };
     Warmer->Grown({table(G.People), table(G.FamilyList), table(G.ParentPids), table(NextPending),
                    table(G.PersonIndex.Storage()), table(NamedPeople), table(NameLinks),
-                   table(NameTexts)});
+                   table(NameTexts), table(SpouseLinks), table(PendingEvents),
+                   table(G.EventTexts)});
 }
 
 void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {

@@ -87,7 +87,8 @@ public:
         return EventTags[static_cast<std::size_t>(event.Slot)];
     }
     std::string_view EventText(EventTextRef text) const {
-        return std::string_view(EventTexts).substr(text.At(), text.Length());
+        return std::string_view(EventTexts.data(), EventTexts.size())
+            .substr(text.At(), text.Length());
     }
     // The fathers, mothers and spouses the lines named by name, and how many of those names
     // found their person.
@@ -107,7 +108,7 @@ private:
     BigVector<int> SpouseFamilies;    // see Person::SpouseFirst
     std::vector<FamilyEvent> Events;  // by family, then slot, then record
     std::vector<int> EventStart;      // per family and one more: where its events start; or empty
-    std::string EventTexts;
+    BigVector<char> EventTexts;
     std::vector<std::string> EventTags;  // per slot
     int NameLinksGiven = 0, NameLinksMatched = 0;
 };
@@ -150,6 +151,8 @@ private:
     // The family that a child of these parents (one of them may be 0) joins.
     int FamilyOfParents(int Mother, int Father);
     int FamilyOfCouple(int Mother, int Father);
+    // The family of a couple that has none yet (by FindCouple): a waiting one, or a new one.
+    int NewCouple(int Mother, int Father, int motherPid, int fatherPid);
     // The pids are those of Mother and Father, or -1 to look them up.
     int NewFamily(int Mother, int Father, int motherPid, int fatherPid);
     void SetParent(int family, bool mother, int RefN, int pid);
@@ -173,7 +176,18 @@ private:
     // Makes the couple of each spouse link the parents of one family, in the order of the
     // links; before the placeholder families are dropped.
     void LinkSpouses();
-    void LinkSpouse(int record, int pid, int spouse);
+    struct SpouseLink;
+    // What linking a spouse needs to know beforehand: the spouse's pid (-1 for one that has no
+    // person yet), whether the two may not marry (the same person, or parent and child),
+    // whether the spouse has no line of their own, and whether the couple has a family.
+    struct SpouseCheck {
+        int Spid;
+        bool NotAllowed;
+        bool WithoutLine;
+        bool Married;
+    };
+    SpouseCheck CheckSpouse(const SpouseLink& link) const;
+    void LinkSpouse(const SpouseLink& link, const SpouseCheck& check);
     // Puts person `pid` into the family of these parents (either may be 0); with neither, it
     // enters as a parent in the role its sex text `sex` gives.
     void LinkParents(int pid, int Mother, int Father, char sex);

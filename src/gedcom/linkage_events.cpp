@@ -11,7 +11,8 @@
 EventTextRef FamilyLinkage::AddEventText(std::string_view text) {
     EventTextRef ref{(static_cast<std::uint64_t>(G.EventTexts.size()) << 24) |
                      static_cast<std::uint64_t>(text.size() & 0xFFFFFF)};
-    G.EventTexts.append(text.substr(0, 0xFFFFFF));
+    text = text.substr(0, 0xFFFFFF);
+    G.EventTexts.insert(G.EventTexts.end(), text.begin(), text.end());
     return ref;
 }
 

@@ -62,6 +62,14 @@ std::vector<Case> Cases() {
          {"1: H1 W9" + kMarr + " [2 DATE 1850]"},
          {".... No line of its own, minimal record written: 1 (number 9)\n",
           ".... Spouse without a line of its own: 1 (record 1)\n"}},
+        // The couple of 1 and 9 has its family from their child before any spouse is linked;
+        // 9 is still reported, and the childless marriage after it is made as usual.
+        {"a parent without a line named as a spouse, then a second, childless marriage",
+         "3,Lind,Ann,F,1,9,\n1,Lind,Carl,M,,,9 4\n4,Ek,Eva,F\n",
+         {"1: H1 W9 C3", "2: H1 W4"},
+         {".... No line of its own, minimal record written: 1 (number 9)\n",
+          ".... Spouse without a line of its own: 1 (record 2)\n"},
+         {"1 FAMS @F001@", "1 FAMS @F002@"}},
         {"two different dates for one marriage: both written, and reported",
          "1,Lind,Carl,M,,,2,1850\n2,Berg,Anna,F,,,1,1851,Holm\n",
          {"1: H1 W2" + kMarr + " [2 DATE 1850]" + kMarr + " [2 DATE 1851] [2 PLAC Holm]"},

@@ -105,9 +105,9 @@ private:
     BigVector<Parents> ParentPids;  // per family, beside FamilyList
     BigVector<Person> People;
     RefMap PersonIndex;
-    BigVector<int> SpouseFamilies;    // see Person::SpouseFirst
-    std::vector<FamilyEvent> Events;  // by family, then slot, then record
-    std::vector<int> EventStart;      // per family and one more: where its events start; or empty
+    BigVector<int> SpouseFamilies;  // see Person::SpouseFirst
+    BigVector<FamilyEvent> Events;  // by family, then slot, then record
+    std::vector<int> EventStart;    // per family and one more: where its events start; or empty
     BigVector<char> EventTexts;
     std::vector<std::string> EventTags;  // per slot
     int NameLinksGiven = 0, NameLinksMatched = 0;
@@ -215,9 +215,17 @@ private:
     bool IsParentOf(int parent, int child) const;
     // Puts the family events into the finished families, once each family's spouses are known.
     void PlaceFamilyEvents();
-    // Puts the family's events, from `first` to `end` of G.Events, in slot order and each event
-    // once, from `*kept` on; *kept moves on past them.
-    void KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept);
+    // The events of a part of the families, kept, and the findings of keeping them.
+    struct EventPart {
+        std::vector<FamilyEvent> Events;
+        FindingLog Log;
+    };
+    void GatherFamilyEvents(const std::vector<int>& familyOf, std::size_t begin, std::size_t end,
+                            EventPart* out);
+    // Puts the family's events, from `first` to `end` of `events`, in slot order and each event
+    // once, from `*kept` on; *kept moves on past them. Findings go to *log.
+    void KeepFamilyEvents(FamilyEvent* events, std::size_t first, std::size_t end,
+                          std::size_t* kept, FindingLog* log) const;
     EventTextRef AddEventText(std::string_view text);
     // The date of `event` in GEDCOM form, where --dates asks for it.
     void ConvertEventDate(FamilyEvent* event);

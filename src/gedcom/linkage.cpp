@@ -231,9 +231,16 @@ std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
 
 std::span<const FamilyEvent> FamilyGraph::EventsOf(int family) const {
     if (EventStart.empty()) return {};
-    auto begin = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family)]);
-    auto end = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family) + 1]);
-    return std::span<const FamilyEvent>(Events.data() + begin, end - begin);
+    // The last part that begins at the family or before it (parts before it may be empty).
+    auto part = static_cast<std::size_t>(
+        std::upper_bound(EventPartFirst.begin(), EventPartFirst.end(), family) -
+        EventPartFirst.begin() - 1);
+    const std::vector<FamilyEvent>& events = EventParts[part];
+    auto at = static_cast<std::size_t>(family);
+    auto begin = static_cast<std::size_t>(EventStart[at]);
+    auto end = family + 1 < EventPartFirst[part + 1] ? static_cast<std::size_t>(EventStart[at + 1])
+                                                     : events.size();
+    return std::span<const FamilyEvent>(events.data() + begin, end - begin);
 }
 
 const FAMILY* FamilyGraph::FindFamily(int Individual) const {

@@ -106,8 +106,11 @@ private:
     BigVector<Person> People;
     RefMap PersonIndex;
     BigVector<int> SpouseFamilies;  // see Person::SpouseFirst
-    BigVector<FamilyEvent> Events;  // by family, then slot, then record
-    std::vector<int> EventStart;    // per family and one more: where its events start; or empty
+    // The family events, in parts of the families: part k holds those of the families from
+    // EventPartFirst[k] to EventPartFirst[k + 1], by family, then slot, then record.
+    std::vector<std::vector<FamilyEvent>> EventParts;
+    std::vector<int> EventPartFirst;
+    std::vector<int> EventStart;  // per family: where its events start in its part; or empty
     BigVector<char> EventTexts;
     std::vector<std::string> EventTags;  // per slot
     int NameLinksGiven = 0, NameLinksMatched = 0;

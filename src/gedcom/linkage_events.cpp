@@ -45,8 +45,8 @@ int FamilyLinkage::FamilyOfEvent(const PendingEvent& pending) const {
 
 // An event finds its family through the spouses: one whose spouse link was left out has none,
 // and goes with it. The families of the events are looked up in parts at once; then each part of
-// the families gathers its own events in their order and keeps each once, and the parts are
-// joined in the order of the families.
+// the families gathers its own events in their order and keeps each once, and the graph keeps
+// the parts as they are.
 void FamilyLinkage::PlaceFamilyEvents() {
     if (PendingEvents.empty()) return;
     const std::size_t families = G.FamilyList.size();
@@ -63,7 +63,7 @@ void FamilyLinkage::PlaceFamilyEvents() {
             if (pending.Event.Family >= 0) ConvertEventDate(&pending.Event);
         }
     }
-    G.EventStart.assign(families + 1, 0);
+    G.EventStart.assign(families, 0);
     const std::size_t parts = std::min(static_cast<std::size_t>(std::max(Threads, 1)),
                                        std::max<std::size_t>(n / kLeastPerPart, 1));
     std::vector<EventPart> done(parts);
@@ -73,9 +73,9 @@ void FamilyLinkage::PlaceFamilyEvents() {
             GatherFamilyEvents(familyOf, partBegin(part), partBegin(part + 1), &done[part]);
         }
     });
-    std::vector<std::size_t> at(parts + 1, 0);
+    G.EventParts.resize(parts);
+    G.EventPartFirst.resize(parts + 1);
     for (std::size_t part = 0; part < parts; ++part) {
-        at[part + 1] = at[part] + done[part].Events.size();
         for (Finding finding : done[part].Log.List) {
             if (FindingHasText(finding.Kind)) {
                 Findings->Texts.push_back(
@@ -84,26 +84,11 @@ void FamilyLinkage::PlaceFamilyEvents() {
             }
             Findings->List.push_back(finding);
         }
+        G.EventParts[part] = std::move(done[part].Events);
+        G.EventPartFirst[part] = static_cast<int>(partBegin(part));
     }
-    G.Events.resize(at[parts]);
-    // One more part hands the pending events back to the system meanwhile, which takes about
-    // as long as copying a part.
-    RunInParts(parts + 1, Threads + 1, 1, [&](std::size_t first, std::size_t end) {
-        for (std::size_t part = first; part < end; ++part) {
-            if (part == parts) {
-                PendingEvents = BigVector<PendingEvent>();
-                continue;
-            }
-            std::vector<FamilyEvent>& events = done[part].Events;
-            std::copy(events.begin(), events.end(),
-                      G.Events.begin() + static_cast<std::ptrdiff_t>(at[part]));
-            events = std::vector<FamilyEvent>();
-            for (std::size_t f = partBegin(part); f < partBegin(part + 1); ++f) {
-                G.EventStart[f] += static_cast<int>(at[part]);
-            }
-        }
-    });
-    G.EventStart[families] = static_cast<int>(at[parts]);
+    G.EventPartFirst[parts] = static_cast<int>(families);
+    PendingEvents = BigVector<PendingEvent>();
 }
 
 // The events of families `begin` to `end` into out->Events, by family, then slot, then line,

@@ -11,6 +11,10 @@
 FamilyLinkage::FamilyLinkage(FindingLog* findings, DateOrder dates)
     : Findings(findings), Dates(dates) {}
 
+FamilyLinkage::~FamilyLinkage() {
+    for (std::thread& releaser : Releasers) releaser.join();
+}
+
 void FamilyLinkage::ReserveFor(std::size_t lines) {
     // The tables that grow by a line or a family are sized for the whole input at once:
     // growing them step by step would copy them, and touch twice the memory.

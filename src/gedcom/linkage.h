@@ -10,12 +10,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/big_table.h"
 #include "engine/int_map.h"
 #include "engine/page_warmer.h"
 #include "engine/ref_map.h"
+#include "engine/threads.h"
 #include "gedcom/dates.h"
 #include "gedcom/family.h"
 #include "gedcom/findings.h"
@@ -132,6 +135,9 @@ public:
     // Findings of the linkage go to *findings; numeric dates of family events are read in
     // `dates` order.
     explicit FamilyLinkage(FindingLog* findings, DateOrder dates = DateOrder::AS_WRITTEN);
+    ~FamilyLinkage();
+    FamilyLinkage(const FamilyLinkage&) = delete;
+    FamilyLinkage& operator=(const FamilyLinkage&) = delete;
 
     // Takes the person of record `record` into the family list.
     void LinkPerson(int record, const LinkInput& line);
@@ -260,6 +266,19 @@ private:
     // The family of `pending`'s couple, or -1 (finished graph only; from any thread).
     int FamilyOfEvent(const PendingEvent& pending) const;
 
+    // Hands the memory of `table`, which is left empty, back to the system on a thread of its
+    // own: unmapping a large table takes milliseconds that need not hold up the run. The
+    // linkage waits for those threads when it ends.
+    template <typename Table>
+    void ReleaseAside(Table& table) {
+        std::thread releaser;
+        if (StartHelperThread(
+                &releaser, [held = std::move(table)]() mutable { Table gone(std::move(held)); })) {
+            Releasers.push_back(std::move(releaser));
+        }
+        table = Table();
+    }
+
     FindingLog* Findings;
     DateOrder Dates;
     // Sized for the lines ReserveFor expects once the first line with a spouse comes, and
@@ -282,6 +301,7 @@ private:
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list
     std::unique_ptr<PageWarmer> Warmer;
-    std::vector<int> SexAndRole;        // people NoteSexAndRole found, for CheckParents
-    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
+    std::vector<int> SexAndRole;         // people NoteSexAndRole found, for CheckParents
+    IntMap<std::uint64_t> CoupleIndex;   // (mother, father) to the family, for later marriages
+    std::vector<std::thread> Releasers;  // see ReleaseAside
 };

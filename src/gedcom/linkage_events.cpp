@@ -88,7 +88,7 @@ void FamilyLinkage::PlaceFamilyEvents() {
         G.EventPartFirst[part] = static_cast<int>(partBegin(part));
     }
     G.EventPartFirst[parts] = static_cast<int>(families);
-    PendingEvents = BigVector<PendingEvent>();
+    ReleaseAside(PendingEvents);
 }
 
 // The events of families `begin` to `end` into out->Events, by family, then slot, then line,

@@ -69,6 +69,7 @@ void FamilyLinkage::LinkSpouses() {
         }
         LinkSpouse(SpouseLinks[left[k]], checks[left[k]]);
     }
+    ReleaseAside(checks);
 }
 
 FamilyLinkage::SpouseCheck FamilyLinkage::CheckSpouse(const SpouseLink& link) const {
@@ -98,7 +99,7 @@ void FamilyLinkage::OrderSpouseFamilies() {
     RunInParts(SpouseLinks.size(), Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
         OrderSpouseFamilies(partStart(first), partStart(end));
     });
-    SpouseLinks = BigVector<SpouseLink>();
+    ReleaseAside(SpouseLinks);
 }
 
 void FamilyLinkage::OrderSpouseFamilies(std::size_t first, std::size_t last) {

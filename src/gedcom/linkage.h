@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -271,6 +272,14 @@ private:
     // linkage waits for those threads when it ends.
     template <typename Table>
     void ReleaseAside(Table& table) {
+        // Room for the thread first: a started thread that could not be kept would end the
+        // program. Without that room the table is freed here.
+        try {
+            Releasers.reserve(Releasers.size() + 1);
+        } catch (const std::bad_alloc&) {
+            table = Table();
+            return;
+        }
         std::thread releaser;
         if (StartHelperThread(
                 &releaser, [held = std::move(table)]() mutable { Table gone(std::move(held)); })) {

@@ -23,7 +23,7 @@ public:
         std::size_t Capacity = 0;
         std::size_t Used = 0;
     };
-    static constexpr std::size_t kTables = 9;
+    static constexpr std::size_t kTables = 12;
     // Pages up to `ahead` bytes past each table's use are mapped.
     explicit PageWarmer(std::size_t ahead = kLargeBlock);
     ~PageWarmer();

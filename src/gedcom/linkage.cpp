@@ -12,6 +12,10 @@
 FamilyLinkage::FamilyLinkage(FindingLog* findings, DateOrder dates)
     : Findings(findings), Dates(dates) {}
 
+FamilyLinkage::~FamilyLinkage() {
+    for (std::thread& releaser : Releasers) releaser.join();
+}
+
 void FamilyLinkage::ReserveFor(std::size_t lines) {
     // The tables that grow by a line or a family are sized for the whole input at once:
     // growing them step by step would copy them, and touch twice the memory.
@@ -51,7 +55,8 @@ void FamilyLinkage::WarmAhead() {
     };
     Warmer->Grown({table(G.People), table(G.FamilyList), table(G.ParentPids), table(NextPending),
                    table(G.PersonIndex.Storage()), table(NamedPeople), table(NameLinks),
-                   table(NameTexts), table(Waiting)});
+                   table(NameTexts), table(Waiting), table(SpouseLinks), table(PendingEvents),
+                   table(G.EventTexts)});
 }
 
 void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
@@ -216,7 +221,6 @@ FamilyGraph FamilyLinkage::Finish(int threads) {
     });
     OrderSpouseFamilies();
     PlaceFamilyEvents();
-    if (Freeing.joinable()) Freeing.join();
     return std::move(G);
 }
 
@@ -231,9 +235,16 @@ std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
 
 std::span<const FamilyEvent> FamilyGraph::EventsOf(int family) const {
     if (EventStart.empty()) return {};
-    auto begin = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family)]);
-    auto end = static_cast<std::size_t>(EventStart[static_cast<std::size_t>(family) + 1]);
-    return std::span<const FamilyEvent>(Events.data() + begin, end - begin);
+    // The last part that begins at the family or before it (parts before it may be empty).
+    auto part = static_cast<std::size_t>(
+        std::upper_bound(EventPartFirst.begin(), EventPartFirst.end(), family) -
+        EventPartFirst.begin() - 1);
+    const std::vector<FamilyEvent>& events = EventParts[part];
+    auto at = static_cast<std::size_t>(family);
+    auto begin = static_cast<std::size_t>(EventStart[at]);
+    auto end = family + 1 < EventPartFirst[part + 1] ? static_cast<std::size_t>(EventStart[at + 1])
+                                                     : events.size();
+    return std::span<const FamilyEvent>(events.data() + begin, end - begin);
 }
 
 const FAMILY* FamilyGraph::FindFamily(int Individual) const {

@@ -7,16 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/big_table.h"
 #include "engine/int_map.h"
 #include "engine/page_warmer.h"
 #include "engine/ref_map.h"
+#include "engine/threads.h"
 #include "gedcom/dates.h"
 #include "gedcom/family.h"
 #include "gedcom/findings.h"
@@ -88,7 +91,8 @@ public:
         return EventTags[static_cast<std::size_t>(event.Slot)];
     }
     std::string_view EventText(EventTextRef text) const {
-        return std::string_view(EventTexts).substr(text.At(), text.Length());
+        return std::string_view(EventTexts.data(), EventTexts.size())
+            .substr(text.At(), text.Length());
     }
     // The fathers, mothers and spouses the lines named by name, and how many of those names
     // found their person.
@@ -105,10 +109,13 @@ private:
     BigVector<Parents> ParentPids;  // per family, beside FamilyList
     BigVector<Person> People;
     RefMap PersonIndex;
-    BigVector<int> SpouseFamilies;    // see Person::SpouseFirst
-    std::vector<FamilyEvent> Events;  // by family, then slot, then record
-    std::vector<int> EventStart;      // per family and one more: where its events start; or empty
-    std::string EventTexts;
+    BigVector<int> SpouseFamilies;  // see Person::SpouseFirst
+    // The family events, in parts of the families: part k holds those of the families from
+    // EventPartFirst[k] to EventPartFirst[k + 1], by family, then slot, then record.
+    std::vector<std::vector<FamilyEvent>> EventParts;
+    std::vector<int> EventPartFirst;
+    std::vector<int> EventStart;  // per family: where its events start in its part; or empty
+    BigVector<char> EventTexts;
     std::vector<std::string> EventTags;  // per slot
     int NameLinksGiven = 0, NameLinksMatched = 0;
 };
@@ -129,6 +136,9 @@ public:
     // Findings of the linkage go to *findings; numeric dates of family events are read in
     // `dates` order.
     explicit FamilyLinkage(FindingLog* findings, DateOrder dates = DateOrder::AS_WRITTEN);
+    ~FamilyLinkage();
+    FamilyLinkage(const FamilyLinkage&) = delete;
+    FamilyLinkage& operator=(const FamilyLinkage&) = delete;
 
     // Takes the person of record `record` into the family list.
     void LinkPerson(int record, const LinkInput& line);
@@ -173,6 +183,8 @@ private:
     // The family that a child of these parents (one of them may be 0) joins.
     int FamilyOfParents(int Mother, int Father);
     int FamilyOfCouple(int Mother, int Father);
+    // The family of a couple that has none yet (by FindCouple): a waiting one, or a new one.
+    int NewCouple(int Mother, int Father, int motherPid, int fatherPid);
     // The pids are those of Mother and Father, or -1 to look them up.
     int NewFamily(int Mother, int Father, int motherPid, int fatherPid);
     void SetParent(int family, bool mother, int RefN, int pid);
@@ -196,7 +208,18 @@ private:
     // Makes the couple of each spouse link the parents of one family, in the order of the
     // links; before the placeholder families are dropped.
     void LinkSpouses();
-    void LinkSpouse(int record, int pid, int spouse);
+    struct SpouseLink;
+    // What linking a spouse needs to know beforehand: the spouse's pid (-1 for one that has no
+    // person yet), whether the two may not marry (the same person, or parent and child),
+    // whether the spouse has no line of their own, and whether the couple has a family.
+    struct SpouseCheck {
+        int Spid;
+        bool NotAllowed;
+        bool WithoutLine;
+        bool Married;
+    };
+    SpouseCheck CheckSpouse(const SpouseLink& link) const;
+    void LinkSpouse(const SpouseLink& link, const SpouseCheck& check);
     // Puts person `pid` into the family of these parents (either may be 0); with neither, it
     // enters as a parent in the role its sex text `sex` gives.
     void LinkParents(int pid, int Mother, int Father, char sex);
@@ -234,9 +257,17 @@ private:
     bool IsParentOf(int parent, int child) const;
     // Puts the family events into the finished families, once each family's spouses are known.
     void PlaceFamilyEvents();
-    // Puts the family's events, from `first` to `end` of G.Events, in slot order and each event
-    // once, from `*kept` on; *kept moves on past them.
-    void KeepFamilyEvents(std::size_t first, std::size_t end, std::size_t* kept);
+    // The events of a part of the families, kept, and the findings of keeping them.
+    struct EventPart {
+        std::vector<FamilyEvent> Events;
+        FindingLog Log;
+    };
+    void GatherFamilyEvents(const std::vector<int>& familyOf, std::size_t begin, std::size_t end,
+                            EventPart* out);
+    // Puts the family's events, from `first` to `end` of `events`, in slot order and each event
+    // once, from `*kept` on; *kept moves on past them. Findings go to *log.
+    void KeepFamilyEvents(FamilyEvent* events, std::size_t first, std::size_t end,
+                          std::size_t* kept, FindingLog* log) const;
     EventTextRef AddEventText(std::string_view text);
     // The date of `event` in GEDCOM form, where --dates asks for it.
     void ConvertEventDate(FamilyEvent* event);
@@ -261,6 +292,27 @@ private:
     // The family of `pending`'s couple, or -1 (finished graph only; from any thread).
     int FamilyOfEvent(const PendingEvent& pending) const;
 
+    // Hands the memory of `table`, which is left empty, back to the system on a thread of its
+    // own: unmapping a large table takes milliseconds that need not hold up the run. The
+    // linkage waits for those threads when it ends.
+    template <typename Table>
+    void ReleaseAside(Table& table) {
+        // Room for the thread first: a started thread that could not be kept would end the
+        // program. Without that room the table is freed here.
+        try {
+            Releasers.reserve(Releasers.size() + 1);
+        } catch (const std::bad_alloc&) {
+            table = Table();
+            return;
+        }
+        std::thread releaser;
+        if (StartHelperThread(
+                &releaser, [held = std::move(table)]() mutable { Table gone(std::move(held)); })) {
+            Releasers.push_back(std::move(releaser));
+        }
+        table = Table();
+    }
+
     FindingLog* Findings;
     DateOrder Dates;
     // Sized for the lines ReserveFor expects once the first line with a spouse comes, and
@@ -270,7 +322,7 @@ private:
 
     BigVector<SpouseLink> SpouseLinks;
     BigVector<NamedPerson> NamedPeople;
-    int NamesFrom = 0;  // see NamesKeptFrom
+    int NamesFrom = 0;          // see NamesKeptFrom
     BigVector<char> NameTexts;  // a table of its own, so that its pages are mapped ahead
     BigVector<NameLink> NameLinks;
     BigVector<WaitingParents> Waiting;
@@ -284,8 +336,7 @@ private:
     int NextFamilyID = 1;
     BigVector<int> NextPending;  // per family: the next in its parent's pending list
     std::unique_ptr<PageWarmer> Warmer;
-    // Gives the name tables back to the system while Finish goes on; joined before it ends.
-    std::thread Freeing;
-    std::vector<int> SexAndRole;        // people NoteSexAndRole found, for CheckParents
-    IntMap<std::uint64_t> CoupleIndex;  // (mother, father) to the family, for later marriages
+    std::vector<int> SexAndRole;         // people NoteSexAndRole found, for CheckParents
+    IntMap<std::uint64_t> CoupleIndex;   // (mother, father) to the family, for later marriages
+    std::vector<std::thread> Releasers;  // see ReleaseAside
 };

@@ -35,10 +35,13 @@ int FamilyLinkage::FamilyOfCouple(int Mother, int Father) {
     int fatherPid = PersonFor(Father);
     int family = FindCouple(Mother, Father, fatherPid);
     if (family >= 0) return family;
+    return NewCouple(Mother, Father, PersonFor(Mother), fatherPid);
+}
+
+int FamilyLinkage::NewCouple(int Mother, int Father, int motherPid, int fatherPid) {
     // The first family, in list order, that waits for exactly this missing parent and has no
     // child yet: one with children whose lines named one parent only would give them a parent
     // their lines do not name.
-    int motherPid = PersonFor(Mother);
     int byFather = FirstChildless(G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead);
     int byMother = FirstChildless(G.People[static_cast<std::size_t>(motherPid)].NoFatherHead);
     int pick = byFather >= 0 && (byMother < 0 || byFather < byMother) ? byFather : byMother;

@@ -281,16 +281,9 @@ void FamilyLinkage::LinkNames() {
         }
     }
     // Some hundred megabytes at a million people, whose unmapping would hold up the rest.
-    auto tables = [links = std::move(NameLinks), people = std::move(NamedPeople),
-                   texts = std::move(NameTexts)]() mutable {
-        links = BigVector<NameLink>();
-        people = BigVector<NamedPerson>();
-        texts = BigVector<char>();
-    };
-    if (!StartHelperThread(&Freeing, std::move(tables))) tables();
-    NameLinks.clear();
-    NamedPeople.clear();
-    NameTexts.clear();
+    ReleaseAside(NameLinks);
+    ReleaseAside(NamedPeople);
+    ReleaseAside(NameTexts);
     MoveNamedChildren();
     Waiting = BigVector<WaitingParents>();
     for (PendingEvent& pending : PendingEvents) {

@@ -3,9 +3,23 @@
 #include "gedcom/linkage.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/threads.h"
+
+namespace {
+
+// Asks for the memory at `at` to be in the cache soon; a hint only.
+void Prefetch(const void* at) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
+}  // namespace
 
 char FamilyLinkage::SexOf(int pid) const {
     const Person& p = G.People[static_cast<std::size_t>(pid)];
@@ -21,11 +35,54 @@ bool FamilyLinkage::IsParentOf(int parent, int child) const {
     return pids.Mother == parent || pids.Father == parent;
 }
 
+// Who each spouse is, whether the link may stand and whether the couple has its family already
+// (from their children) are looked up in parts at once: making the links changes none of it, as
+// a link only ever gives a family without children its parents, so nobody's parents change
+// meanwhile, no family goes away, and a spouse that has no person yet is allowed. Only the
+// other links are made one by one, in their order.
 void FamilyLinkage::LinkSpouses() {
-    for (const SpouseLink& link : SpouseLinks) {
+    const std::size_t n = SpouseLinks.size();
+    if (n == 0) return;
+    // Left uninitialised: the parts fill it, each its own pages.
+    std::unique_ptr<SpouseCheck[]> checks(new SpouseCheck[n]);
+    RunInParts(n, Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) checks[i] = CheckSpouse(SpouseLinks[i]);
+    });
+    // Most links name a couple that has its family, and are done unless there is a finding to
+    // make. The memory of the people of the links a few places ahead is asked for before it is
+    // needed: their places are known by now, and lie all over the table.
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < n; ++i) {
         // 0 for a spouse given by a name that found nobody (reported by LinkNames).
-        if (link.Spouse != 0) LinkSpouse(link.Record, link.Pid, link.Spouse);
+        if (SpouseLinks[i].Spouse != 0 && (!checks[i].Married || checks[i].WithoutLine)) {
+            left.push_back(i);
+        }
     }
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        if (k + kAhead < left.size()) {
+            const std::size_t ahead = left[k + kAhead];
+            Prefetch(&G.People[static_cast<std::size_t>(SpouseLinks[ahead].Pid)]);
+            if (checks[ahead].Spid >= 0) {
+                Prefetch(&G.People[static_cast<std::size_t>(checks[ahead].Spid)]);
+            }
+        }
+        LinkSpouse(SpouseLinks[left[k]], checks[left[k]]);
+    }
+    ReleaseAside(checks);
+}
+
+FamilyLinkage::SpouseCheck FamilyLinkage::CheckSpouse(const SpouseLink& link) const {
+    const int spid = link.Spouse == 0 ? -1 : G.PersonOfShared(link.Spouse);
+    if (spid < 0) return SpouseCheck{-1, false, true, false};
+    const int pid = link.Pid;
+    const bool allowed = spid != pid && !IsParentOf(spid, pid) && !IsParentOf(pid, spid);
+    const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
+    // Either may be the husband: the couple is looked for both ways round, as LinkSpouse does.
+    const bool married = allowed && (FindCouple(link.Spouse, refN, pid) >= 0 ||
+                                     FindCouple(refN, link.Spouse, spid) >= 0);
+    return SpouseCheck{spid, !allowed, G.People[static_cast<std::size_t>(spid)].FirstRecord == 0,
+                       married};
 }
 
 // A person's spouse families go in the order of the marriages where the person's line gives
@@ -42,7 +99,7 @@ void FamilyLinkage::OrderSpouseFamilies() {
     RunInParts(SpouseLinks.size(), Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
         OrderSpouseFamilies(partStart(first), partStart(end));
     });
-    SpouseLinks = BigVector<SpouseLink>();
+    ReleaseAside(SpouseLinks);
 }
 
 void FamilyLinkage::OrderSpouseFamilies(std::size_t first, std::size_t last) {
@@ -82,16 +139,19 @@ void FamilyLinkage::OrderSpouseFamilies(std::size_t first, std::size_t last) {
 
 // The couple's family is the one that holds exactly that couple already (from their children,
 // or from the other spouse's line), else a placeholder of either with no child, else a new one.
-void FamilyLinkage::LinkSpouse(int record, int pid, int spouse) {
+void FamilyLinkage::LinkSpouse(const SpouseLink& link, const SpouseCheck& check) {
+    const int record = link.Record, pid = link.Pid, spouse = link.Spouse;
     const int refN = G.People[static_cast<std::size_t>(pid)].RefN;
-    int spid = PersonFor(spouse);
-    if (spid == pid || IsParentOf(spid, pid) || IsParentOf(pid, spid)) {
+    if (check.NotAllowed) {
         Findings->List.push_back(Finding{FindingKind::SPOUSE_NOT_ALLOWED, record, refN, spouse});
         return;
     }
-    if (G.People[static_cast<std::size_t>(spid)].FirstRecord == 0) {
+    // A spouse without a person yet has one from an earlier link, or gets one now.
+    const int spid = check.Spid >= 0 ? check.Spid : PersonFor(spouse);
+    if (check.WithoutLine) {
         Findings->List.push_back(Finding{FindingKind::SPOUSE_WITHOUT_LINE, record, refN, spouse});
     }
+    if (check.Married) return;
     // The husband is the man of the two; a couple of one sex, or of unknown sexes, is taken in
     // the order of the line.
     const char own = SexOf(pid), other = SexOf(spid);
@@ -113,5 +173,5 @@ void FamilyLinkage::LinkSpouse(int record, int pid, int spouse) {
         return;
     }
     if (ordered) Findings->List.push_back(Finding{FindingKind::SPOUSE_ORDER, record, refN, spouse});
-    FamilyOfCouple(wifeN, husbandN);
+    NewCouple(wifeN, husbandN, wife, husband);
 }

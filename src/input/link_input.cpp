@@ -87,9 +87,8 @@ bool IsName(const ReferenceText& read, std::string_view text) {
     return read.How == ReferenceText::NOT_NUMBER && HoldsLetter(text);
 }
 
-std::uint64_t KeyOfName(std::string_view text) {
-    // Kept for the thread, so that a name allocates nothing for it.
-    thread_local std::string folded;
+std::uint64_t KeyOfName(std::string_view text, MarriageStore* store) {
+    std::string& folded = store->Folded;
     folded.clear();
     FoldName(text, &folded);
     return NameKeyOf(folded);
@@ -98,8 +97,8 @@ std::uint64_t KeyOfName(std::string_view text) {
 void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in,
                  MarriageStore* store) {
     std::string_view field = line.Text(layout.getSpouseInx());
-    // Per text of the field; kept for the thread, so that a line allocates nothing for it.
-    thread_local std::vector<int> usable;
+    // Per text of the field.
+    std::vector<int>& usable = store->Usable;
     usable.clear();
     const std::string_view separators = SpouseSeparators(layout, field);
     std::string_view text;
@@ -112,7 +111,7 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
                 in->FirstName = static_cast<std::uint32_t>(store->Names.size());
             }
             store->Names.push_back(
-                NameText{NameText::SPOUSE, in->Spouses, KeyOfName(text), store->Add(text)});
+                NameText{NameText::SPOUSE, in->Spouses, KeyOfName(text, store), store->Add(text)});
         } else if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
             in->Odd |= kOddSpouse;
             if (number == 0) {
@@ -145,13 +144,14 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
 
 // The keys of the person's own name: its parts in the order of the layout's columns (given
 // names first, or the surname first for LFM), or the one field of the whole name.
-void ReadNameKeys(const RecordLayout& layout, const LineFields& line, LinkInput* in) {
+void ReadNameKeys(const RecordLayout& layout, const LineFields& line, LinkInput* in,
+                  MarriageStore* store) {
     const NAME_INDEX& name = layout.getNameIndex();
     std::string_view first = line.Text(name.First);
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
     if (first.empty() && middle.empty() && last.empty()) return;
-    thread_local std::string folded;
+    std::string& folded = store->Folded;
     auto key = [&](bool withMiddle) {
         folded.clear();
         std::string_view given = withMiddle ? middle : std::string_view();
@@ -231,19 +231,19 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, Marr
     const std::string_view fatherText = Trimmed(line.Text(layout.getFatherInx()));
     const std::string_view motherText = Trimmed(line.Text(layout.getMotherInx()));
     if (IsName(father, fatherText)) {
-        in.FatherKey = KeyOfName(fatherText);
+        in.FatherKey = KeyOfName(fatherText, store);
         in.FatherName = store->Add(fatherText);
     } else if (odd(father)) {
         in.Odd |= kOddFather;
     }
     if (IsName(mother, motherText)) {
-        in.MotherKey = KeyOfName(motherText);
+        in.MotherKey = KeyOfName(motherText, store);
         in.MotherName = store->Add(motherText);
     } else if (odd(mother)) {
         in.Odd |= kOddMother;
     }
     if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in, store);
-    ReadNameKeys(layout, line, &in);
+    ReadNameKeys(layout, line, &in, store);
     in.Born = ReadBirthYear(layout, line);
     return in;
 }

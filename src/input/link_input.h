@@ -64,6 +64,11 @@ public:
     std::vector<FamilyEventText> Events;
     std::vector<NameText> Names;
     std::string Texts;
+    // Room the reading of a line works in, kept from line to line so that a line allocates
+    // nothing for it (not thread-local: a thread's first use of such an object registers its
+    // destructor, and where that finds no memory the C library ends the program).
+    std::string Folded;
+    std::vector<int> Usable;
 };
 
 // The line's own reference number (0 for none), its parents' (0 for none), its spouses' and

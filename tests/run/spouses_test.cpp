@@ -2,6 +2,7 @@
 // other, spouses without a line or that cannot be one, and the family events of a couple.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ std::vector<Case> Cases() {
          {"1: H1 W9" + kMarr + " [2 DATE 1850]"},
          {".... No line of its own, minimal record written: 1 (number 9)\n",
           ".... Spouse without a line of its own: 1 (record 1)\n"}},
+        // The couple of 1 and 9 has its family from their child before any spouse is linked;
+        // 9 is still reported, and the childless marriage after it is made as usual.
+        {"a parent without a line named as a spouse, then a second, childless marriage",
+         "3,Lind,Ann,F,1,9,\n1,Lind,Carl,M,,,9 4\n4,Ek,Eva,F\n",
+         {"1: H1 W9 C3", "2: H1 W4"},
+         {".... No line of its own, minimal record written: 1 (number 9)\n",
+          ".... Spouse without a line of its own: 1 (record 2)\n"},
+         {"1 FAMS @F001@", "1 FAMS @F002@"}},
         {"two different dates for one marriage: both written, and reported",
          "1,Lind,Carl,M,,,2,1850\n2,Berg,Anna,F,,,1,1851,Holm\n",
          {"1: H1 W2" + kMarr + " [2 DATE 1850]" + kMarr + " [2 DATE 1851] [2 PLAC Holm]"},
@@ -138,6 +147,58 @@ TEST(Spouses, TheReportNamesRecordsAndNumbers) {
     EXPECT_EQ(FamilySummary(run.ged),
               (std::vector<std::string>{"1: H1 W2 C3 [1 MARR] [2 DATE 1850] [1 MARR] [2 DATE 1851]",
                                         "2: H1 W9 [1 MARR] [2 DATE 1860]"}));
+}
+
+// Enough couples and marriages that linking them and placing their events is split over
+// threads: every kind of spouse finding, spread over the whole file, comes out the same, and in
+// the same order, as on one thread.
+TEST(Spouses, SeveralThreadsLinkAsOneDoes) {
+    std::mt19937 random(20261226);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int people = 40000;
+    std::string input;
+    for (int i = 1; i <= people; ++i) {
+        const char* sexes[] = {"M", "F", "M", "F", ""};
+        input += std::to_string(i) + ",Lind,P" + std::to_string(i) + "," + sexes[below(5)] + ",";
+        const int father = i > 50 && below(3) > 0 ? i - 1 - below(50) : 0;
+        const int mother = i > 50 && below(3) > 0 ? i - 1 - below(50) : 0;
+        input += (father != 0 ? std::to_string(father) : "") + "," +
+                 (mother != 0 ? std::to_string(mother) : "") + ",";
+        std::string spouses, dates, places;
+        for (int k = 0, n = below(3); k < n; ++k) {
+            int spouse = i + below(41) - 20;  // near by, and at times the person itself
+            if (below(20) == 0) spouse = people + 1 + below(people);  // no line of its own
+            if (below(20) == 0 && father != 0) spouse = father;
+            if (spouse < 1) spouse = i + 1;
+            spouses += (k > 0 ? ";" : "") + std::to_string(spouse);
+            dates += (k > 0 ? ";" : "") + std::to_string(1850 + below(3));
+            places += (k > 0 ? ";" : "") + std::string(below(2) == 0 ? "Holm" : "");
+        }
+        input += spouses + "," + dates + "," + places + "\n";
+    }
+    std::vector<RunResult> runs;
+    std::vector<std::string> reports;
+    // The console and the report name the files, which are in another folder each time.
+    auto withoutFolder = [](std::string text, const std::string& folder) {
+        for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
+            text.erase(at, folder.size());
+        return text;
+    };
+    for (const char* threads : {"--threads=1", "--threads=4"}) {
+        TempDir dir;
+        runs.push_back(Convert(dir, input, kLayout, {threads, "--report=" + (dir / "report.txt")}));
+        ASSERT_EQ(runs.back().status, EXIT_COMPLETE) << runs.back().transcript;
+        runs.back().transcript = withoutFolder(runs.back().transcript, dir.path());
+        reports.push_back(withoutFolder(ReadFile(dir / "report.txt"), dir.path()));
+    }
+    for (const char* kind : {"Spouse is the person, a parent or a child", "Spouse without a line",
+                             "Spouses of one sex or of unknown sex",
+                             "Family event that differs from the spouse's line"}) {
+        EXPECT_NE(reports[0].find(kind), std::string::npos) << kind;
+    }
+    EXPECT_TRUE(runs[0].ged == runs[1].ged);
+    EXPECT_EQ(runs[0].transcript, runs[1].transcript);
+    EXPECT_TRUE(reports[0] == reports[1]);
 }
 
 // A marriage needs a spouse column: without one the run is refused before anything is written.

@@ -181,8 +181,9 @@ public:
 private:
     int PersonFor(int RefN);
     // The family that a child of these parents (one of them may be 0) joins.
-    int FamilyOfParents(int Mother, int Father);
-    int FamilyOfCouple(int Mother, int Father);
+    // The pids of the parents, where known, spare their look-ups (-1 to look them up).
+    int FamilyOfParents(int Mother, int Father, int motherPid = -1, int fatherPid = -1);
+    int FamilyOfCouple(int Mother, int Father, int motherPid = -1, int fatherPid = -1);
     // The family of a couple that has none yet (by FindCouple): a waiting one, or a new one.
     int NewCouple(int Mother, int Father, int motherPid, int fatherPid);
     // The pids are those of Mother and Father, or -1 to look them up.
@@ -287,7 +288,8 @@ private:
     struct WaitingParents {
         int Pid;
         int Mother, Father;
-        bool Found;  // a name found its person
+        bool Found;                          // a name found its person
+        int MotherPid = -1, FatherPid = -1;  // of the parents a name found
     };
     // The family of `pending`'s couple, or -1 (finished graph only; from any thread).
     int FamilyOfEvent(const PendingEvent& pending) const;

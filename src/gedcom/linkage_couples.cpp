@@ -31,11 +31,11 @@ void FamilyLinkage::AddCouple(int Mother, int Father, int fatherPid, int family)
     }
 }
 
-int FamilyLinkage::FamilyOfCouple(int Mother, int Father) {
-    int fatherPid = PersonFor(Father);
+int FamilyLinkage::FamilyOfCouple(int Mother, int Father, int motherPid, int fatherPid) {
+    if (fatherPid < 0) fatherPid = PersonFor(Father);
     int family = FindCouple(Mother, Father, fatherPid);
     if (family >= 0) return family;
-    return NewCouple(Mother, Father, PersonFor(Mother), fatherPid);
+    return NewCouple(Mother, Father, motherPid < 0 ? PersonFor(Mother) : motherPid, fatherPid);
 }
 
 int FamilyLinkage::NewCouple(int Mother, int Father, int motherPid, int fatherPid) {

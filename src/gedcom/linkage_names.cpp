@@ -233,7 +233,10 @@ void FamilyLinkage::LinkNames() {
     const std::size_t parts = std::clamp<std::size_t>(
         links / kLeastPerPart, 1, static_cast<std::size_t>(std::max(Threads, 1)));
     const std::size_t each = (links + parts - 1) / parts;
-    std::vector<int> found(links);  // the reference number each link found, 0 for none
+    struct Found {
+        int Pid = -1, RefN = 0;  // the person the link found, and their number; -1 for none
+    };
+    std::vector<Found> found(links);
     std::vector<std::vector<NameFinding>> findings(parts);
     RunInParts(parts, Threads, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t part = begin; part < end; ++part) {
@@ -247,8 +250,8 @@ void FamilyLinkage::LinkNames() {
                     const NamedPerson* last = NamedPeople.data() + table.Start[b + 1];
                     for (const NamedPerson* at = first; at < last; at += 4) __builtin_prefetch(at);
                 }
-                int pid = PersonNamed(NameLinks[k], table, &findings[part]);
-                found[k] = pid < 0 ? 0 : G.People[static_cast<std::size_t>(pid)].RefN;
+                const int pid = PersonNamed(NameLinks[k], table, &findings[part]);
+                if (pid >= 0) found[k] = Found{pid, G.People[static_cast<std::size_t>(pid)].RefN};
             }
         }
     });
@@ -261,18 +264,20 @@ void FamilyLinkage::LinkNames() {
     }
     G.NameLinksGiven = static_cast<int>(links);
     for (std::size_t k = 0; k < links; ++k) {
-        const int refN = found[k];
-        if (refN == 0) continue;
+        const auto [pid, refN] = found[k];
+        if (pid < 0) continue;
         ++G.NameLinksMatched;
         const NameLink& link = NameLinks[k];
         auto at = static_cast<std::size_t>(link.Link);
         switch (link.Of) {
             case NameText::FATHER:
                 Waiting[at].Father = refN;
+                Waiting[at].FatherPid = pid;
                 Waiting[at].Found = true;
                 break;
             case NameText::MOTHER:
                 Waiting[at].Mother = refN;
+                Waiting[at].MotherPid = pid;
                 Waiting[at].Found = true;
                 break;
             case NameText::SPOUSE:
@@ -316,6 +321,6 @@ void FamilyLinkage::MoveNamedChildren() {
     for (const WaitingParents& w : Waiting) {
         if (!w.Found) continue;
         G.People[static_cast<std::size_t>(w.Pid)].ChildOf = -1;
-        AddChild(FamilyOfParents(w.Mother, w.Father), w.Pid);
+        AddChild(FamilyOfParents(w.Mother, w.Father, w.MotherPid, w.FatherPid), w.Pid);
     }
 }

@@ -98,14 +98,14 @@ void FamilyLinkage::AddChild(int family, int pid) {
     p.ChildOf = family;
 }
 
-int FamilyLinkage::FamilyOfParents(int Mother, int Father) {
-    if (Mother != 0 && Father != 0) return FamilyOfCouple(Mother, Father);
+int FamilyLinkage::FamilyOfParents(int Mother, int Father, int motherPid, int fatherPid) {
+    if (Mother != 0 && Father != 0) return FamilyOfCouple(Mother, Father, motherPid, fatherPid);
     if (Father != 0) {
-        int fatherPid = PersonFor(Father);
+        if (fatherPid < 0) fatherPid = PersonFor(Father);
         int family = G.People[static_cast<std::size_t>(fatherPid)].NoMotherHead;
         return family >= 0 ? family : NewFamily(0, Father, -1, fatherPid);
     }
-    int motherPid = PersonFor(Mother);
+    if (motherPid < 0) motherPid = PersonFor(Mother);
     int family = G.People[static_cast<std::size_t>(motherPid)].NoFatherHead;
     return family >= 0 ? family : NewFamily(Mother, 0, motherPid, -1);
 }

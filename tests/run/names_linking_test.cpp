@@ -97,19 +97,8 @@ TEST(NamesLinking, LinkByNameOrReport) {
         EXPECT_EQ(LinkProblems(run.ged), std::vector<std::string>{});
         GedcomCheck check = CheckGedcomInvariants(run.ged);
         EXPECT_TRUE(check.ok()) << check.Violations.front();
-        std::size_t at = 0;
-        for (const std::string& text : c.shown) {
-            std::size_t found = run.transcript.find(text, at);
-            EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << run.transcript;
-            if (found != std::string::npos) at = found + text.size();
-        }
-        std::string report = ReadFile(dir / "r.txt");
-        at = 0;
-        for (const std::string& text : c.reported) {
-            std::size_t found = report.find(text, at);
-            EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << report;
-            if (found != std::string::npos) at = found + text.size();
-        }
+        ExpectInOrder(run.transcript, c.shown);
+        ExpectInOrder(ReadFile(dir / "r.txt"), c.reported);
     }
 }
 

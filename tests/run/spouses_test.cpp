@@ -110,12 +110,7 @@ TEST(Spouses, MakeCouplesAndTheirFamilyEvents) {
         EXPECT_EQ(LinkProblems(run.ged), std::vector<std::string>{});
         GedcomCheck check = CheckGedcomInvariants(run.ged);
         EXPECT_TRUE(check.ok()) << check.Violations.front();
-        std::size_t at = 0;
-        for (const std::string& text : c.shown) {
-            std::size_t found = run.transcript.find(text, at);
-            EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << run.transcript;
-            if (found != std::string::npos) at = found + text.size();
-        }
+        ExpectInOrder(run.transcript, c.shown);
         if (!c.fams.empty()) {
             std::vector<std::string> fams;
             for (const std::string& line : GedLines(Record(run.ged, "@I001@"))) {

@@ -194,12 +194,7 @@ TEST(SpreadsheetExports, ConvertRightOrFailWithTheReason) {
         std::string earlier = dir.Write("people.GED", "earlier");
         RunResult run = Convert(dir, e.input, e.descriptor, e.args);
         EXPECT_EQ(run.status, e.status) << run.transcript;
-        std::size_t at = 0;
-        for (const std::string& text : e.shown) {
-            std::size_t found = run.transcript.find(text, at);
-            EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << run.transcript;
-            if (found != std::string::npos) at = found + text.size();
-        }
+        ExpectInOrder(run.transcript, e.shown);
         for (const std::string& text : e.notShown) {
             EXPECT_EQ(run.transcript.find(text), std::string::npos) << run.transcript;
         }

@@ -25,6 +25,9 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// Expects each of `parts` in `text`, one after the other in their order: a failure names each
+// one not found after the one before it.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts);
 bool FileExists(const std::string& path);
 // Names of the entries of a directory, sorted.
 std::vector<std::string> ListDir(const std::string& path);

@@ -58,48 +58,46 @@ bool StartHelperThread(std::thread* thread, Body&& body) {
     }
 }
 
+// Runs part(context, k) for every k in [0, parts), on the calling thread and on up to
+// `threads` - 1 threads kept for it, and returns when all have ended. The kept threads are
+// started as they are first needed and then wait for more parts until the program ends:
+// starting a thread costs a tenth of a millisecond or more, and the work after the passes is
+// split some dozen times. Where no thread can be started, the caller runs every part. `part`
+// must let no exception out; nothing here throws.
+void RunOnKeptThreads(std::size_t parts, int threads, void (*part)(void*, std::size_t),
+                      void* context);
+
 // Calls body(begin, end) for parts of [0, n) that together cover it, on up to `threads` threads
 // at once (the calling thread among them), and returns when all are done. Each part but the
-// last holds at least `least` items; a part whose thread could not be started is done by the
-// caller. Parts must not depend on each other. An exception out of a part (memory that ran
-// out, on whichever thread) is thrown again on the calling thread once every part has ended;
-// the first part's is the one thrown where several fail.
+// last holds at least `least` items; a part that no other thread takes is done by the caller.
+// Parts must not depend on each other. An exception out of a part (memory that ran out, on
+// whichever thread) is thrown again on the calling thread once every part has ended; the
+// first part's is the one thrown where several fail.
 template <typename Body>
 void RunInParts(std::size_t n, int threads, std::size_t least, Body body) {
     std::size_t parts = std::min(static_cast<std::size_t>(std::max(threads, 1)),
                                  std::max<std::size_t>(n / std::max<std::size_t>(least, 1), 1));
     std::size_t each = std::max<std::size_t>((n + parts - 1) / parts, 1);
     parts = std::max<std::size_t>((n + each - 1) / each, 1);  // no part left empty
-    std::vector<std::thread> helpers;
+    if (parts == 1) return body(std::size_t{0}, n);
     std::vector<std::exception_ptr> failures;
     try {
-        helpers.reserve(parts - 1);
         failures.resize(parts);
     } catch (const std::bad_alloc&) {
-        parts = 1;
-        each = n;
+        // No room to keep what the parts let out: one part, whose exception goes out directly.
+        return body(std::size_t{0}, n);
     }
-    // Each part keeps what it let out in a place of its own; with a single part there is no
-    // thread to guard, and the exception goes out directly.
-    auto run = [&body, &failures](std::size_t k, std::size_t begin, std::size_t end) {
-        if (failures.empty()) return body(begin, end);
+    // Each part keeps what it let out in a place of its own.
+    auto run = [&](std::size_t k) {
         try {
-            body(begin, end);
+            body(k * each, std::min(n, (k + 1) * each));
         } catch (...) {
             failures[k] = std::current_exception();
         }
     };
-    for (std::size_t k = 1; k < parts; ++k) {
-        std::size_t begin = k * each, end = std::min(n, begin + each);
-        std::thread helper;
-        if (StartHelperThread(&helper, [&run, k, begin, end] { run(k, begin, end); })) {
-            helpers.push_back(std::move(helper));
-        } else {
-            run(k, begin, end);
-        }
-    }
-    run(0, std::size_t{0}, std::min(n, each));
-    for (std::thread& helper : helpers) helper.join();
+    RunOnKeptThreads(
+        parts, threads,
+        [](void* context, std::size_t k) { (*static_cast<decltype(run)*>(context))(k); }, &run);
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }

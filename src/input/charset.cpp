@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "engine/file_io.h"
@@ -193,42 +192,18 @@ FileCharset ScanCharset(int fd, std::uint64_t size, int workers) {
         size < (std::uint64_t{4} << 20) ? 1 : static_cast<std::size_t>(std::max(workers, 1));
     std::vector<Piece> result(pieces);
     std::atomic<bool> failed{false};
-    // A piece whose thread had no memory for its buffer: the check fails as a whole, with
-    // std::bad_alloc on this thread once every other thread has ended.
-    std::atomic<bool> outOfMemory{false};
-    std::vector<std::thread> threads;
-    threads.reserve(pieces);
-    struct JoinAll {
-        std::vector<std::thread>& Threads;
-        ~JoinAll() {
-            for (std::thread& t : Threads) t.join();
-        }
-    } joinAll{threads};
-    for (std::size_t i = 1; i < pieces; ++i) {
-        auto check = [&, i] {
+    // A piece that had no memory for its buffer fails the check as a whole, with
+    // std::bad_alloc on this thread once every other piece has ended.
+    RunInParts(pieces, static_cast<int>(pieces), 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
             try {
                 result[i] = CheckPiece(fd, size, i, pieces, &failed);
             } catch (const std::bad_alloc&) {
-                outOfMemory = true;
                 failed = true;
+                throw;
             }
-        };
-        std::thread thread;
-        if (StartHelperThread(&thread, check)) {
-            threads.push_back(std::move(thread));
-        } else {
-            check();  // without a thread the piece is checked here
         }
-    }
-    try {
-        result[0] = CheckPiece(fd, size, 0, pieces, &failed);
-    } catch (const std::bad_alloc&) {
-        outOfMemory = true;
-        failed = true;
-    }
-    for (std::thread& t : threads) t.join();
-    threads.clear();
-    if (outOfMemory) throw std::bad_alloc();
+    });
     if (failed) return FileCharset::OTHER;
     bool high = false;
     for (const Piece& piece : result) {

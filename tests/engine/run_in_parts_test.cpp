@@ -68,4 +68,37 @@ TEST(RunInParts, AnExceptionOfAnyPartReachesTheCallerAfterAll) {
     }
 }
 
+// The threads that take the parts are kept from one run to the next, and runs meet: a part
+// that splits its own work in parts, and two threads that split theirs at once. Each run still
+// does every item of its own once, and ends.
+TEST(RunInParts, RunsInsideAPartAndSideBySideEachDoEveryItemOnce) {
+    constexpr std::size_t kOuter = 64, kInner = 1000;
+    std::vector<std::atomic<int>> inner(kOuter * kInner);
+    RunInParts(kOuter, 8, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            RunInParts(kInner, 4, 10, [&](std::size_t first, std::size_t last) {
+                for (std::size_t i = first; i < last; ++i) ++inner[k * kInner + i];
+            });
+        }
+    });
+    for (std::size_t i = 0; i < inner.size(); ++i) ASSERT_EQ(inner[i].load(), 1) << "item " << i;
+
+    constexpr std::size_t kItems = 20000;
+    std::vector<std::atomic<int>> left(kItems), right(kItems);
+    auto runs = [](std::vector<std::atomic<int>>* done) {
+        for (int round = 0; round < 50; ++round) {
+            RunInParts(done->size(), 6, 100, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) ++(*done)[i];
+            });
+        }
+    };
+    std::thread other(runs, &right);
+    runs(&left);
+    other.join();
+    for (std::size_t i = 0; i < kItems; ++i) {
+        ASSERT_EQ(left[i].load(), 50) << "item " << i;
+        ASSERT_EQ(right[i].load(), 50) << "item " << i;
+    }
+}
+
 }  // namespace

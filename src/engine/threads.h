@@ -58,6 +58,12 @@ bool StartHelperThread(std::thread* thread, Body&& body) {
     }
 }
 
+// Adds one to *count, to which other threads may add at the same time; returns what it was.
+// (A builtin: the standard library of the page for the browser has no std::atomic_ref.)
+inline int AddOneShared(int* count) {
+    return __atomic_fetch_add(count, 1, __ATOMIC_RELAXED);
+}
+
 // Runs part(context, k) for every k in [0, parts), on the calling thread and on up to
 // `threads` - 1 threads kept for it, and returns when all have ended. The kept threads are
 // started as they are first needed and then wait for more parts until the program ends:

@@ -131,55 +131,152 @@ void FamilyLinkage::LinkParents(int pid, int Mother, int Father, char sex) {
 }
 
 template <typename Visit>
-void FamilyLinkage::EachParent(Visit visit) const {
-    for (std::size_t i = 0; i < G.FamilyList.size(); ++i) {
-        int father = G.FamilyList[i].getFather();
-        int mother = G.FamilyList[i].getMother();
-        if (father != 0) visit(G.ParentPids[i].Father, static_cast<int>(i));
-        if (mother != 0 && mother != father) visit(G.ParentPids[i].Mother, static_cast<int>(i));
-    }
+void FamilyLinkage::EachParentInParts(Visit visit) const {
+    RunInParts(G.FamilyList.size(), Threads, kLeastPerPart,
+               [&](std::size_t first, std::size_t end) {
+                   for (std::size_t i = first; i < end; ++i) {
+                       int father = G.FamilyList[i].getFather();
+                       int mother = G.FamilyList[i].getMother();
+                       if (father != 0) visit(G.ParentPids[i].Father, static_cast<int>(i));
+                       if (mother != 0 && mother != father)
+                           visit(G.ParentPids[i].Mother, static_cast<int>(i));
+                   }
+               });
+}
+
+namespace {
+
+// A family that states no relationship: no parent (a line without parents and sex made it, with
+// its person as the child), or one parent and no child (a person without parents entered as a
+// parent alone, and no later line added a child or a spouse).
+bool IsPlaceholder(const FAMILY& f) {
+    bool noParent = f.getFather() == 0 && f.getMother() == 0;
+    bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
+    return noParent || lone;
+}
+
+}  // namespace
+
+std::size_t FamilyLinkage::PartsOf(std::size_t n) const {
+    return std::min(static_cast<std::size_t>(std::max(Threads, 1)),
+                    std::max<std::size_t>(n / kLeastPerPart, 1));
 }
 
 void FamilyLinkage::DropPlaceholderFamilies() {
-    // Some families state no relationship: a line without parents and sex makes one with no
-    // parent and its person as the child, and a person without parents enters as a parent
-    // alone, which stays a family with one parent and no child unless a later line adds a
-    // child or a spouse. Readers would take either for a real family; they are dropped, with
-    // the links to them, and the rest renumbered in their order, before any number is written.
-    BigVector<int> newIndex;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < G.FamilyList.size(); ++i) {
-        const FAMILY& f = G.FamilyList[i];
-        bool noParent = f.getFather() == 0 && f.getMother() == 0;
-        bool lone = f.getChildCount() == 0 && (f.getFather() == 0) != (f.getMother() == 0);
-        if (noParent || lone) {
-            if (newIndex.empty()) {
-                // The first family dropped: the ones before keep their numbers.
-                newIndex.assign(G.FamilyList.size(), -1);
-                for (std::size_t k = 0; k < i; ++k) newIndex[k] = static_cast<int>(k);
+    // Readers would take a placeholder for a real family: they are dropped, with the links to
+    // them, and the rest renumbered in their order, before any number is written. In parts on
+    // threads: each part counts what it keeps and moves it to its own front; the kept runs are
+    // then joined in order, each from where the parts before it end.
+    const std::size_t n = G.FamilyList.size();
+    const std::size_t parts = PartsOf(n);
+    auto partBegin = [&](std::size_t part) { return n * part / parts; };
+    std::vector<std::size_t> kept(parts + 1, 0);  // then: where each part's run goes
+    RunInParts(parts, Threads, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t part = first; part < end; ++part) {
+            std::size_t count = 0;
+            for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+                count += !IsPlaceholder(G.FamilyList[i]);
             }
-            continue;
+            kept[part + 1] = count;
         }
-        if (!newIndex.empty()) newIndex[i] = static_cast<int>(kept);
-        if (kept != i) {
-            G.FamilyList[kept] = std::move(G.FamilyList[i]);
-            G.ParentPids[kept] = G.ParentPids[i];
+    });
+    for (std::size_t part = 0; part < parts; ++part) kept[part + 1] += kept[part];
+    const bool dropped = kept[parts] != n;
+    // The waiting lists are over: their table, one entry per family and mapped already, holds
+    // the families' new indexes.
+    BigVector<int> newIndex = std::move(NextPending);
+    NextPending = BigVector<int>();
+    if (dropped) newIndex.resize(n);
+    RunInParts(parts, Threads, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t part = first; part < end; ++part) {
+            std::size_t to = partBegin(part);
+            for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+                if (IsPlaceholder(G.FamilyList[i])) {
+                    if (dropped) newIndex[i] = -1;
+                    continue;
+                }
+                if (dropped) newIndex[i] = static_cast<int>(kept[part] + (to - partBegin(part)));
+                if (to != i) {
+                    G.FamilyList[to] = std::move(G.FamilyList[i]);
+                    G.ParentPids[to] = G.ParentPids[i];
+                }
+                G.FamilyList[to].setID(static_cast<int>(kept[part] + (to - partBegin(part))) + 1);
+                ++to;
+            }
         }
-        G.FamilyList[kept].setID(static_cast<int>(kept) + 1);
-        ++kept;
-    }
-    const bool dropped = kept != G.FamilyList.size();
+    });
     if (dropped) {
-        G.FamilyList.resize(kept);
-        G.ParentPids.resize(kept);
-        NextFamilyID = static_cast<int>(kept) + 1;
+        // Each run moves down to its place, the first runs first: no run lands on one that has
+        // not moved yet.
+        for (std::size_t part = 1; part < parts; ++part) {
+            const std::size_t from = partBegin(part), to = kept[part];
+            for (std::size_t k = 0; k < kept[part + 1] - kept[part]; ++k) {
+                G.FamilyList[to + k] = std::move(G.FamilyList[from + k]);
+                G.ParentPids[to + k] = G.ParentPids[from + k];
+            }
+        }
+        G.FamilyList.resize(kept[parts]);
+        G.ParentPids.resize(kept[parts]);
+        NextFamilyID = static_cast<int>(kept[parts]) + 1;
     }
     // One sweep over the people: the waiting lists are over, their places count the families.
-    for (Person& p : G.People) {
-        if (dropped && p.ChildOf >= 0) p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
-        p.SpouseCount = 0;
-    }
-    EachParent([&](int pid, int) { ++G.People[static_cast<std::size_t>(pid)].SpouseCount; });
+    RunInParts(G.People.size(), Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            Person& p = G.People[i];
+            if (dropped && p.ChildOf >= 0)
+                p.ChildOf = newIndex[static_cast<std::size_t>(p.ChildOf)];
+            p.SpouseCount = 0;
+        }
+    });
+    EachParentInParts(
+        [&](int pid, int) { AddOneShared(&G.People[static_cast<std::size_t>(pid)].SpouseCount); });
+}
+
+// Each person's families as a parent, in family order: each person's count, summed up over the
+// people before, gives where the person's families begin (a sum in parts: each part's total,
+// then each part from the parts' sum before it). The counts, set to 0 again, move on as the
+// families are filled in; a person's few families, put in from several threads at once, are
+// then sorted. No table beside the people's is needed.
+void FamilyLinkage::PlaceSpouseFamilies() {
+    const std::size_t n = G.People.size();
+    const std::size_t parts = PartsOf(n);
+    auto partBegin = [&](std::size_t part) { return n * part / parts; };
+    std::vector<std::size_t> before(parts + 1, 0);
+    RunInParts(parts, Threads, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t part = first; part < end; ++part) {
+            std::size_t sum = 0;
+            for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+                sum += static_cast<std::size_t>(G.People[i].SpouseCount);
+            }
+            before[part + 1] = sum;
+        }
+    });
+    for (std::size_t part = 0; part < parts; ++part) before[part + 1] += before[part];
+    RunInParts(parts, Threads, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t part = first; part < end; ++part) {
+            auto at = static_cast<int>(before[part]);
+            for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+                Person& p = G.People[i];
+                p.SpouseFirst = at;
+                at += p.SpouseCount;
+                p.SpouseCount = 0;
+            }
+        }
+    });
+    G.SpouseFamilies.assign(before[parts], 0);
+    EachParentInParts([&](int pid, int family) {
+        Person& p = G.People[static_cast<std::size_t>(pid)];
+        int slot = AddOneShared(&p.SpouseCount);
+        G.SpouseFamilies[static_cast<std::size_t>(p.SpouseFirst + slot)] = family;
+    });
+    RunInParts(n, Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const Person& p = G.People[i];
+            if (p.SpouseCount < 2) continue;
+            int* begin = G.SpouseFamilies.data() + p.SpouseFirst;
+            std::sort(begin, begin + p.SpouseCount);
+        }
+    });
 }
 
 // Findings that need the whole family list: parents whose own sex text says otherwise, in the
@@ -201,24 +298,9 @@ FamilyGraph FamilyLinkage::Finish(int threads) {
     LinkSpouses();
     Warmer.reset();
     CoupleIndex.Clear();
-    NextPending.clear();
-    NextPending.shrink_to_fit();
-    // Each person's count of families as a parent, summed up, gives where its families begin;
-    // the count, set to 0 again, moves on as they are filled in. No table beside the people's
-    // is needed.
     DropPlaceholderFamilies();
     CheckParents();
-    int first = 0;
-    for (Person& p : G.People) {
-        p.SpouseFirst = first;
-        first += p.SpouseCount;
-        p.SpouseCount = 0;
-    }
-    G.SpouseFamilies.assign(static_cast<std::size_t>(first), 0);
-    EachParent([&](int pid, int family) {
-        Person& p = G.People[static_cast<std::size_t>(pid)];
-        G.SpouseFamilies[static_cast<std::size_t>(p.SpouseFirst + p.SpouseCount++)] = family;
-    });
+    PlaceSpouseFamilies();
     OrderSpouseFamilies();
     PlaceFamilyEvents();
     return std::move(G);

@@ -197,12 +197,16 @@ private:
     int FindCouple(int Mother, int Father, int fatherPid) const;
     void AddCouple(int Mother, int Father, int fatherPid, int family);
     // Calls visit(pid, family) for each parent of each family (a person who is both parents
-    // once).
+    // once), in parts of the family list on up to Threads threads at once.
     template <typename Visit>
-    void EachParent(Visit visit) const;
+    void EachParentInParts(Visit visit) const;
+    // Into how many parts work on `n` items is split (see kLeastPerPart).
+    std::size_t PartsOf(std::size_t n) const;
     // Drops the families with no parent and those with one parent and no child, and
     // renumbers the rest; counts each person's families as a parent into their SpouseCount.
     void DropPlaceholderFamilies();
+    // Fills SpouseFamilies from the counts DropPlaceholderFamilies left in SpouseCount.
+    void PlaceSpouseFamilies();
     // A person whose sex text and parent role disagree, as soon as both are known.
     void NoteSexAndRole(int pid);
     void CheckParents();

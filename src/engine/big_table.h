@@ -20,6 +20,10 @@ bool CanPrefaultPages();
 // contents; a range that is no longer mapped is left alone. Times what it maps, to give up
 // huge pages that come slowly.
 void PrefaultPages(void* from, std::size_t bytes);
+// Gives the pages of [from, from + bytes), whole large blocks of one block, back to the system;
+// nothing in them is read or written again before the block is unmapped. Where the system
+// cannot, the pages go with the block.
+void DropPages(void* from, std::size_t bytes);
 constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 // `bytes` rounded up to a whole number of large blocks.
 constexpr std::size_t RoundToLargeBlocks(std::size_t bytes) {

@@ -46,6 +46,15 @@ void UnmapLargeBlock(void* block, std::size_t bytes) {
     munmap(block, RoundToLargeBlocks(bytes));
 }
 
+void DropPages(void* from, std::size_t bytes) {
+#if defined(MADV_DONTNEED)
+    madvise(from, bytes, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)bytes;
+#endif
+}
+
 bool CanPrefaultPages() {
 #if defined(MADV_POPULATE_WRITE)
     return true;

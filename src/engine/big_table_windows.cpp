@@ -16,6 +16,11 @@ void UnmapLargeBlock(void* block, std::size_t) {
     VirtualFree(block, 0, MEM_RELEASE);
 }
 
+void DropPages(void* from, std::size_t bytes) {
+    // Decommitted pages go back at once; the reservation goes with the block.
+    VirtualFree(from, bytes, MEM_DECOMMIT);
+}
+
 bool CanPrefaultPages() {
     return false;
 }

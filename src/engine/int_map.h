@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/big_table.h"
+#include "engine/page_drops.h"
 
 // An open-addressing map from a non-zero integer key to an int. Key 0 cannot be stored (it
 // marks a free slot), which suits reference numbers, where 0 names nobody.
@@ -46,6 +47,12 @@ public:
         for (const Slot& s : Slots) {
             if (s.K != 0) visit(s.K, s.V);
         }
+    }
+    // Empties the map, its slots into *drops to be given back.
+    void DropInto(PageDrops* drops) {
+        drops->Add(&Slots);
+        Used = 0;
+        Mask = 0;
     }
     void Clear() {
         Slots.clear();

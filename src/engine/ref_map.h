@@ -9,6 +9,7 @@
 
 #include "engine/big_table.h"
 #include "engine/int_map.h"
+#include "engine/page_drops.h"
 
 // A map from non-zero reference numbers to ints, for numbers that mostly lie close together, as
 // a register's numbers do: they are kept in pages of 1024 consecutive numbers, so that a run of
@@ -64,6 +65,15 @@ public:
     void Reserve(std::size_t n) { Expected = n; }
     // The pages, for mapping their memory ahead.
     const BigVector<int>& Storage() const { return Slots; }
+    // Empties the map, its pages into *drops to be given back.
+    void DropInto(PageDrops* drops) {
+        drops->Add(&Slots);
+        Sparse.DropInto(drops);
+        PageIndex.Clear();
+        Pages = Used = 0;
+        CachedPage = std::numeric_limits<std::uint32_t>::max();
+        CachedBase = -1;
+    }
 
 private:
     static constexpr std::size_t kPageSize = 1024;

@@ -124,6 +124,11 @@ public:
               const std::function<void()>& inRename = nullptr);
     // Removes the temporary file: the run failed and an earlier output stays as it was.
     void Discard();
+    // Once the file is closed: gives the memory of the finished family graph back, on up to
+    // `threads` threads at once.
+    void FreeGraph(int threads) {
+        if (Finished) Finished->Free(threads);
+    }
 
     // The families in the order of their numbers (family n is at n - 1).
     const BigVector<FAMILY>& Families() const { return Graph().Families(); }

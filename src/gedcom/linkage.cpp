@@ -309,6 +309,18 @@ FamilyGraph FamilyLinkage::Finish(int threads) {
 // ---------------------------------------------------------------------------------------------
 // The finished graph
 
+void FamilyGraph::Free(int threads) {
+    PageDrops drops;
+    drops.Add(&FamilyList);
+    drops.Add(&ParentPids);
+    drops.Add(&People);
+    PersonIndex.DropInto(&drops);
+    drops.Add(&SpouseFamilies);
+    drops.Add(&EventTexts);
+    drops.Drop(threads);
+    *this = FamilyGraph();
+}
+
 std::span<const int> FamilyGraph::SpouseFamiliesOf(int pid) const {
     const Person& p = People[static_cast<std::size_t>(pid)];
     return std::span<const int>(SpouseFamilies.data() + p.SpouseFirst,

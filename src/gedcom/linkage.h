@@ -98,6 +98,9 @@ public:
     // found their person.
     int NamesGiven() const { return NameLinksGiven; }
     int NamesMatched() const { return NameLinksMatched; }
+    // Empties the graph, giving the memory of its large tables back on up to `threads` threads
+    // at once.
+    void Free(int threads);
 
 private:
     friend class FamilyLinkage;

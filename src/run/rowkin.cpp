@@ -418,6 +418,7 @@ Outcome Conversion::CloseOutput(int status) {
         outcome = Outcome::FAILED;
         Report.reset();
     }
+    Gedcom->FreeGraph(Settings.Threads);
     Gedcom.reset();
     return outcome;
 }

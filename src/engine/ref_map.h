@@ -37,29 +37,11 @@ public:
         return base < 0 ? -1 : Slots[static_cast<std::size_t>(base) + Offset(key)];
     }
     // Stores `value` (not negative) under `key` unless the key is present; returns the value
-    // now stored.
+    // now stored. Small enough to be inlined where each line calls it; a new page is made apart.
     int Insert(std::int32_t key, int value) {
         if (Spread) return Sparse.Insert(key, value);
-        std::uint32_t page = Page(key);
-        int base = PageBase(page);
-        if (base < 0) {
-            if ((Pages + 1) * kPageSize > kMaxSpread * (Used + 1) + kFreeSlots) {
-                SpreadOut();
-                return Sparse.Insert(key, value);
-            }
-            base = static_cast<int>(Slots.size());
-            if (Slots.size() + kPageSize > Slots.capacity()) GrowSlots();
-            Slots.resize(Slots.size() + kPageSize, -1);
-            if (page < kNearPages) {
-                if (page >= NearPages.size()) NearPages.resize(page + 1, -1);
-                NearPages[page] = base;
-            } else {
-                PageIndex.Insert(static_cast<std::int32_t>(page + 1), base);
-                CachedPage = page;
-                CachedBase = base;
-            }
-            ++Pages;
-        }
+        int base = PageBase(Page(key));
+        if (base < 0) return InsertOnNewPage(key, value);
         int& slot = Slots[static_cast<std::size_t>(base) + Offset(key)];
         if (slot < 0) {
             slot = value;
@@ -96,6 +78,29 @@ private:
             CachedPage = page;
         }
         return CachedBase;
+    }
+    // Insert for a key whose page is not there yet.
+    [[gnu::noinline]] int InsertOnNewPage(std::int32_t key, int value) {
+        if ((Pages + 1) * kPageSize > kMaxSpread * (Used + 1) + kFreeSlots) {
+            SpreadOut();
+            return Sparse.Insert(key, value);
+        }
+        std::uint32_t page = Page(key);
+        int base = static_cast<int>(Slots.size());
+        if (Slots.size() + kPageSize > Slots.capacity()) GrowSlots();
+        Slots.resize(Slots.size() + kPageSize, -1);
+        if (page < kNearPages) {
+            if (page >= NearPages.size()) NearPages.resize(page + 1, -1);
+            NearPages[page] = base;
+        } else {
+            PageIndex.Insert(static_cast<std::int32_t>(page + 1), base);
+            CachedPage = page;
+            CachedBase = base;
+        }
+        ++Pages;
+        Slots[static_cast<std::size_t>(base) + Offset(key)] = value;
+        ++Used;
+        return value;
     }
     void GrowSlots() {
         std::size_t want = std::max(Slots.size() + kPageSize, 2 * Slots.capacity());

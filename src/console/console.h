@@ -56,6 +56,13 @@ public:
     // True once an interrupt (Ctrl-C, SIGTERM, SIGHUP) came; looks at no key. For runs that
     // never read the keyboard.
     virtual bool InterruptPending() { return false; }
+    // How many of the coming calls of KeyPending (or of InterruptPending, in a pass that reads
+    // no key) may be left out: calls that would not look at the keyboard, so that leaving them
+    // out only hands what comes meanwhile to the call after them. A pass that takes a run of
+    // records at once counts the polls of all but the last as made by SkipPolls, and makes the
+    // last one. 0 for a console that is to be asked each time.
+    virtual int IdlePolls() { return 0; }
+    virtual void SkipPolls(int count) { (void)count; }
 
     // Shows everything printed so far.
     virtual void Flush() {}

@@ -26,6 +26,8 @@ public:
     bool KeyPending() override { return Inner->KeyPending(); }
     int ReadKey() override { return Inner->ReadKey(); }
     bool InterruptPending() override { return Inner->InterruptPending(); }
+    int IdlePolls() override { return Inner->IdlePolls(); }
+    void SkipPolls(int count) override { Inner->SkipPolls(count); }
     void Flush() override { Inner->Flush(); }
     void TextToStandardError() override { Inner->TextToStandardError(); }
 

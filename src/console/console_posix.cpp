@@ -483,6 +483,19 @@ bool PosixConsole::KeyPending() {
     return KeyWaiting || HungUp;
 }
 
+// The calls before the next one that looks. Without a keyboard no call looks, but an
+// interrupt is still found within as many calls as with one.
+int PosixConsole::IdlePolls() {
+    if (InterruptWaiting() || HungUp) return 0;
+    if (!Keyboard) return 63;
+    if (KeyWaiting || resumed || PollNow) return 0;
+    return 63 - static_cast<int>(PollCount & 63);
+}
+
+void PosixConsole::SkipPolls(int count) {
+    if (Keyboard) PollCount += static_cast<unsigned>(count);
+}
+
 // Back from a stop (Ctrl-Z and fg, or a debugger): whatever changed the terminal meanwhile,
 // keys are read one at a time again, and the keyboard is looked at once, as keys typed during
 // the stop wait.

@@ -51,6 +51,8 @@ public:
     bool TypedInput() override { return Keyboard; }
     int ReadKey() override;
     bool InterruptPending() override { return TakeInterrupt(); }
+    int IdlePolls() override;
+    void SkipPolls(int count) override;
     void PrintError(std::string_view text) override;
     void Flush() override;
     void TextToStandardError() override;

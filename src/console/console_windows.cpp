@@ -260,6 +260,17 @@ bool WindowsConsole::KeyPending() {
     }
 }
 
+// The calls before the next one that looks. Without a keyboard no call looks, but an
+// interrupt is still found within as many calls as with one.
+int WindowsConsole::IdlePolls() {
+    if (interrupts != interruptsTaken) return 0;
+    return Keyboard ? 63 - static_cast<int>(PollCount & 63) : 63;
+}
+
+void WindowsConsole::SkipPolls(int count) {
+    if (Keyboard) PollCount += static_cast<unsigned>(count);
+}
+
 int WindowsConsole::ReadKey() {
     for (;;) {
         if (TakeInterrupt()) return KEY_INTERRUPT;

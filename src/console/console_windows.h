@@ -34,6 +34,8 @@ public:
     void BeginPass() override;
     void EndPass() override;
     bool KeyPending() override;
+    int IdlePolls() override;
+    void SkipPolls(int count) override;
     bool TypedInput() override { return Keyboard; }
     // A window of its own has this process alone attached; cmd or PowerShell would be a second.
     bool OwnsWindow() override;

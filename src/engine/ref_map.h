@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "engine/big_table.h"
 #include "engine/int_map.h"
@@ -15,7 +16,10 @@
 // a register's numbers do: they are kept in pages of 1024 consecutive numbers, so that a run of
 // numbers shares a page and a lookup touches memory that the last one touched. Should the
 // numbers be so spread out that most of the pages would stand empty, the map turns into an
-// IntMap, which takes any numbers in about 16 bytes each.
+// IntMap, which takes any numbers in about 16 bytes each. Where a page is found is a table
+// indexed by the page number for the numbers below 2^26 (at most 256 KB, some kilobytes for a
+// register), so that finding a number costs an index and a load, however far it lies from the
+// last one; the pages of higher numbers are found through a hash map.
 class RefMap {
 public:
     // The value stored under `key`, or -1.
@@ -28,28 +32,17 @@ public:
     // nothing is inserted).
     int FindShared(std::int32_t key) const {
         if (Spread) return Sparse.Find(key);
-        int base = PageIndex.Find(static_cast<std::int32_t>(Page(key) + 1));
+        std::uint32_t page = Page(key);
+        int base = page < kNearPages ? NearBase(page)
+                                     : PageIndex.Find(static_cast<std::int32_t>(page + 1));
         return base < 0 ? -1 : Slots[static_cast<std::size_t>(base) + Offset(key)];
     }
     // Stores `value` (not negative) under `key` unless the key is present; returns the value
-    // now stored.
+    // now stored. Small enough to be inlined where each line calls it; a new page is made apart.
     int Insert(std::int32_t key, int value) {
         if (Spread) return Sparse.Insert(key, value);
-        std::uint32_t page = Page(key);
-        int base = PageBase(page);
-        if (base < 0) {
-            if ((Pages + 1) * kPageSize > kMaxSpread * (Used + 1) + kFreeSlots) {
-                SpreadOut();
-                return Sparse.Insert(key, value);
-            }
-            base = static_cast<int>(Slots.size());
-            if (Slots.size() + kPageSize > Slots.capacity()) GrowSlots();
-            Slots.resize(Slots.size() + kPageSize, -1);
-            PageIndex.Insert(static_cast<std::int32_t>(page + 1), base);
-            ++Pages;
-            CachedPage = page;
-            CachedBase = base;
-        }
+        int base = PageBase(Page(key));
+        if (base < 0) return InsertOnNewPage(key, value);
         int& slot = Slots[static_cast<std::size_t>(base) + Offset(key)];
         if (slot < 0) {
             slot = value;
@@ -77,19 +70,47 @@ public:
 
 private:
     static constexpr std::size_t kPageSize = 1024;
-    static constexpr std::size_t kMaxSpread = 8;        // slots per number before it turns
-    static constexpr std::size_t kFreeSlots = 1 << 16;  // what a few numbers may spread over
+    static constexpr std::size_t kMaxSpread = 8;          // slots per number before it turns
+    static constexpr std::size_t kFreeSlots = 1 << 16;    // what a few numbers may spread over
+    static constexpr std::uint32_t kNearPages = 1 << 16;  // the pages NearPages can hold
     static std::uint32_t Page(std::int32_t key) { return static_cast<std::uint32_t>(key) >> 10; }
     static std::size_t Offset(std::int32_t key) {
         return static_cast<std::uint32_t>(key) & (kPageSize - 1);
     }
+    int NearBase(std::uint32_t page) const {
+        return page < NearPages.size() ? NearPages[page] : -1;
+    }
     int PageBase(std::uint32_t page) const {
+        if (page < kNearPages) return NearBase(page);
         if (page != CachedPage) {
             // Page numbers are below 2^22, so page + 1 is a valid IntMap key.
             CachedBase = PageIndex.Find(static_cast<std::int32_t>(page + 1));
             CachedPage = page;
         }
         return CachedBase;
+    }
+    // Insert for a key whose page is not there yet.
+    [[gnu::noinline]] int InsertOnNewPage(std::int32_t key, int value) {
+        if ((Pages + 1) * kPageSize > kMaxSpread * (Used + 1) + kFreeSlots) {
+            SpreadOut();
+            return Sparse.Insert(key, value);
+        }
+        std::uint32_t page = Page(key);
+        int base = static_cast<int>(Slots.size());
+        if (Slots.size() + kPageSize > Slots.capacity()) GrowSlots();
+        Slots.resize(Slots.size() + kPageSize, -1);
+        if (page < kNearPages) {
+            if (page >= NearPages.size()) NearPages.resize(page + 1, -1);
+            NearPages[page] = base;
+        } else {
+            PageIndex.Insert(static_cast<std::int32_t>(page + 1), base);
+            CachedPage = page;
+            CachedBase = base;
+        }
+        ++Pages;
+        Slots[static_cast<std::size_t>(base) + Offset(key)] = value;
+        ++Used;
+        return value;
     }
     void GrowSlots() {
         std::size_t want = std::max(Slots.size() + kPageSize, 2 * Slots.capacity());
@@ -115,22 +136,31 @@ private:
     }
     void SpreadOut() {
         Spread = true;
-        PageIndex.ForEach([&](std::int32_t pagePlusOne, int base) {
-            auto first = static_cast<std::uint32_t>(pagePlusOne - 1) << 10;
+        auto movePage = [&](std::uint32_t page, int base) {
+            std::uint32_t first = page << 10;
             for (std::size_t k = 0; k < kPageSize; ++k) {
                 int v = Slots[static_cast<std::size_t>(base) + k];
                 if (v >= 0) Sparse.Insert(static_cast<std::int32_t>(first + k), v);
             }
+        };
+        for (std::size_t page = 0; page < NearPages.size(); ++page) {
+            if (NearPages[page] >= 0) movePage(static_cast<std::uint32_t>(page), NearPages[page]);
+        }
+        PageIndex.ForEach([&](std::int32_t pagePlusOne, int base) {
+            movePage(static_cast<std::uint32_t>(pagePlusOne - 1), base);
         });
         Slots.clear();
         Slots.shrink_to_fit();
+        NearPages.clear();
+        NearPages.shrink_to_fit();
         PageIndex.Clear();
         Pages = 0;
         Used = 0;
     }
 
     BigVector<int> Slots;            // the pages, one after the other; -1 for a free slot
-    IntMap<std::int32_t> PageIndex;  // page number + 1 to the page's first slot
+    std::vector<int> NearPages;      // page number (below kNearPages) to its first slot, or -1
+    IntMap<std::int32_t> PageIndex;  // the higher pages: page number + 1 to the first slot
     std::size_t Pages = 0;
     std::size_t Used = 0;
     std::size_t Expected = 0;  // numbers that Reserve announced

@@ -107,8 +107,9 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (Mother == Child) Mother = 0;
     }
     // Parents given by name join once their names are found; until then the line links as
-    // the numbers it gives say, and so does it stay where a name finds nobody.
-    if (!TakeNames(record, pid, line, firstSpouseLink)) {
+    // the numbers it gives say, and so does it stay where a name finds nobody. Until a line
+    // names someone by name there are no names to keep.
+    if ((NamesFrom != 0 || line.HasNames()) && !TakeNames(record, pid, line, firstSpouseLink)) {
         Waiting.push_back(WaitingParents{pid, Mother, Father, false});
     }
     LinkParents(pid, Mother, Father, sex);

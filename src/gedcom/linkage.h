@@ -182,7 +182,17 @@ public:
     FamilyGraph Finish(int threads = 1);
 
 private:
-    int PersonFor(int RefN);
+    // The person numbered `RefN`, made when there is none yet; inlined, as each line calls it
+    // for its person and parents.
+    int PersonFor(int RefN) {
+        int next = static_cast<int>(G.People.size());
+        int pid = G.PersonIndex.Insert(RefN, next);
+        if (pid == next) {
+            G.People.emplace_back();
+            G.People.back().RefN = RefN;
+        }
+        return pid;
+    }
     // The family that a child of these parents (one of them may be 0) joins.
     // The pids of the parents, where known, spare their look-ups (-1 to look them up).
     int FamilyOfParents(int Mother, int Father, int motherPid = -1, int fatherPid = -1);

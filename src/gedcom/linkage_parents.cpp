@@ -2,16 +2,6 @@
 // names, and a family with one parent waits in that parent's list for the other.
 #include "gedcom/linkage.h"
 
-int FamilyLinkage::PersonFor(int RefN) {
-    int next = static_cast<int>(G.People.size());
-    int pid = G.PersonIndex.Insert(RefN, next);
-    if (pid == next) {
-        G.People.emplace_back();
-        G.People.back().RefN = RefN;
-    }
-    return pid;
-}
-
 void FamilyLinkage::SetParent(int family, bool mother, int RefN, int pid) {
     if (pid < 0) pid = PersonFor(RefN);
     FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];

@@ -149,7 +149,25 @@ int LinkagePass::Next() {
 }
 
 void LinkagePass::Take() {
-    const LinkInput& link = Consumer.Current->Records[Consumer.Position - 1].Link;
+    TakeLink(Consumer.Current->Records[Consumer.Position - 1].Link);
+}
+
+int LinkagePass::TakePlain(int most) {
+    if (Consumer.Ended != 0 || Consumer.Current == nullptr) return 0;
+    const std::vector<Record>& records = Consumer.Current->Records;
+    int taken = 0;
+    while (taken < most && Consumer.Position < records.size()) {
+        const Record& rec = records[Consumer.Position];
+        if (rec.Status != SUCCESS || rec.UnclosedLine != 0) break;
+        ++Consumer.Position;
+        ++Consumer.RecordNumber;
+        TakeLink(rec.Link);
+        ++taken;
+    }
+    return taken;
+}
+
+void LinkagePass::TakeLink(const LinkInput& link) {
     if (link.Odd != 0) {
         FindingLog& log = Consumer.Current->Log;
         std::size_t first = Consumer.FindingsTaken;

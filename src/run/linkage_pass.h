@@ -19,6 +19,7 @@ public:
     int Next() override;
     void Take() override;
     int UnclosedQuoteLine() const override;
+    int TakePlain(int most) override;
     // The chunks read so far; all of the input's once Next() has given ERROR_EOF.
     const std::vector<Chunk>& Chunks() const { return Consumer.Chunks; }
     // Bytes the workers' readers searched for line ends: the pass's work, for tests.
@@ -66,6 +67,8 @@ private:
     // Reads one record into `out`; false, with out.EndStatus set, at the end of the input or a
     // read error.
     bool AddRecord(Worker& w, ChunkResult& out);
+    // The linkage of the record just moved to.
+    void TakeLink(const LinkInput& link);
 
     const ASCII_FILE* Ascii;
     GEDCOM_FILE* Gedcom;

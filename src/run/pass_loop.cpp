@@ -1,5 +1,6 @@
 #include "run/pass_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -92,6 +93,10 @@ int PassLoop::Run() {
     if (!Quiet) Con->BeginPass();
     Rewrites = !Quiet && Con->CanMoveCursor();
     while (Error == SUCCESS) {
+        if (TakeRun() > 0) {
+            if (PollKeyboard() == ERROR_USER_ABORT) Error = ERROR_USER_ABORT;
+            continue;
+        }
         ++RecordNumber;
         // On a terminal the counter shows the record about to be read. Without one it cannot
         // be corrected, so a new counter line waits for a record to show (but the first).
@@ -145,6 +150,27 @@ int PassLoop::TakeStatus(int status) {
         default:
             return status;
     }
+}
+
+// Takes a run of plain records (see PassReader::TakePlain) at once, where nothing would show
+// that they were taken one at a time: no counter line is due, no stop point is planned, the
+// polls of the keyboard after all but the last of them would not look (and are counted as
+// made), and on a terminal the run ends at the next mark of the counter. The poll after the
+// last is the caller's. Returns how many records it took: 0 to take the next one alone.
+int PassLoop::TakeRun() {
+    if ((Redraw && !Quiet) || StopPointsArmed()) return 0;
+    int most = Con->IdlePolls() + 1;
+    if (Rewrites) most = std::min(most, NextDisplay - RecordNumber);
+    if (most < 2) return 0;
+    int taken = Reader->TakePlain(most);
+    if (taken == 0) return 0;
+    RecordNumber += taken;
+    Con->SkipPolls(taken - 1);
+    if (RecordNumber >= NextDisplay) {
+        CounterReached();
+        NextDisplay = (RecordNumber / 10 + 1) * 10;
+    }
+    return taken;
 }
 
 void PassLoop::TakeRecord() {

@@ -32,6 +32,7 @@ private:
     // What the pass does with the status of a record; SUCCESS to go on.
     int TakeStatus(int status);
     void TakeRecord();
+    int TakeRun();
 
     Console* Con;
     PassReader* Reader;

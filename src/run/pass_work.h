@@ -1,9 +1,9 @@
 // What both passes over the input share: the input is cut into chunks of whole lines, which
 // worker threads read (and in the second pass make into individual records) ahead of the
-// consumer on the calling thread. The consumer takes the records back one at a time in input
-// order, each read by the same RecordReader that ASCII_FILE::ReadAndParseRecord uses, and does
-// the part that must go in order: the linkage, the counter and keyboard, and putting each
-// record into the file. What it has taken is all that counts, so an abort after any record
+// consumer on the calling thread. The consumer takes the records back in input order, one at a
+// time or a run of plain ones at once, each read by the same RecordReader that
+// ASCII_FILE::ReadAndParseRecord uses, and does the part that must go in order: the linkage,
+// the counter and keyboard, and putting each record into the file. What it has taken is all that counts, so an abort after any record
 // gives the file that the line-by-line conversion gives.
 #pragma once
 
@@ -43,6 +43,13 @@ public:
     virtual void Take() = 0;
     // With CSV: the line on which the current record begins when it held a stray quote.
     virtual int UnclosedQuoteLine() const { return 0; }
+    // Moves to and takes up to `most` records at once, each as Next and Take would, as long as
+    // they are plain: read as SUCCESS, with nothing to tell about them (an unclosed quote), and
+    // already at hand. Returns how many it took: 0 when the next record is no such one.
+    virtual int TakePlain(int most) {
+        (void)most;
+        return 0;
+    }
 };
 
 // Results held ahead of the consumer: enough for every worker to have one in hand and one

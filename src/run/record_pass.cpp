@@ -98,7 +98,22 @@ int RecordPass::Next() {
 }
 
 void RecordPass::Take() {
-    const Record& rec = Consumer.Current->Records[Consumer.Position - 1];
+    TakeRecord(Consumer.Current->Records[Consumer.Position - 1]);
+}
+
+int RecordPass::TakePlain(int most) {
+    if (Consumer.Ended != 0 || Consumer.Current == nullptr) return 0;
+    const std::vector<Record>& records = Consumer.Current->Records;
+    int taken = 0;
+    while (taken < most && Consumer.Position < records.size() &&
+           records[Consumer.Position].Status == SUCCESS) {
+        TakeRecord(records[Consumer.Position++]);
+        ++taken;
+    }
+    return taken;
+}
+
+void RecordPass::TakeRecord(const Record& rec) {
     if (rec.Person >= 0) Gedcom->MarkWritten(rec.Person);
     Gedcom->AddFindings(Consumer.Current->Log, Consumer.FindingsTaken, rec.FindingsEnd);
     Consumer.FindingsTaken = rec.FindingsEnd;

@@ -19,6 +19,7 @@ public:
     ~RecordPass() override;
     int Next() override;
     void Take() override;
+    int TakePlain(int most) override;
     // Puts the records taken into the file and ends the work ahead; before anything else uses
     // the family list.
     void Finish();
@@ -44,6 +45,7 @@ private:
     };
     bool MakeChunk(int worker, std::size_t index, ChunkResult& out);
     void WriteTaken();
+    void TakeRecord(const Record& rec);
 
     ASCII_FILE* Ascii;
     GEDCOM_FILE* Gedcom;

@@ -67,6 +67,11 @@ extern bool Armed;  // some point is named: the checks below are worth making
 void Reach(StopPoint point, int record, Console* con);
 }  // namespace stop_points_detail
 
+// True while a plan names some point: a pass then takes its records one at a time.
+inline bool StopPointsArmed() {
+    return stop_points_detail::Armed;
+}
+
 // Called by the run at each point; `record` counts the records of a pass, or the parts of the
 // family records. What `con` holds is
 // shown before the program is held. Costs one test of a flag when no plan is installed.

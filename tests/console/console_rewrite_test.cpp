@@ -221,4 +221,39 @@ TEST(PosixConsoleTest, KeyPollIsThrottledAndLooksAtOnceAfterAStop) {
     EXPECT_EQ(now.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
+// The questions that would not look may be left out, counted as asked: the one after them
+// looks as it would have. Once something waits to be seen at once, none may be left out.
+TEST(PosixConsoleTest, IdlePollsAreTheQuestionsBeforeTheNextLook) {
+    TermGuard termGuard;
+    Pty pty;
+    if (!pty.Ok()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+    FakeClock clock;
+    clock.Now = 1000 * kMs;
+    PosixConsole console(pty.Slave, pty.Slave, clock.Get());
+    console.BeginPass();
+    ASSERT_EQ(write(pty.Master, "a", 1), 1);
+    EXPECT_FALSE(console.KeyPending());
+    EXPECT_EQ(console.IdlePolls(), 62);
+    console.SkipPolls(62);
+    EXPECT_TRUE(console.KeyPending());  // the 64th question looks
+    EXPECT_EQ(console.IdlePolls(), 0);  // the key waits
+    EXPECT_EQ(console.ReadKey(), 'a');
+    EXPECT_EQ(console.IdlePolls(), 0);  // after a key the next question looks at once
+    EXPECT_FALSE(console.KeyPending());
+    EXPECT_EQ(console.IdlePolls(), 63);
+    ASSERT_EQ(raise(SIGCONT), 0);
+    EXPECT_EQ(console.IdlePolls(), 0);  // back from a stop the next question looks
+    console.EndPass();
+
+    // Without a keyboard no question looks, but the runs left out stay as short.
+    int in = open("/dev/null", O_RDONLY);
+    PosixConsole unattended(in, pty.Slave, clock.Get());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(unattended.IdlePolls(), 63);
+        unattended.SkipPolls(63);
+        EXPECT_FALSE(unattended.KeyPending());
+    }
+    close(in);
+}
+
 }  // namespace

@@ -64,11 +64,13 @@ std::vector<KeySet> KeySets() {
     for (int i = 1; i <= 5000; ++i) mixed.keys.push_back(i * 40961);
     for (std::int32_t k = 5001; k <= 10000; ++k) mixed.keys.push_back(k);
     sets.push_back(mixed);
-    // Negative numbers, the ends of the range, and keys that share their low bits.
+    // Negative numbers, the ends of the range, keys that share their low bits, and the last
+    // page found by its number and the first found by a hash on either side of 2^26.
     sets.push_back({"negative and extreme",
                     {-1, -2, -1024, -1025, std::numeric_limits<std::int32_t>::min(),
                      std::numeric_limits<std::int32_t>::max(), 1, 1024, 1 << 20, 1 << 30, -1,
-                     std::numeric_limits<std::int32_t>::min() + 1}});
+                     std::numeric_limits<std::int32_t>::min() + 1, (1 << 26) - 1, 1 << 26,
+                     (1 << 26) + 1023, (1 << 26) - 1024}});
     return sets;
 }
 

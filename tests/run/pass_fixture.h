@@ -142,14 +142,21 @@ inline FirstPass LineByLineFirstPass(const std::string& input, const std::string
     return pass;
 }
 
-// The first pass through LinkagePass, with its chunks.
+// The first pass through LinkagePass, with its chunks. With `plainAlone`, each record that
+// TakePlain takes is taken by it (one at a time, to see what each one linked), as in the runs
+// of the pass loop, and the others by Next and Take.
 inline FirstPass ChunkedFirstPass(const std::string& input, const std::string& descriptor, bool csv,
-                                  const PassSettings& settings, std::vector<Chunk>* chunks) {
+                                  const PassSettings& settings, std::vector<Chunk>* chunks,
+                                  bool plainAlone = false) {
     FirstPass pass;
     auto in = OpenInput(input, descriptor, csv);
     auto gedcom = OpenOutput(in->file.get());
     LinkagePass linkage(in->file.get(), gedcom.get(), settings);
     for (;;) {
+        if (plainAlone && linkage.TakePlain(1) == 1) {
+            pass.Records.push_back(RecordText(SUCCESS, 0, Linked(*gedcom)));
+            continue;
+        }
         int status = linkage.Next();
         if (PassEnded(status)) {
             pass.End = status;
@@ -212,7 +219,7 @@ struct ChunkCase {
 };
 
 // Runs the first pass over `input` in chunks of each size, without workers and with three,
-// and holds it against the line-by-line reading.
+// with and without TakePlain, and holds it against the line-by-line reading.
 inline void ExpectChunkedFirstPassAsLineByLine(const ChunkCase& c, const std::string& descriptor,
                                                bool csv, const std::vector<std::size_t>& sizes) {
     SCOPED_TRACE(c.what);
@@ -225,19 +232,22 @@ inline void ExpectChunkedFirstPassAsLineByLine(const ChunkCase& c, const std::st
     ASSERT_EQ(std::count(expected.Records.begin(), expected.Records.end(), tooLong), c.tooLong);
     for (int threads : {0, 3}) {
         for (std::size_t size : sizes) {
-            SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " +
-                         std::to_string(size) + " bytes");
-            std::vector<Chunk> chunks;
-            FirstPass got =
-                ChunkedFirstPass(input, layout, csv, PassSettings{threads, size}, &chunks);
-            EXPECT_EQ(got.Records, expected.Records);
-            EXPECT_EQ(got.End, expected.End);
-            EXPECT_EQ(got.Families, expected.Families);
-            EXPECT_EQ(got.Findings, expected.Findings);
-            bool same = got.Records == expected.Records && got.End == expected.End &&
-                        got.Families == expected.Families && got.Findings == expected.Findings;
-            // One failing size tells the story; the others would repeat it.
-            if (!ExpectTiling(chunks, expected.Records.size(), c.input.size()) || !same) return;
+            for (bool plain : {false, true}) {
+                SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " +
+                             std::to_string(size) + " bytes" +
+                             (plain ? ", plain records apart" : ""));
+                std::vector<Chunk> chunks;
+                FirstPass got = ChunkedFirstPass(input, layout, csv, PassSettings{threads, size},
+                                                 &chunks, plain);
+                EXPECT_EQ(got.Records, expected.Records);
+                EXPECT_EQ(got.End, expected.End);
+                EXPECT_EQ(got.Families, expected.Families);
+                EXPECT_EQ(got.Findings, expected.Findings);
+                bool same = got.Records == expected.Records && got.End == expected.End &&
+                            got.Families == expected.Families && got.Findings == expected.Findings;
+                // One failing size tells the story; the others would repeat it.
+                if (!ExpectTiling(chunks, expected.Records.size(), c.input.size()) || !same) return;
+            }
         }
     }
 }

@@ -124,10 +124,13 @@ Converted LineByLineConversion(const std::string& input, const std::string& desc
     return Finish(std::move(gedcom), input);
 }
 
-// Runs `pass` to its end, taking every good record; returns how it ended.
-int RunPass(PassReader* pass) {
+// Runs `pass` to its end, taking every good record (plain ones in runs of up to `run`, when it
+// is not 0); returns how it ended.
+int RunPass(PassReader* pass, int run = 0) {
     int status;
-    while (!PassEnded(status = pass->Next())) {
+    for (;;) {
+        if (run > 0 && pass->TakePlain(run) > 0) continue;
+        if (PassEnded(status = pass->Next())) break;
         if (status == SUCCESS) pass->Take();
     }
     return status;
@@ -135,19 +138,19 @@ int RunPass(PassReader* pass) {
 
 // The conversion as the driver does it, through LinkagePass and RecordPass.
 Converted ChunkedConversion(const std::string& input, const std::string& descriptor, bool csv,
-                            const PassSettings& settings) {
+                            const PassSettings& settings, int run = 0) {
     auto in = OpenInput(input, descriptor, csv);
     ASCII_FILE& ascii = *in->file;
     auto gedcom = OpenOutput(&ascii);
     std::vector<Chunk> chunks;
     {
         LinkagePass linkage(&ascii, gedcom.get(), settings);
-        EXPECT_EQ(RunPass(&linkage), ERROR_EOF);
+        EXPECT_EQ(RunPass(&linkage, run), ERROR_EOF);
         chunks = linkage.Chunks();
     }
     EXPECT_EQ(ascii.ResetInput(), SUCCESS);
     RecordPass records(&ascii, gedcom.get(), std::move(chunks), settings);
-    EXPECT_EQ(RunPass(&records), ERROR_EOF);
+    EXPECT_EQ(RunPass(&records, run), ERROR_EOF);
     records.Finish();
     return Finish(std::move(gedcom), input, &settings);
 }
@@ -170,17 +173,20 @@ TEST(Passes, ConversionInChunksWritesTheSameFile) {
         for (int threads : {0, 1, 4}) {
             for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{7},
                                      std::size_t{64}, std::size_t{333}, std::size_t{1} << 20}) {
-                SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " +
-                             std::to_string(size) + " bytes");
-                // Family records in parts of one family up to all in one part, and the
-                // minimal records in parts of as many people.
-                std::size_t parts = size < 100 ? size : 4096;
-                Converted got = ChunkedConversion(input, layout, csv,
-                                                  PassSettings{threads, size, parts, parts});
-                EXPECT_TRUE(SameText(got.Ged, expected.Ged));
-                EXPECT_EQ(got.Findings, expected.Findings);
-                EXPECT_EQ(got.Individuals, expected.Individuals);
-                EXPECT_EQ(got.Minimal, expected.Minimal);
+                // Plain records one at a time, and in runs of up to 3 (in both passes).
+                for (int run : {0, 3}) {
+                    SCOPED_TRACE("threads " + std::to_string(threads) + ", chunks of " +
+                                 std::to_string(size) + " bytes, runs of " + std::to_string(run));
+                    // Family records in parts of one family up to all in one part, and the
+                    // minimal records in parts of as many people.
+                    std::size_t parts = size < 100 ? size : 4096;
+                    Converted got = ChunkedConversion(
+                        input, layout, csv, PassSettings{threads, size, parts, parts}, run);
+                    EXPECT_TRUE(SameText(got.Ged, expected.Ged));
+                    EXPECT_EQ(got.Findings, expected.Findings);
+                    EXPECT_EQ(got.Individuals, expected.Individuals);
+                    EXPECT_EQ(got.Minimal, expected.Minimal);
+                }
             }
         }
     }

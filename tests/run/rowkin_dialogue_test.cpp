@@ -400,3 +400,77 @@ TEST_F(DriverTest, RewritesLeftOutBetweenRefreshesChangeNoScreen) {
         }
     }
 }
+
+// Where the console tells that the coming polls of the keyboard would find nothing, the passes
+// take runs of records between two polls; the console, the file and the polls counted are the
+// same as when each record is taken alone.
+TEST_F(DriverTest, RecordsTakenInRunsChangeNothingThatShows) {
+    // Families reach over the lines: 1 to 20 have the same parents, and every later line is
+    // the child of an earlier one.
+    std::string family;
+    for (int k = 1; k <= 120; ++k) {
+        int father = k <= 20 ? 500 : k - 20;
+        family += StringPrintf("%d,Name %d,%d,%d\n", k, k, father, k <= 20 ? 600 : 0);
+    }
+    const std::string plain = dir.Write("people.txt", family);
+    std::string oddLines = family;
+    oddLines.replace(oddLines.find("\n13,"), oddLines.find("\n14,") - oddLines.find("\n13,"),
+                     "\nNODELIMITER");
+    oddLines.replace(oddLines.find("\n25,"), oddLines.find("\n26,") - oddLines.find("\n25,"), "\n");
+    oddLines.replace(oddLines.find("\n77,"), 4, "\n77,\"Open,");
+    const std::string odd = dir.Write("odd.txt", oddLines);
+    const std::string dsc = dir.Write("people.DSC", kFamilyLayout);
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> options;
+        int poll;  // a key becomes pending at this poll, or 0
+        int key;
+        int interruptAt;  // for a quiet run, or 0
+    } cases[] = {
+        {"plain", plain, {}, 0, 0, 0},
+        {"messages and an unclosed quote", odd, {"--csv"}, 0, 0, 0},
+        {"pause in pass one", plain, {}, 23, 'p', 0},
+        {"abort in pass one", plain, {}, 97, KEY_ESC, 0},
+        {"abort in pass two", plain, {}, 121 + 75, KEY_ESC, 0},
+        {"quiet", plain, {"-q"}, 0, 0, 0},
+        {"interrupt in a quiet pass one", plain, {"-q"}, 0, 0, 71},
+    };
+    for (const Case& c : cases) {
+        for (bool movable : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (movable ? " on a terminal" : ""));
+            std::vector<std::string> args = c.options;
+            args.push_back(c.input);
+            args.push_back(dsc);
+            std::string transcript, ged;
+            int polls = 0, interruptChecks = 0;
+            for (bool runs : {false, true}) {
+                FakeConsole console;
+                console.Movable = movable;
+                console.SkipsPolls = runs;
+                console.InterruptAt = c.interruptAt;
+                if (c.poll != 0) {
+                    console.AddKey(c.poll, c.key);
+                    console.AddPauseKey(' ');
+                }
+                int status = RunConversion(args, &console, kTestDate);
+                EXPECT_EQ(status,
+                          c.key == KEY_ESC || c.interruptAt != 0 ? EXIT_ABORTED : EXIT_COMPLETE);
+                if (!runs) {
+                    transcript = console.Transcript();
+                    ged = ReadFile(dir / (c.input == odd ? "odd.GED" : "people.GED"));
+                    polls = console.Polls();
+                    interruptChecks = console.InterruptChecks;
+                    EXPECT_EQ(console.SkippedPolls, 0);
+                    continue;
+                }
+                EXPECT_EQ(console.Transcript(), transcript);
+                EXPECT_EQ(ReadFile(dir / (c.input == odd ? "odd.GED" : "people.GED")), ged);
+                EXPECT_EQ(console.Polls(), polls);
+                EXPECT_EQ(console.InterruptChecks, interruptChecks);
+                // Most polls were left out: the records went in runs.
+                EXPECT_GT(console.SkippedPolls, (polls + interruptChecks) / 2);
+            }
+        }
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 void FakeConsole::Print(std::string_view text) {
     AllText.append(text);
     for (char c : text) {
@@ -38,6 +40,27 @@ void FakeConsole::MoveCursor(int column, int row) {
     Column = column;
     Row = row;
     if (Row >= static_cast<int>(Rows.size())) Rows.resize(static_cast<std::size_t>(Row) + 1);
+}
+
+int FakeConsole::IdlePolls() {
+    if (!SkipsPolls) return 0;
+    int idle = 1000;
+    if (PassesBegun > PassesEnded) {
+        if (!Keys.empty()) idle = std::max(0, Keys.front().poll - PollCount - 1);
+    } else if (InterruptAt > 0) {
+        idle = std::max(0, InterruptAt - InterruptChecks - 1);
+    }
+    return idle;
+}
+
+void FakeConsole::SkipPolls(int count) {
+    EXPECT_LE(count, IdlePolls()) << "polls left out that would have found something";
+    if (PassesBegun > PassesEnded) {
+        PollCount += count;
+    } else if (InterruptAt > 0) {
+        InterruptChecks += count;  // as the calls would have counted
+    }
+    SkippedPolls += count;
 }
 
 bool FakeConsole::KeyPending() {

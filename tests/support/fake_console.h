@@ -36,6 +36,13 @@ public:
     int ReadKey() override;
     // True from the `InterruptAt`-th call on (never when it is 0).
     bool InterruptPending() override { return InterruptAt > 0 && ++InterruptChecks >= InterruptAt; }
+    // With SkipsPolls, the polls before the one that finds the next scripted key or the
+    // interrupt may be left out: KeyPending calls in a pass begun by BeginPass, InterruptPending
+    // calls otherwise. SkipPolls counts them there as made, and in SkippedPolls.
+    int IdlePolls() override;
+    void SkipPolls(int count) override;
+    bool SkipsPolls = false;
+    int SkippedPolls = 0;
 
     // Script.
     void AddLine(std::string line) { Lines.push_back(std::move(line)); }

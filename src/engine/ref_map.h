@@ -63,6 +63,7 @@ public:
         drops->Add(&Slots);
         Sparse.DropInto(drops);
         PageIndex.Clear();
+        NearPages = std::vector<int>();
         Pages = Used = 0;
         CachedPage = std::numeric_limits<std::uint32_t>::max();
         CachedBase = -1;

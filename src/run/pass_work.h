@@ -3,8 +3,9 @@
 // consumer on the calling thread. The consumer takes the records back in input order, one at a
 // time or a run of plain ones at once, each read by the same RecordReader that
 // ASCII_FILE::ReadAndParseRecord uses, and does the part that must go in order: the linkage,
-// the counter and keyboard, and putting each record into the file. What it has taken is all that counts, so an abort after any record
-// gives the file that the line-by-line conversion gives.
+// the counter and keyboard, and putting each record into the file. What it has taken is all
+// that counts, so an abort after any record gives the file that the line-by-line conversion
+// gives.
 #pragma once
 
 #include <cstddef>

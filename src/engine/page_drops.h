@@ -10,10 +10,11 @@
 #include "engine/big_table.h"
 #include "engine/threads.h"
 
-// The large blocks of tables that are done with. Each table is emptied as it is added; Drop
-// then gives the pages of all of them back, in parts on up to `threads` threads at once. Freeing
-// a hundred megabytes of pages takes milliseconds, most of them in the system, and parts of
-// blocks free alongside one another; the tables' owners then free blocks that hold no pages.
+// The large blocks of tables that are done with, or the unused ends of tables that are. Each
+// table is emptied as it is added whole; Drop then gives the pages of all of them back, in parts on
+// up to `threads` threads at once. Freeing a hundred megabytes of pages takes milliseconds, most of
+// them in the system, and parts of blocks free alongside one another; the tables' owners then free
+// blocks that hold no pages.
 class PageDrops {
 public:
     // Neither throws: without memory to note a block in, its pages go with the block.
@@ -25,6 +26,22 @@ public:
         if (bytes < kLargeBlock) return;
         try {
             Blocks.emplace_back(table->data(), RoundToLargeBlocks(bytes));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    // The whole large blocks of `table`'s block past its last entry, in a table that grows no
+    // more; the table keeps its entries. Only a warmer maps pages a table does not use yet: where
+    // none runs, nothing is noted.
+    template <typename T>
+    void AddTail(const BigVector<T>& table) {
+        const std::size_t bytes = table.capacity() * sizeof(T);
+        if (bytes < kLargeBlock || !CanPrefaultPages()) return;
+        const std::size_t used = RoundToLargeBlocks(table.size() * sizeof(T));
+        const std::size_t end = RoundToLargeBlocks(bytes);
+        if (used >= end) return;
+        try {
+            Blocks.emplace_back(reinterpret_cast<char*>(const_cast<T*>(table.data())) + used,
+                                end - used);
         } catch (const std::bad_alloc&) {
         }
     }

@@ -231,6 +231,9 @@ void FamilyLinkage::DropPlaceholderFamilies() {
     });
     EachParentInParts(
         [&](int pid, int) { AddOneShared(&G.People[static_cast<std::size_t>(pid)].SpouseCount); });
+    // Its pages mapped already, the table goes on to hold the people's spouse families.
+    newIndex.clear();
+    G.SpouseFamilies = std::move(newIndex);
 }
 
 // Each person's families as a parent, in family order: each person's count, summed up over the
@@ -304,7 +307,21 @@ FamilyGraph FamilyLinkage::Finish(int threads) {
     PlaceSpouseFamilies();
     OrderSpouseFamilies();
     PlaceFamilyEvents();
+    DropPagesAhead();
     return std::move(G);
+}
+
+// The warmer maps each table's pages up to a few megabytes past where the table has grown to;
+// past where the tables ended, those pages are given back, as nothing uses them any more.
+void FamilyLinkage::DropPagesAhead() {
+    PageDrops drops;
+    drops.AddTail(G.People);
+    drops.AddTail(G.FamilyList);
+    drops.AddTail(G.ParentPids);
+    drops.AddTail(G.SpouseFamilies);
+    drops.AddTail(G.PersonIndex.Storage());
+    drops.AddTail(G.EventTexts);
+    drops.Drop(Threads);
 }
 
 // ---------------------------------------------------------------------------------------------

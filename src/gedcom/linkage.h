@@ -275,6 +275,8 @@ private:
     bool IsParentOf(int parent, int child) const;
     // Puts the family events into the finished families, once each family's spouses are known.
     void PlaceFamilyEvents();
+    // Gives back the pages mapped ahead of the finished tables.
+    void DropPagesAhead();
     // The events of a part of the families, kept, and the findings of keeping them.
     struct EventPart {
         std::vector<FamilyEvent> Events;

@@ -43,21 +43,30 @@ bool FamilyLinkage::IsParentOf(int parent, int child) const {
 void FamilyLinkage::LinkSpouses() {
     const std::size_t n = SpouseLinks.size();
     if (n == 0) return;
-    // Left uninitialised: the parts fill it, each its own pages.
+    // Left uninitialised: the parts fill it, each its own pages. Most links name a couple that
+    // has its family, and are done unless there is a finding to make; each part lists the
+    // others of its own links, in their order.
     std::unique_ptr<SpouseCheck[]> checks(new SpouseCheck[n]);
-    RunInParts(n, Threads, kLeastPerPart, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) checks[i] = CheckSpouse(SpouseLinks[i]);
-    });
-    // Most links name a couple that has its family, and are done unless there is a finding to
-    // make. The memory of the people of the links a few places ahead is asked for before it is
-    // needed: their places are known by now, and lie all over the table.
-    std::vector<std::size_t> left;
-    for (std::size_t i = 0; i < n; ++i) {
-        // 0 for a spouse given by a name that found nobody (reported by LinkNames).
-        if (SpouseLinks[i].Spouse != 0 && (!checks[i].Married || checks[i].WithoutLine)) {
-            left.push_back(i);
+    const std::size_t parts = PartsOf(n);
+    auto partBegin = [&](std::size_t part) { return n * part / parts; };
+    std::vector<std::vector<std::size_t>> leftOf(parts);
+    RunInParts(parts, Threads, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t part = first; part < end; ++part) {
+            for (std::size_t i = partBegin(part); i < partBegin(part + 1); ++i) {
+                checks[i] = CheckSpouse(SpouseLinks[i]);
+                // 0 for a spouse given by a name that found nobody (reported by LinkNames).
+                if (SpouseLinks[i].Spouse != 0 && (!checks[i].Married || checks[i].WithoutLine)) {
+                    leftOf[part].push_back(i);
+                }
+            }
         }
+    });
+    std::vector<std::size_t> left;
+    for (const std::vector<std::size_t>& mine : leftOf) {
+        left.insert(left.end(), mine.begin(), mine.end());
     }
+    // The memory of the people of the links a few places ahead is asked for before it is
+    // needed: their places are known by now, and lie all over the table.
     constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < left.size(); ++k) {
         if (k + kAhead < left.size()) {

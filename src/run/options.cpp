@@ -37,7 +37,8 @@ const OptionSpec kOptions[] = {
      "counter, no other notes, no pause"},
     {0, "threads", "N",
      "read and write on N threads (1 to 64; the default is one per\n"
-     "processor, up to 8); the output is the same for any N"},
+     "processor, up to 8 to read and 12 to write); the output is the\n"
+     "same for any N"},
     {0, "make-descriptor", nullptr,
      "write a descriptor for INPUT from its header row (or its values)\n"
      "beside it, INPUT with .DSC (-o names another file, - standard\n"

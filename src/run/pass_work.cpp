@@ -6,6 +6,9 @@
 namespace {
 
 constexpr int kMostThreads = 8;
+// The pass that makes the records keeps more workers busy: its work on a line is more, and
+// waits less on one thread, than the reading of pass one.
+constexpr int kMostRecordThreads = 12;
 constexpr std::size_t kSmallestChunk = std::size_t{16} << 10;
 constexpr std::size_t kLargestChunk = std::size_t{256} << 10;
 
@@ -26,9 +29,12 @@ int WorkersFor(int threads, std::size_t tasks) {
 
 PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize) {
     PassSettings settings;
+    settings.RecordThreads = threads;
     if (threads <= 0) {
         unsigned cores = std::thread::hardware_concurrency();
         threads = static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMostThreads)));
+        settings.RecordThreads =
+            static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMostRecordThreads)));
     }
     settings.Threads = threads;
     // Some sixteen chunks per worker share the work out evenly; a chunk of at most 256 KiB keeps

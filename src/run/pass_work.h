@@ -28,9 +28,10 @@ struct PassSettings {
     std::size_t ChunkBytes = std::size_t{256} << 10;
     std::size_t FamiliesPerTask = 4096;  // some hundred kilobytes of text
     std::size_t PeoplePerTask = 65536;   // a look at each, a record for few
+    int RecordThreads = 0;               // workers of the pass that makes the records; 0: Threads
 };
-// Settings for `threads` workers (0 for as many as the machine has, up to 8) and an input of
-// `inputSize` bytes.
+// Settings for `threads` workers (0 for as many as the machine has, up to 8, and up to 12 to
+// make the records) and an input of `inputSize` bytes.
 PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize);
 
 // One pass, a record at a time, in the manner of ASCII_FILE::ReadAndParseRecord.

@@ -16,7 +16,8 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     // until Finish().
     Gedcom->FinishLinkage(settings.Threads);
     Gedcom->PrepareRecords(ascii->getLayout());
-    int threads = WorkersFor(settings.Threads, Chunks.size());
+    int threads = WorkersFor(settings.RecordThreads > 0 ? settings.RecordThreads : settings.Threads,
+                             Chunks.size());
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers)
         w.Reader.Configure(ascii->getLayout(), ascii->getCsv(), ascii->getLineEnd());

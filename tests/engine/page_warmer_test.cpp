@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/page_drops.h"
+
 namespace {
 
 // Whether the page holding byte `offset` of `base` is in memory.
@@ -76,4 +78,34 @@ TEST(PageWarmer, MapsAheadOfUseWithoutChangingTheTable) {
     for (std::size_t i = 1000; i < table.size(); ++i) ASSERT_EQ(table[i], 9);
     EXPECT_EQ(other[0], 5);
     EXPECT_EQ(moved, table);
+}
+
+// Past the end of a table that grows no more, the pages mapped ahead go back whole large blocks
+// at a time; the blocks that hold entries stay as they were.
+TEST(PageWarmer, PagesAheadOfAFinishedTableGoBack) {
+    if (!SystemMapsAhead()) GTEST_SKIP() << "the system cannot map pages ahead";
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    BigVector<int> table;
+    table.reserve(16 * kMiB / sizeof(int));
+    table.resize(3 * kMiB / sizeof(int) + 5, 4);  // into the second large block
+    {
+        PageWarmer warmer(6 * kMiB);
+        warmer.Grown({TableOf(table), PageWarmer::Table{}, PageWarmer::Table{}});
+        warmer.Settle();
+    }
+    const char* base = reinterpret_cast<const char*>(table.data());
+    ASSERT_TRUE(Resident(base, 8 * kMiB));
+
+    PageDrops drops;
+    drops.AddTail(table);
+    drops.Drop(3);
+    EXPECT_FALSE(Resident(base, 4 * kMiB));
+    EXPECT_FALSE(Resident(base, 8 * kMiB));
+    EXPECT_TRUE(Resident(base, 4 * kMiB - 1));
+    ASSERT_EQ(table.size(), 3 * kMiB / sizeof(int) + 5);
+    for (int entry : table) ASSERT_EQ(entry, 4);
+    // A table that grows again after all finds its pages anew.
+    table.resize(6 * kMiB / sizeof(int), 8);
+    EXPECT_EQ(table.back(), 8);
+    EXPECT_EQ(table[3 * kMiB / sizeof(int)], 4);
 }

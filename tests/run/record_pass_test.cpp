@@ -199,7 +199,11 @@ TEST(Passes, ThreadsOptionGivesTheSameRun) {
     std::string text = FamilyInput(3000, false);
     ASSERT_GT(text.size(), std::size_t{250} << 10);
     for (int threads : {1, 2, 5}) {
-        ASSERT_LT(DefaultPassSettings(threads, text.size()).ChunkBytes, text.size() / 8);
+        PassSettings settings = DefaultPassSettings(threads, text.size());
+        ASSERT_LT(settings.ChunkBytes, text.size() / 8);
+        // The number asked for holds for both passes: more may be the machine's default only.
+        EXPECT_EQ(settings.Threads, threads);
+        EXPECT_EQ(settings.RecordThreads, threads);
     }
     std::string input = dir.Write("people.txt", text);
     std::string layout = dir.Write("people.DSC", kFamilyLayout);

@@ -28,8 +28,12 @@ struct PassSettings {
     std::size_t ChunkBytes = std::size_t{256} << 10;
     std::size_t FamiliesPerTask = 4096;  // some hundred kilobytes of text
     std::size_t PeoplePerTask = 65536;   // a look at each, a record for few
-    int RecordThreads = 0;               // workers of the pass that makes the records; 0: Threads
+    int RecordThreads = 0;  // for the work after pass one and the records' workers; 0: Threads
 };
+// The threads of the work after pass one: between the passes, pass two and the family records.
+inline int RecordThreadsOf(const PassSettings& settings) {
+    return settings.RecordThreads > 0 ? settings.RecordThreads : settings.Threads;
+}
 // Settings for `threads` workers (0 for as many as the machine has, up to 8, and up to 12 to
 // make the records) and an input of `inputSize` bytes.
 PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize);

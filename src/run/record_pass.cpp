@@ -14,10 +14,9 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     }
     // The family list is complete: from here on the workers read it, and nothing changes it
     // until Finish().
-    Gedcom->FinishLinkage(settings.Threads);
+    Gedcom->FinishLinkage(RecordThreadsOf(settings));
     Gedcom->PrepareRecords(ascii->getLayout());
-    int threads = WorkersFor(settings.RecordThreads > 0 ? settings.RecordThreads : settings.Threads,
-                             Chunks.size());
+    int threads = WorkersFor(RecordThreadsOf(settings), Chunks.size());
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers)
         w.Reader.Configure(ascii->getLayout(), ascii->getCsv(), ascii->getLineEnd());
@@ -137,10 +136,10 @@ void RecordPass::Finish() {
 void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
     // After an abort in pass one the family list is not final yet: the families that state no
     // relationship are dropped and the rest renumbered before any worker reads it.
-    gedcom->FinishLinkage(settings.Threads);
+    gedcom->FinishLinkage(RecordThreadsOf(settings));
     std::size_t each = std::max<std::size_t>(settings.FamiliesPerTask, 1);
     std::size_t parts = (gedcom->FamilyCount() + each - 1) / each;
-    int threads = WorkersFor(settings.Threads, parts);
+    int threads = WorkersFor(RecordThreadsOf(settings), parts);
     if (threads < 1) {
         gedcom->CreateFamilyRecords();
         ReachStopPoint(StopPoint::FAMILY_RECORDS, 1);

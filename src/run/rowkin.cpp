@@ -312,7 +312,7 @@ int Conversion::LinkFamilies() {
     std::string notes = LayoutNotes(*Ascii, linkage.MostFields(), linkage.SawQuotedField());
     if (!notes.empty()) Con->PrintNote("\n\n" + notes);
     if (Gedcom->NamesGiven()) {
-        Gedcom->FinishLinkage(Settings.Threads);
+        Gedcom->FinishLinkage(RecordThreadsOf(Settings));
         Con->PrintNote(StringPrintf(
             "\n.... Links made by name: %d of %d father, mother and spouse names found their "
             "person\n",
@@ -325,7 +325,7 @@ int Conversion::LinkFamilies() {
 // After pass one: whether the mapped fields held what the descriptor says (see JudgeLayout).
 // A warning fails the run under --strict.
 int Conversion::JudgeTheLayout() {
-    Gedcom->FinishLinkage(Settings.Threads);
+    Gedcom->FinishLinkage(RecordThreadsOf(Settings));
     std::vector<std::string> warnings =
         JudgeLayout(*Ascii, Gedcom->Graph(), Gedcom->Findings(), Gedcom->FindingTexts());
     Warnings = warnings.size();
@@ -418,7 +418,7 @@ Outcome Conversion::CloseOutput(int status) {
         outcome = Outcome::FAILED;
         Report.reset();
     }
-    Gedcom->FreeGraph(Settings.Threads);
+    Gedcom->FreeGraph(RecordThreadsOf(Settings));
     Gedcom.reset();
     return outcome;
 }

@@ -1,5 +1,9 @@
 #include "engine/threads.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -104,4 +108,16 @@ void RunOnKeptThreads(std::size_t parts, int threads, void (*part)(void*, std::s
         return;
     }
     KeptThreads::Shared().Run(parts, threads, part, context);
+}
+
+int UsableProcessors() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        int count = CPU_COUNT(&allowed);
+        if (count > 0) return count;
+    }
+#endif
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }

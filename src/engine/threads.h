@@ -58,6 +58,11 @@ bool StartHelperThread(std::thread* thread, Body&& body) {
     }
 }
 
+// The processors this process may run on: where the system tells (Linux), those it is allowed,
+// so that a run confined to a few (taskset, a container's CPU set) starts no more threads than
+// it has; elsewhere all of the machine's. At least 1.
+int UsableProcessors();
+
 // Adds one to *count, to which other threads may add at the same time; returns what it was.
 // (A builtin: the standard library of the page for the browser has no std::atomic_ref.)
 inline int AddOneShared(int* count) {

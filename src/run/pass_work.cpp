@@ -1,7 +1,8 @@
 #include "run/pass_work.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "engine/threads.h"
 
 namespace {
 
@@ -31,10 +32,11 @@ PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize) {
     PassSettings settings;
     settings.RecordThreads = threads;
     if (threads <= 0) {
-        unsigned cores = std::thread::hardware_concurrency();
-        threads = static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMostThreads)));
-        settings.RecordThreads =
-            static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMostRecordThreads)));
+        const int cores = UsableProcessors();
+        threads = std::clamp(cores, 1, kMostThreads);
+        // Beside the records' workers, the main thread and the writer thread are busy: more
+        // workers than pass one's only where processors are left for those two.
+        settings.RecordThreads = std::max(threads, std::min(cores - 2, kMostRecordThreads));
     }
     settings.Threads = threads;
     // Some sixteen chunks per worker share the work out evenly; a chunk of at most 256 KiB keeps

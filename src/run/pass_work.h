@@ -34,8 +34,9 @@ struct PassSettings {
 inline int RecordThreadsOf(const PassSettings& settings) {
     return settings.RecordThreads > 0 ? settings.RecordThreads : settings.Threads;
 }
-// Settings for `threads` workers (0 for as many as the machine has, up to 8, and up to 12 to
-// make the records) and an input of `inputSize` bytes.
+// Settings for `threads` workers (0 for as many as there are processors this process may use,
+// up to 8, and up to 12 to make the records where two more are left) and an input of
+// `inputSize` bytes.
 PassSettings DefaultPassSettings(int threads, std::uint64_t inputSize);
 
 // One pass, a record at a time, in the manner of ASCII_FILE::ReadAndParseRecord.

@@ -2,6 +2,10 @@
 // through the same record reader, linkage and record writer.
 #include "pass_fixture.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 using namespace pass_fixture;
 using namespace std::string_literals;
 
@@ -191,6 +195,31 @@ TEST(Passes, ConversionInChunksWritesTheSameFile) {
         }
     }
 }
+
+#if defined(__linux__)
+// A run confined to a few processors starts workers for those it has, not for the machine's.
+TEST(Passes, DefaultThreadsFollowTheProcessorsAllowed) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    if (CPU_COUNT(&saved) < 2) GTEST_SKIP() << "one processor only";
+    for (int allowed : {1, 2}) {
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        int taken = 0;
+        for (std::size_t cpu = 0; cpu < CPU_SETSIZE && taken < allowed; ++cpu) {
+            if (CPU_ISSET(cpu, &saved)) {
+                CPU_SET(cpu, &few);
+                ++taken;
+            }
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof(few), &few), 0);
+        PassSettings settings = DefaultPassSettings(0, std::size_t{100} << 20);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+        EXPECT_EQ(settings.Threads, allowed);
+        EXPECT_EQ(settings.RecordThreads, allowed);
+    }
+}
+#endif
 
 // The driver's --threads: the same file and the same console text however many threads, on
 // an input of many chunks, and the file of the line-by-line conversion.

@@ -213,7 +213,8 @@ std::string_view SpouseSeparators(const RecordLayout& layout, std::string_view f
     return layout.getNameIndex().Format == kNameSurnameComma ? ";/" : ";/,";
 }
 
-LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, MarriageStore* store) {
+LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, MarriageStore* store,
+                        bool ownNameKeys) {
     LinkInput in;
     in.Store = store;
     ReferenceText own = ReadReferenceText(line.FieldAt(layout.getRefnInx()));
@@ -243,7 +244,9 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, Marr
         in.Odd |= kOddMother;
     }
     if (layout.getSpouseInx() >= 0) ReadSpouses(layout, line, &in, store);
-    ReadNameKeys(layout, line, &in, store);
-    in.Born = ReadBirthYear(layout, line);
+    if (ownNameKeys) {
+        ReadNameKeys(layout, line, &in, store);
+        in.Born = ReadBirthYear(layout, line);
+    }
     return in;
 }

@@ -122,8 +122,11 @@ constexpr std::uint8_t kOddOwn = 1, kOddFather = 2, kOddMother = 4, kOddSpouse =
 
 // Reads them from `line`, split by `layout`; the parents, spouses and sex only when the line
 // has a number. Further spouses, family events and the texts of the names go into *store,
-// which must stay as it is while the result is used.
-LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, MarriageStore* store);
+// which must stay as it is while the result is used. Without `ownNameKeys` the keys of the
+// person's own name and the year of birth are left 0: they are needed only once some line
+// names a person by name.
+LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, MarriageStore* store,
+                        bool ownNameKeys = true);
 
 // The next text of a spouse field from *pos on, where texts are separated by runs of
 // `separators` (blanks, ';', '/' and ','); false when none is left. Start with *pos 0.

@@ -30,18 +30,31 @@ LinkagePass::LinkagePass(const ASCII_FILE* ascii, GEDCOM_FILE* gedcom, const Pas
         threads, WindowFor(threads), tasks,
         [this](int worker, std::size_t index, ChunkResult& out) {
             Worker& w = Workers[static_cast<std::size_t>(worker)];
-            return Ascii->getCsv() ? ReadCsvChunk(w, out) : ReadChunk(w, index, out);
+            if (Ascii->getCsv()) return ReadCsvChunk(w, out);
+            // Most files name nobody by name: the keys of the people's own names wait for a line
+            // that does. A chunk that holds one is read again with them, and so is every chunk
+            // begun after it.
+            if (Settings.NameKeysAlwaysLate) return ReadChunk(w, index, out, false);
+            const bool keys = NameKeysWanted.load(std::memory_order_relaxed);
+            bool more = ReadChunk(w, index, out, keys);
+            if (!keys && out.Names) {
+                NameKeysWanted.store(true, std::memory_order_relaxed);
+                more = ReadChunk(w, index, out, true);
+            }
+            return more;
         });
 }
 
 // Chunk `index` of a plain file holds the lines that begin in its bytes: from index times the
 // chunk size up to the next chunk's first byte, the last one up to the end of the file.
-bool LinkagePass::ReadChunk(Worker& w, std::size_t index, ChunkResult& out) {
+bool LinkagePass::ReadChunk(Worker& w, std::size_t index, ChunkResult& out, bool ownNameKeys) {
     RecordReader& reader = w.Reader;
     out.Records.clear();
     out.Log = FindingLog{};
     out.Marriages.Clear();
     out.EndStatus = SUCCESS;
+    out.OwnNameKeys = ownNameKeys;
+    out.Names = false;
     const std::uint64_t size = Settings.ChunkBytes;
     const std::uint64_t begin = static_cast<std::uint64_t>(index) * size;
     const bool last = index + 1 >= PlainChunks;
@@ -77,7 +90,9 @@ bool LinkagePass::AddRecord(Worker& w, ChunkResult& out) {
     }
     rec.UnclosedLine = reader.UnclosedQuoteLine();
     if (rec.Status == SUCCESS) {
-        rec.Link = ReadLinkInput(Ascii->getLayout(), reader.Fields(), &out.Marriages);
+        rec.Link =
+            ReadLinkInput(Ascii->getLayout(), reader.Fields(), &out.Marriages, out.OwnNameKeys);
+        out.Names = out.Names || rec.Link.HasNames();
         if (rec.Link.Odd != 0) {
             NoteReferenceTexts(Ascii->getLayout(), reader.Fields(), rec.Link, 0, &out.Log);
         }
@@ -98,6 +113,8 @@ bool LinkagePass::ReadCsvChunk(Worker& w, ChunkResult& out) {
     out.Log = FindingLog{};
     out.Marriages.Clear();
     out.EndStatus = SUCCESS;
+    out.OwnNameKeys = true;
+    out.Names = false;
     out.Extent.Begin = reader.Position();
     while (reader.Position() - out.Extent.Begin < Settings.ChunkBytes && AddRecord(w, out)) {
     }
@@ -138,6 +155,16 @@ int LinkagePass::Next() {
             for (const Record& rec : Consumer.Current->Records) people += rec.Status == SUCCESS;
             Gedcom->ReserveFor(
                 EstimateRecordCount(Ascii->getInputSize(), people, first.End - first.Begin));
+        }
+        // From the first line that names a person by name on, the linkage keeps every line's
+        // own names: a chunk read ahead without them is read again for them.
+        if (Consumer.Current->Names) NameKeysWanted.store(true, std::memory_order_relaxed);
+        if (!Consumer.Current->OwnNameKeys &&
+            (Consumer.Current->Names || Gedcom->NamesKeptFrom() != 0)) {
+            if (int status = ReadOwnNameKeysAgain(); status != SUCCESS) {
+                Consumer.Ended = status;
+                return status;
+            }
         }
     }
     ++Consumer.RecordNumber;
@@ -188,7 +215,7 @@ int LinkagePass::ReadAgain(int end, int threads, Visit visit) {
         record += Consumer.Chunks[firsts.size() - 1].Records;
     }
     auto readOne = [&](Worker& w, ChunkResult& out, std::size_t chunk) {
-        bool more = Ascii->getCsv() ? ReadCsvChunk(w, out) : ReadChunk(w, chunk, out);
+        bool more = Ascii->getCsv() ? ReadCsvChunk(w, out) : ReadChunk(w, chunk, out, true);
         for (std::size_t k = 0; k < out.Records.size(); ++k) {
             const int record = firsts[chunk] + static_cast<int>(k);
             if (record >= end) break;
@@ -223,6 +250,28 @@ int LinkagePass::ReadAgain(int end, int threads, Visit visit) {
     for (int status : failed) {
         if (status != SUCCESS) return status;
     }
+    return SUCCESS;
+}
+
+int LinkagePass::ReadOwnNameKeysAgain() {
+    std::vector<Record>& records = Consumer.Current->Records;
+    if (records.empty()) return SUCCESS;
+    if (Again == nullptr) {
+        Again = std::make_unique<Worker>();
+        Again->Reader.Configure(Ascii->getLayout(), Ascii->getCsv(), Ascii->getLineEnd());
+    }
+    ChunkResult again;
+    ReadChunk(*Again, Consumer.Chunks.size() - 1, again, true);
+    if (again.EndStatus != SUCCESS && again.EndStatus != ERROR_EOF) return again.EndStatus;
+    if (again.Records.size() != records.size()) return ERROR_INPUT_CHANGED;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        LinkInput& link = records[k].Link;
+        const LinkInput& read = again.Records[k].Link;
+        link.NameKey = read.NameKey;
+        link.ShortNameKey = read.ShortNameKey;
+        link.Born = read.Born;
+    }
+    Consumer.Current->OwnNameKeys = true;
     return SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 // Pass one on worker threads: every record's linkage.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -47,6 +48,8 @@ public:
         FindingLog Log;
         MarriageStore Marriages;  // the records' further spouses and family events
         int EndStatus = 0;  // SUCCESS when more of the input follows, ERROR_EOF, ERROR_FILE_READ
+        bool OwnNameKeys = true;  // the keys of the people's own names were read
+        bool Names = false;       // a record names a person by name
     };
 
 private:
@@ -56,7 +59,7 @@ private:
         std::size_t MostFields = 0;  // looked for until a line reaches the layout's last field
         bool SawQuote = false;       // looked for until found
     };
-    bool ReadChunk(Worker& w, std::size_t index, ChunkResult& out);
+    bool ReadChunk(Worker& w, std::size_t index, ChunkResult& out, bool ownNameKeys);
     bool ReadCsvChunk(Worker& w, ChunkResult& out);
     // Reads the chunks that hold the records before `end` again and calls visit(chunk, record,
     // line) for each such record that gave a person: a plain file's chunks on up to `threads`
@@ -67,6 +70,9 @@ private:
     // Reads one record into `out`; false, with out.EndStatus set, at the end of the input or a
     // read error.
     bool AddRecord(Worker& w, ChunkResult& out);
+    // Reads the current chunk again for the keys of its people's own names, which it was read
+    // without; SUCCESS, or the status of a read that failed or found other records.
+    int ReadOwnNameKeysAgain();
     // The linkage of the record just moved to.
     void TakeLink(const LinkInput& link);
 
@@ -76,6 +82,10 @@ private:
     std::size_t PlainChunks = 0;  // chunks of a plain file; a CSV file is read in one run
     // A CSV file's records can span lines, so the first worker's reader goes through it.
     std::vector<Worker> Workers;
+    std::unique_ptr<Worker> Again;  // the consumer's, for ReadOwnNameKeysAgain
+    // Set once a line names a person by name: until then the workers leave out the keys of the
+    // people's own names, which only such a line needs.
+    std::atomic<bool> NameKeysWanted{false};
     std::unique_ptr<OrderedWork<ChunkResult>> Work;
     // What the consumer changes at every record, on cache lines that no worker reads.
     struct alignas(64) Taking {

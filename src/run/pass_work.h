@@ -29,6 +29,10 @@ struct PassSettings {
     std::size_t FamiliesPerTask = 4096;  // some hundred kilobytes of text
     std::size_t PeoplePerTask = 65536;   // a look at each, a record for few
     int RecordThreads = 0;  // for the work after pass one and the records' workers; 0: Threads
+    // Pass one's workers never read the people's own name keys, which are then read again for
+    // every chunk that needs them (for tests: else only the chunks read ahead of the first line
+    // that names a person by name are).
+    bool NameKeysAlwaysLate = false;
 };
 // The threads of the work after pass one: between the passes, pass two and the family records.
 inline int RecordThreadsOf(const PassSettings& settings) {

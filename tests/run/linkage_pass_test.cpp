@@ -82,3 +82,80 @@ TEST(Passes, FirstPassOverLongLines) {
         ExpectChunkedFirstPassAsLineByLine(c, kLinkLayout, false, sizes);
     }
 }
+
+// Until a line names a person by name, the workers read the lines without the keys of their
+// people's own names; from such a line on the linkage keeps them, and a chunk read ahead without
+// them is read again (every chunk, with NameKeysAlwaysLate). Parents and spouses named after
+// the first name, and the one before it, are found as line by line.
+TEST(Passes, OwnNamesReadAgainWhereTheWorkersLeftThemOut) {
+    const char* layout =
+        "DEL=|\nREFN=1\nNAME=2,,3,FML\nSEX=4\nFATHER=5\nMOTHER=6\nSPOUSE=7\n"
+        "EVENT=BIRT,8\nEND\n";
+    auto name = [](int n) {
+        std::string text;
+        do {
+            text.insert(text.begin(), static_cast<char>('a' + n % 26));
+            n /= 26;
+        } while (n != 0);
+        return "Q" + text;
+    };
+    std::string input;
+    for (int n = 1; n <= 300; ++n) input += std::to_string(n) + "|" + name(n) + "|Lind|M||||1800\n";
+    input += "301|Kid|Lind|F|" + name(150) + " Lind|||1830\n";
+    for (int n = 302; n <= 600; ++n) {
+        input +=
+            std::to_string(n) + "|" + name(n) + "|Berg|" + (n % 2 == 1 ? "M" : "F") + "||||1801\n";
+    }
+    for (int k = 0; k < 140; ++k) {
+        const int father = 303 + 2 * k, mother = 304 + 2 * k;
+        input += std::to_string(700 + k) + "|Kid|Berg|M|" + name(father) + " Berg|" + name(mother) +
+                 " Berg|" + (k % 3 == 0 ? name(mother + 2) + " Berg" : "") + "|1830\n";
+    }
+    TempDir dir;
+    const std::string file = dir.Write("people.txt", input);
+    const std::string descriptor = dir.Write("people.DSC", layout);
+    auto finished = [](GEDCOM_FILE& gedcom) {
+        gedcom.FinishLinkage(1);
+        std::vector<std::string> state;
+        for (const FAMILY& f : gedcom.Families()) state.push_back(Describe(f));
+        for (const Finding& f : gedcom.Findings()) state.push_back(Describe(f));
+        return state;
+    };
+    std::vector<std::string> expected;
+    {
+        auto in = OpenInput(file, descriptor, false);
+        auto gedcom = OpenOutput(in->file.get());
+        for (int status = in->file->ReadAndParseRecord(); !PassEnded(status);
+             status = in->file->ReadAndParseRecord()) {
+            if (status == SUCCESS) gedcom->CreateFamilyLinkage(in->file.get());
+        }
+        expected = finished(*gedcom);
+    }
+    auto has = [&](const std::string& text) {
+        return std::any_of(expected.begin(), expected.end(),
+                           [&](const std::string& s) { return s.find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(has(": W304 H303 C700")) << "the parents by name are linked line by line";
+    ASSERT_TRUE(has(": W150 H0 C301") || has(": W0 H150 C301"));
+    ASSERT_TRUE(has(": W306 H700"));  // a spouse by name
+    for (bool late : {false, true}) {
+        for (int threads : {0, 3}) {
+            for (std::size_t size : {std::size_t{700}, std::size_t{1} << 20}) {
+                SCOPED_TRACE(std::string(late ? "always late, " : "") + "threads " +
+                             std::to_string(threads) + ", chunks of " + std::to_string(size));
+                auto in = OpenInput(file, descriptor, false);
+                auto gedcom = OpenOutput(in->file.get());
+                PassSettings settings{threads, size};
+                settings.NameKeysAlwaysLate = late;
+                LinkagePass pass(in->file.get(), gedcom.get(), settings);
+                int status = pass.Next();
+                for (; !PassEnded(status); status = pass.Next()) {
+                    if (status == SUCCESS) pass.Take();
+                }
+                ASSERT_EQ(status, ERROR_EOF);
+                ASSERT_EQ(pass.AddEarlierNames(), SUCCESS);
+                EXPECT_EQ(finished(*gedcom), expected);
+            }
+        }
+    }
+}

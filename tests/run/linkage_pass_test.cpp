@@ -91,25 +91,19 @@ TEST(Passes, OwnNamesReadAgainWhereTheWorkersLeftThemOut) {
     const char* layout =
         "DEL=|\nREFN=1\nNAME=2,,3,FML\nSEX=4\nFATHER=5\nMOTHER=6\nSPOUSE=7\n"
         "EVENT=BIRT,8\nEND\n";
-    auto name = [](int n) {
-        std::string text;
-        do {
-            text.insert(text.begin(), static_cast<char>('a' + n % 26));
-            n /= 26;
-        } while (n != 0);
-        return "Q" + text;
-    };
     std::string input;
-    for (int n = 1; n <= 300; ++n) input += std::to_string(n) + "|" + name(n) + "|Lind|M||||1800\n";
-    input += "301|Kid|Lind|F|" + name(150) + " Lind|||1830\n";
+    for (int n = 1; n <= 300; ++n)
+        input += std::to_string(n) + "|" + LetterName(n) + "|Lind|M||||1800\n";
+    input += "301|Kid|Lind|F|" + LetterName(150) + " Lind|||1830\n";
     for (int n = 302; n <= 600; ++n) {
-        input +=
-            std::to_string(n) + "|" + name(n) + "|Berg|" + (n % 2 == 1 ? "M" : "F") + "||||1801\n";
+        input += std::to_string(n) + "|" + LetterName(n) + "|Berg|" + (n % 2 == 1 ? "M" : "F") +
+                 "||||1801\n";
     }
     for (int k = 0; k < 140; ++k) {
         const int father = 303 + 2 * k, mother = 304 + 2 * k;
-        input += std::to_string(700 + k) + "|Kid|Berg|M|" + name(father) + " Berg|" + name(mother) +
-                 " Berg|" + (k % 3 == 0 ? name(mother + 2) + " Berg" : "") + "|1830\n";
+        input += std::to_string(700 + k) + "|Kid|Berg|M|" + LetterName(father) + " Berg|" +
+                 LetterName(mother) + " Berg|" +
+                 (k % 3 == 0 ? LetterName(mother + 2) + " Berg" : "") + "|1830\n";
     }
     TempDir dir;
     const std::string file = dir.Write("people.txt", input);

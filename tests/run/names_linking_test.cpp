@@ -102,16 +102,6 @@ TEST(NamesLinking, LinkByNameOrReport) {
     }
 }
 
-// A name of letters only, its own for each n: Ab, Ac, ...
-std::string LetterName(int n) {
-    std::string name;
-    do {
-        name.insert(name.begin(), static_cast<char>('a' + n % 26));
-        n /= 26;
-    } while (n != 0);
-    return "Q" + name;
-}
-
 // The names of the people before the first line that names a parent are read again after
 // the first pass: the fathers named late in a file of many chunks are found, read as plain
 // lines or CSV, on one thread or several.

@@ -144,3 +144,12 @@ std::string Body(const std::string& ged) {
     start = start == std::string::npos || start > end ? end : start + 2;
     return ged.substr(start, end - start);
 }
+
+std::string LetterName(int n) {
+    std::string name;
+    do {
+        name.insert(name.begin(), static_cast<char>('a' + n % 26));
+        n /= 26;
+    } while (n != 0);
+    return "Q" + name;
+}

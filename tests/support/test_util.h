@@ -29,6 +29,8 @@ std::string ReadFile(const std::string& path);
 // one not found after the one before it.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts);
 bool FileExists(const std::string& path);
+// A name of letters only, its own for each n: Qa, Qb, ... (for people to be named by name).
+std::string LetterName(int n);
 // Names of the entries of a directory, sorted.
 std::vector<std::string> ListDir(const std::string& path);
 

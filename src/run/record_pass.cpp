@@ -16,15 +16,27 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     // until Finish().
     Gedcom->FinishLinkage(RecordThreadsOf(settings));
     Gedcom->PrepareRecords(ascii->getLayout());
-    int threads = WorkersFor(RecordThreadsOf(settings), Chunks.size());
+    // The family records come after the individual ones, but read only the family list: the
+    // workers go on to them once the last chunk is handed out, and the file gets them as soon
+    // as the pass and the minimal records are in (see WriteFamilyRecords). Without workers they
+    // are made after the pass, as they are after an abort.
+    FamiliesEach = std::max<std::size_t>(settings.FamiliesPerTask, 1);
+    std::size_t familyParts = (Gedcom->FamilyCount() + FamiliesEach - 1) / FamiliesEach;
+    int threads = WorkersFor(RecordThreadsOf(settings), Chunks.size() + familyParts);
+    if (threads < 1) familyParts = 0;
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers)
         w.Reader.Configure(ascii->getLayout(), ascii->getCsv(), ascii->getLineEnd());
     Work = std::make_unique<OrderedWork<ChunkResult>>(
-        threads, WindowFor(threads), Chunks.size(),
+        threads, WindowFor(threads), Chunks.size() + familyParts,
         [this](int worker, std::size_t index, ChunkResult& out) {
-            return MakeChunk(worker, index, out);
+            if (index < Chunks.size()) return MakeChunk(worker, index, out);
+            std::size_t family = (index - Chunks.size()) * FamiliesEach;
+            out.Text.Clear();
+            Gedcom->FormatFamilies(family, family + FamiliesEach, &out.Text);
+            return true;
         });
+    FamiliesAhead = familyParts > 0;
 }
 
 RecordPass::~RecordPass() {
@@ -86,7 +98,9 @@ int RecordPass::Next() {
                 return Consumer.Ended;
             }
         }
-        Consumer.Current = Work->Next();
+        // The results after the chunks' are the family records'.
+        Consumer.Current = Consumer.ChunksTaken < Chunks.size() ? Work->Next() : nullptr;
+        Consumer.ChunksTaken += Consumer.Current != nullptr;
         Consumer.Position = 0;
         Consumer.TextTaken = Consumer.FindingsTaken = 0;
         if (Consumer.Current == nullptr) {
@@ -130,10 +144,75 @@ void RecordPass::Finish() {
     if (Consumer.Current != nullptr) WriteTaken();
     Consumer.Current = nullptr;
     if (Consumer.Ended == 0) Consumer.Ended = ERROR_USER_ABORT;
+    // Only a pass that read every record is followed by the family records made ahead.
+    FamiliesAhead = FamiliesAhead && Consumer.Ended == ERROR_EOF;
+    if (!FamiliesAhead) Work->Stop();
+}
+
+namespace {
+
+// Families and their parts, as the workers make them.
+struct FamilyPart {
+    GedcomWriter Text;
+    MinimalRecords Minimal;
+};
+
+// The minimal records of people `first` to `end` into *part.
+void MakeMinimalPart(GEDCOM_FILE* gedcom, std::size_t first, std::size_t end, FamilyPart* part) {
+    part->Text.Clear();
+    gedcom->FormatMinimalRecords(first, end, &part->Text, &part->Minimal);
+}
+
+// Puts the minimal records of the parts made, in order, into the file, and then marks their
+// people.
+template <typename Parts>
+void TakeMinimalParts(GEDCOM_FILE* gedcom, std::size_t parts, Parts next) {
+    MinimalRecords minimal;
+    for (std::size_t i = 0; i < parts; ++i) {
+        FamilyPart* part = next(i);
+        if (part == nullptr) break;
+        const MinimalRecords& made = part->Minimal;
+        minimal.People.insert(minimal.People.end(), made.People.begin(), made.People.end());
+        minimal.Findings.insert(minimal.Findings.end(), made.Findings.begin(), made.Findings.end());
+        gedcom->WriteText(&part->Text, part->Text.Size());
+    }
+    gedcom->TakeMinimalRecords(minimal);
+}
+
+}  // namespace
+
+void RecordPass::WriteFamilyRecords(const PassSettings& settings) {
+    // The minimal records need the marks of the whole pass: they are made now, a part for
+    // each thread at a time, while the workers go on with the family records.
+    const std::size_t people = std::max<std::size_t>(settings.PeoplePerTask, 1);
+    const std::size_t minimalParts = (Gedcom->PersonCount() + people - 1) / people;
+    const int threads = std::max(RecordThreadsOf(settings), 1);
+    std::vector<FamilyPart> made(std::min(minimalParts, static_cast<std::size_t>(threads)));
+    std::size_t next = 0;
+    TakeMinimalParts(Gedcom, minimalParts, [&](std::size_t i) {
+        if (i == next) {
+            next = std::min(i + made.size(), minimalParts);
+            RunInParts(next - i, threads, 1, [&](std::size_t first, std::size_t end) {
+                for (std::size_t k = first; k < end; ++k) {
+                    MakeMinimalPart(Gedcom, (i + k) * people, (i + k + 1) * people, &made[k]);
+                }
+            });
+        }
+        return &made[i % made.size()];
+    });
+    int written = 0;
+    while (ChunkResult* part = Work->Next()) {
+        Gedcom->WriteText(&part->Text, part->Text.Size());
+        ReachStopPoint(StopPoint::FAMILY_RECORDS, ++written);
+    }
     Work->Stop();
 }
 
-void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
+void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings, RecordPass* pass) {
+    if (pass != nullptr && pass->MakesFamilies()) {
+        pass->WriteFamilyRecords(settings);
+        return;
+    }
     // After an abort in pass one the family list is not final yet: the families that state no
     // relationship are dropped and the rest renumbered before any worker reads it.
     gedcom->FinishLinkage(RecordThreadsOf(settings));
@@ -151,35 +230,21 @@ void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings) {
     // marks as pass two left them.
     std::size_t people = std::max<std::size_t>(settings.PeoplePerTask, 1);
     std::size_t minimalParts = (gedcom->PersonCount() + people - 1) / people;
-    struct Part {
-        GedcomWriter Text;
-        MinimalRecords Minimal;
-    };
-    OrderedWork<Part> work(threads, WindowFor(threads), minimalParts + parts,
-                           [gedcom, each, people, minimalParts](int, std::size_t index, Part& out) {
-                               out.Text.Clear();
-                               if (index < minimalParts) {
-                                   gedcom->FormatMinimalRecords(index * people,
-                                                                (index + 1) * people, &out.Text,
-                                                                &out.Minimal);
-                               } else {
-                                   std::size_t family = (index - minimalParts) * each;
-                                   gedcom->FormatFamilies(family, family + each, &out.Text);
-                               }
-                               return true;
-                           });
-    MinimalRecords minimal;
-    for (std::size_t i = 0; i < minimalParts; ++i) {
-        Part* part = work.Next();
-        if (part == nullptr) break;
-        const MinimalRecords& made = part->Minimal;
-        minimal.People.insert(minimal.People.end(), made.People.begin(), made.People.end());
-        minimal.Findings.insert(minimal.Findings.end(), made.Findings.begin(), made.Findings.end());
-        gedcom->WriteText(&part->Text, part->Text.Size());
-    }
-    gedcom->TakeMinimalRecords(minimal);
+    OrderedWork<FamilyPart> work(
+        threads, WindowFor(threads), minimalParts + parts,
+        [gedcom, each, people, minimalParts](int, std::size_t index, FamilyPart& out) {
+            if (index < minimalParts) {
+                MakeMinimalPart(gedcom, index * people, (index + 1) * people, &out);
+            } else {
+                std::size_t family = (index - minimalParts) * each;
+                out.Text.Clear();
+                gedcom->FormatFamilies(family, family + each, &out.Text);
+            }
+            return true;
+        });
+    TakeMinimalParts(gedcom, minimalParts, [&](std::size_t) { return work.Next(); });
     int written = 0;
-    while (Part* part = work.Next()) {
+    while (FamilyPart* part = work.Next()) {
         gedcom->WriteText(&part->Text, part->Text.Size());
         ReachStopPoint(StopPoint::FAMILY_RECORDS, ++written);
     }

@@ -20,9 +20,16 @@ public:
     int Next() override;
     void Take() override;
     int TakePlain(int most) override;
-    // Puts the records taken into the file and ends the work ahead; before anything else uses
-    // the family list.
+    // Puts the records taken into the file and ends the work ahead, unless the pass read every
+    // record: then the workers go on with the family records (MakesFamilies).
     void Finish();
+    bool MakesFamilies() const { return FamiliesAhead; }
+    // Ends the workers, after the tasks they are running: from then on the pass reads neither
+    // the input nor the family list.
+    void Stop() { Work->Stop(); }
+    // After Finish, where MakesFamilies: the minimal records and the family records into the
+    // file, as ::WriteFamilyRecords puts them.
+    void WriteFamilyRecords(const PassSettings& settings);
 
     struct Record {
         int Status = 0;
@@ -52,18 +59,23 @@ private:
     std::vector<Chunk> Chunks;
     std::vector<int> FirstRecords;  // per chunk: the number of records before it
     std::vector<Worker> Workers;
-    std::unique_ptr<OrderedWork<ChunkResult>> Work;
+    std::unique_ptr<OrderedWork<ChunkResult>> Work;  // the chunks, then the family parts
+    std::size_t FamiliesEach = 1;                    // families a part
+    bool FamiliesAhead = false;
     // What the consumer changes at every record, on cache lines that no worker reads.
     struct alignas(64) Taking {
         ChunkResult* Current = nullptr;
         std::size_t Position = 0;
         std::size_t TextTaken = 0;  // bytes of Current's text that belong to records taken
         std::size_t FindingsTaken = 0;
+        std::size_t ChunksTaken = 0;
         bool Changed = false;
         int Ended = 0;
     } Consumer;
 };
 
 // After pass two: the minimal records and the family records (GEDCOM_FILE::CreateFamilyRecords),
-// both made on worker threads in parts, in order, while the parts before them go into the file.
-void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings);
+// both made on worker threads in parts, in order, while the parts before them go into the file;
+// by the workers of `pass` where it made them ahead (it may be null).
+void WriteFamilyRecords(GEDCOM_FILE* gedcom, const PassSettings& settings,
+                        RecordPass* pass = nullptr);

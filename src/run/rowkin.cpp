@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/file_identity.h"
@@ -18,6 +19,7 @@
 #include "console/notes_off.h"
 #include "console/visible_text.h"
 #include "engine/atomic_file.h"
+#include "engine/threads.h"
 #include "gedcom/gedcom_file.h"
 #include "gedcom/header.h"
 #include "input/ascfile.h"
@@ -95,12 +97,34 @@ private:
     std::unique_ptr<GEDCOM_FILE> Gedcom;
     PassSettings Settings;
     std::vector<Chunk> Chunks;  // of pass one, for pass two
-    int RecordNumber = 0;       // records of the last pass that ran
+    // Pass two, its workers started once pass one is done: they make the first records while
+    // the layout is judged, and the family records at the end. Ended before the input is
+    // closed.
+    std::unique_ptr<RecordPass> Records;
+    int RecordNumber = 0;  // records of the last pass that ran
     std::string ReportHeading;
     std::string SexLine;  // the descriptor's, for the report
     std::optional<QualityReport> Report;
     std::unique_ptr<AtomicFile> ReportOut;  // the --report file, created before the passes
     std::size_t Warnings = 0;               // on the layout, after pass one
+    // Pass two, once ended, holds megabytes of chunks in many blocks: they go back on a thread
+    // of its own while the file is closed. Joined once it is.
+    template <typename Pass>
+    void ReleaseAside(std::unique_ptr<Pass> pass) {
+        if (pass == nullptr) return;
+        // Room for the thread first: a started thread that could not be kept would end the
+        // program. Without that room the pass ends here.
+        try {
+            Releasers.reserve(Releasers.size() + 1);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        std::thread releaser;
+        if (StartHelperThread(&releaser, [held = std::move(pass)]() mutable { held.reset(); })) {
+            Releasers.push_back(std::move(releaser));
+        }
+    }
+    std::vector<std::thread> Releasers;
 };
 
 int Conversion::Run() {
@@ -117,13 +141,21 @@ int Conversion::Run() {
             status = (this->*step)();
             if (status != SUCCESS) break;
         }
-        if (Gedcom != nullptr) WriteFamilyRecords(Gedcom.get(), Settings);
+        // A pass two that did not read every record (or never ran: the layout judged under
+        // --strict) ends its workers; the family records are then made afresh.
+        if (Records != nullptr && !Records->MakesFamilies()) Records.reset();
+        if (Gedcom != nullptr) WriteFamilyRecords(Gedcom.get(), Settings, Records.get());
     } catch (const std::bad_alloc&) {
         Con->Print("\n\n" + StatusMessage(ERROR_MEMORY_ALLOCATION) + "\n\n");
         status = ERROR_MEMORY_ALLOCATION;
     }
+    // Its workers end first (they are still at work where the family records failed): it then
+    // holds nothing that the closing needs.
+    if (Records != nullptr) Records->Stop();
+    ReleaseAside(std::move(Records));
     Ascii.reset();
     Outcome outcome = CloseOutput(status);
+    for (std::thread& releaser : Releasers) releaser.join();
     bool reportWritten = false;
     try {
         reportWritten = Conclude(outcome);
@@ -295,7 +327,8 @@ int Conversion::CheckReportName() {
 
 int Conversion::LinkFamilies() {
     if (!Quiet) Con->Print("Creating family Linkages\n\n");
-    LinkagePass linkage(Ascii.get(), Gedcom.get(), Settings);
+    auto pass1 = std::make_unique<LinkagePass>(Ascii.get(), Gedcom.get(), Settings);
+    LinkagePass& linkage = *pass1;
     PassLoop pass(Con, &linkage, Ascii->getIfilename(), PassKind::LINKAGE, Quiet);
     int status = pass.Run();
     RecordNumber = pass.getRecordNumber();
@@ -318,8 +351,14 @@ int Conversion::LinkFamilies() {
             "person\n",
             Gedcom->NamesMatched(), Gedcom->NameCount()));
     }
+    // Ended before pass two starts: given back while other threads run, its memory costs more.
+    pass1.reset();
     status = Diagnose(pass);
-    return status == SUCCESS ? JudgeTheLayout() : status;
+    if (status != SUCCESS) return status;
+    // The family list is final: pass two's workers start on the first records (they only
+    // read the input and the list, and write nothing) while the first lines are judged.
+    Records = std::make_unique<RecordPass>(Ascii.get(), Gedcom.get(), std::move(Chunks), Settings);
+    return JudgeTheLayout();
 }
 
 // After pass one: whether the mapped fields held what the descriptor says (see JudgeLayout).
@@ -369,11 +408,14 @@ int Conversion::RewindInput() {
 }
 
 int Conversion::WriteIndividuals() {
-    RecordPass records(Ascii.get(), Gedcom.get(), std::move(Chunks), Settings);
-    PassLoop pass(Con, &records, Ascii->getIfilename(), PassKind::RECORDS, Quiet);
+    if (Records == nullptr) {
+        Records =
+            std::make_unique<RecordPass>(Ascii.get(), Gedcom.get(), std::move(Chunks), Settings);
+    }
+    PassLoop pass(Con, Records.get(), Ascii->getIfilename(), PassKind::RECORDS, Quiet);
     int status = pass.Run();
     RecordNumber = pass.getRecordNumber();
-    records.Finish();
+    Records->Finish();
     return status == ERROR_EOF ? SUCCESS : status;
 }
 
@@ -389,12 +431,18 @@ Outcome Conversion::CloseOutput(int status) {
         Gedcom.reset();
         return outcome;
     }
+    const ReportTotals totals{Gedcom->getIndividualRecords(),
+                              static_cast<int>(Gedcom->Families().size()),
+                              Gedcom->getMinimalRecords()};
+    // Nothing reads the family list any more: its pages go back on other threads while the
+    // file is closed.
+    std::thread freeing;
+    if (!StartHelperThread(&freeing, [this] { Gedcom->FreeGraph(RecordThreadsOf(Settings)); })) {
+        Gedcom->FreeGraph(RecordThreadsOf(Settings));
+    }
     try {
         // Made before the file is put in place: memory that runs out here still fails the run
         // with no output written.
-        ReportTotals totals{Gedcom->getIndividualRecords(),
-                            static_cast<int>(Gedcom->Families().size()),
-                            Gedcom->getMinimalRecords()};
         Report.emplace(Gedcom->Findings(), Gedcom->FindingTexts(), totals, SexLine);
         // An interrupt is honoured until the file is in place: one that came since the pass
         // loop last looked (during the family records or the final write) aborts the run, whose
@@ -418,7 +466,7 @@ Outcome Conversion::CloseOutput(int status) {
         outcome = Outcome::FAILED;
         Report.reset();
     }
-    Gedcom->FreeGraph(RecordThreadsOf(Settings));
+    if (freeing.joinable()) freeing.join();
     Gedcom.reset();
     return outcome;
 }

@@ -15,7 +15,7 @@ namespace {
 // country, occupation, death date, death parish, religion, note.
 const char* const kFamilyLayout =
     "DEL=,\nREFN=1\nNAME=2,3,4,LFM\nSEX=5\nFATHER=6\nMOTHER=7\nEVENT=BIRT,8,9,10,11\n"
-    "EVENT=DEAT,13,14\nOCCU=12\nRELI=14\nNOTE=15\nEND\n";
+    "EVENT=DEAT,13,14\nOCCU=12\nRELI=14\nNOTE=15\nSPOUSE=17\nEVENT=MARR,18\nEND\n";
 
 // `people` people of a family register: couples (1, 2), (3, 4) ... with four children each,
 // now and then a mother without a line of her own, the first two people listed last, and 3 a
@@ -23,7 +23,8 @@ const char* const kFamilyLayout =
 // byte-order mark, CR LF on some lines, empty lines, repeated numbers, lines without a number
 // or a delimiter, '@' in names, long notes, control characters and impossible dates. With
 // `csv` the notes are quoted and hold the delimiter and line breaks, and the last line but
-// one has a stray quote.
+// one has a stray quote. The couples marry, some twice, each line with its marriage date or
+// none, and now and then another date than the spouse's line gives.
 std::string FamilyInput(int people, bool csv) {
     const char* surnames[] = {"Lind", "Holm", "Berg", "Dahl", "Ek@sund", "Nord"};
     const char* dates[] = {"4 FEB 1820", "1818", "12 AUG 1822", "ABT 1830", "31 FEB 1850"};
@@ -45,6 +46,13 @@ std::string FamilyInput(int people, bool csv) {
             l += csv ? "\"" + note + ", and\nmore\"" : note;
         } else if (csv && i % 4 == 1) {
             l += "\"short, quoted\r\nnote\"";
+        }
+        if (i % 2 == 1) {
+            l += i % 7 == 0 ? "," + std::to_string(i + 1) + ";" + std::to_string(i + 3) +
+                                  ",1 MAY 1845;2 JUN 1850"
+                            : "," + std::to_string(i + 1) + ",1 MAY 1845";
+        } else {
+            l += "," + std::to_string(i - 1) + (i % 10 == 0 ? ",3 MAR 1846" : ",");
         }
         text += l + (i % 5 == 0 ? "\r\n" : "\n");
         if (i % 13 == 0) text += "\n";
@@ -84,13 +92,15 @@ struct Converted {
     int Minimal = 0;
 };
 
-// The family records come from `settings`' workers, or all from the calling thread without
-// settings.
+// The family records come from `settings`' workers (those of `pass` where it made them ahead),
+// or all from the calling thread without settings. The pass ends here, before the file.
 Converted Finish(std::unique_ptr<GEDCOM_FILE> gedcom, const std::string& input,
-                 const PassSettings* settings = nullptr) {
+                 const PassSettings* settings = nullptr,
+                 std::unique_ptr<RecordPass> pass = nullptr) {
     Converted out;
     if (settings != nullptr) {
-        WriteFamilyRecords(gedcom.get(), *settings);
+        WriteFamilyRecords(gedcom.get(), *settings, pass.get());
+        pass.reset();
     } else {
         gedcom->CreateFamilyRecords();
     }
@@ -153,10 +163,12 @@ Converted ChunkedConversion(const std::string& input, const std::string& descrip
         chunks = linkage.Chunks();
     }
     EXPECT_EQ(ascii.ResetInput(), SUCCESS);
-    RecordPass records(&ascii, gedcom.get(), std::move(chunks), settings);
-    EXPECT_EQ(RunPass(&records, run), ERROR_EOF);
-    records.Finish();
-    return Finish(std::move(gedcom), input, &settings);
+    auto records = std::make_unique<RecordPass>(&ascii, gedcom.get(), std::move(chunks), settings);
+    EXPECT_EQ(RunPass(records.get(), run), ERROR_EOF);
+    records->Finish();
+    // With workers, they made the family records ahead.
+    EXPECT_EQ(records->MakesFamilies(), settings.Threads > 0);
+    return Finish(std::move(gedcom), input, &settings, std::move(records));
 }
 
 }  // namespace
@@ -174,6 +186,7 @@ TEST(Passes, ConversionInChunksWritesTheSameFile) {
         ASSERT_GT(expected.Findings.size(), 5u);
         ASSERT_NE(expected.Ged.find("@@"), std::string::npos);
         ASSERT_NE(expected.Ged.find("\r\n2 CONC "), std::string::npos);
+        ASSERT_NE(expected.Ged.find("\r\n1 MARR\r\n2 DATE 2 JUN 1850\r\n"), std::string::npos);
         for (int threads : {0, 1, 4}) {
             for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{7},
                                      std::size_t{64}, std::size_t{333}, std::size_t{1} << 20}) {

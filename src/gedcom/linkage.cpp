@@ -85,14 +85,17 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
     }
     for (const FamilyEventText& event : line.Events()) {
         auto slot = static_cast<std::size_t>(event.Slot);
-        if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
-        if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
+        if (slot >= 64 || (TaggedSlots >> slot & 1) == 0) {
+            if (slot >= G.EventTags.size()) G.EventTags.resize(slot + 1);
+            if (G.EventTags[slot].empty()) G.EventTags[slot] = event.Tag;
+            if (slot < 64) TaggedSlots |= std::uint64_t{1} << slot;
+        }
         FamilyEvent placed{0,
                            event.Slot,
                            record,
                            Child,
-                           AddEventText(line.Text(event.Date)),
-                           AddEventText(line.Text(event.Place))};
+                           StoredEventText(line, event.Date),
+                           StoredEventText(line, event.Place)};
         int spouse = line.SpouseAt(event.Spouse);
         int link = spouse == 0 ? static_cast<int>(firstSpouseLink) + event.Spouse : -1;
         PendingEvents.push_back(PendingEvent{pid, spouse, link, placed});

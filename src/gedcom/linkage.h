@@ -289,6 +289,10 @@ private:
     void KeepFamilyEvents(FamilyEvent* events, std::size_t first, std::size_t end,
                           std::size_t* kept, FindingLog* log) const;
     EventTextRef AddEventText(std::string_view text);
+    // The text `text` of `line`'s store, as a text of the event table: the store's texts join
+    // the table whole, at the first of its lines that gives a family event, so that each event
+    // costs no copy of its own.
+    EventTextRef StoredEventText(const LinkInput& line, StoredText text);
     // The date of `event` in GEDCOM form, where --dates asks for it.
     void ConvertEventDate(FamilyEvent* event);
 
@@ -349,6 +353,12 @@ private:
     BigVector<WaitingParents> Waiting;
     BigVector<PendingEvent> PendingEvents;
     std::size_t ExpectedLines = 0;
+    // The store whose texts StoredEventText took last: its fill, where its texts begin in the
+    // event texts and how many it held.
+    std::uint64_t TextsFill = 0;
+    std::size_t TextsAt = 0, TextsTaken = 0;
+    std::uint64_t TaggedSlots = 0;  // the event slots below 64 whose tag is known
+
     int Threads = 1;  // for Finish
     // Work after the pass is split over threads in parts of at least this many items: fewer
     // are done sooner than a thread is started.

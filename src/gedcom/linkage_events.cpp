@@ -16,6 +16,20 @@ EventTextRef FamilyLinkage::AddEventText(std::string_view text) {
     return ref;
 }
 
+EventTextRef FamilyLinkage::StoredEventText(const LinkInput& line, StoredText text) {
+    const MarriageStore& store = *line.Store;
+    // Taken again where the store has grown since (its texts are only ever added to).
+    if (store.FillNumber() != TextsFill || text.At + std::size_t{text.Length} > TextsTaken) {
+        TextsAt = G.EventTexts.size();
+        G.EventTexts.insert(G.EventTexts.end(), store.Texts.begin(), store.Texts.end());
+        TextsFill = store.FillNumber();
+        TextsTaken = store.Texts.size();
+    }
+    // A text is part of a line, which holds at most 1 MiB: its length fits.
+    return EventTextRef{(static_cast<std::uint64_t>(TextsAt + text.At) << 24) |
+                        static_cast<std::uint64_t>(text.Length & 0xFFFFFF)};
+}
+
 void FamilyLinkage::ConvertEventDate(FamilyEvent* event) {
     if (Dates == DateOrder::AS_WRITTEN || event->Date.Length() == 0) return;
     std::string converted;

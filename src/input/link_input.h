@@ -1,6 +1,7 @@
 // What the family linkage takes from a line of the input.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,12 +44,17 @@ struct NameText {
 // Clear keeps the memory for the next run.
 class MarriageStore {
 public:
+    MarriageStore() : Fill(NextFill()) {}
     void Clear() {
         MoreSpouses.clear();
         Events.clear();
         Names.clear();
         Texts.clear();
+        Fill = NextFill();
     }
+    // A number of this store's run of lines that no other run has, before or after: a store is
+    // cleared and filled again for the next run, where its place tells nothing.
+    std::uint64_t FillNumber() const { return Fill; }
     std::string_view Text(StoredText text) const {
         return std::string_view(Texts).substr(text.At, text.Length);
     }
@@ -69,6 +75,13 @@ public:
     // destructor, and where that finds no memory the C library ends the program).
     std::string Folded;
     std::vector<int> Usable;
+
+private:
+    static std::uint64_t NextFill() {
+        static std::atomic<std::uint64_t> fills{1};
+        return fills.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::uint64_t Fill;
 };
 
 // The line's own reference number (0 for none), its parents' (0 for none), its spouses' and

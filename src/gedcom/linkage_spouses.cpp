@@ -66,8 +66,17 @@ void FamilyLinkage::LinkSpouses() {
         left.insert(left.end(), mine.begin(), mine.end());
     }
     // The memory of the people of the links a few places ahead is asked for before it is
-    // needed: their places are known by now, and lie all over the table.
-    constexpr std::size_t kAhead = 8;
+    // needed: their places are known by now, and lie all over the table. Closer ahead, their
+    // entries are in the cache, and tell which families the link will look at: those are asked
+    // for too (a hint only, should an earlier link change them meanwhile).
+    constexpr std::size_t kAhead = 8, kFamiliesAhead = 4;
+    auto families = [&](int pid) {
+        if (pid < 0) return;
+        const Person& p = G.People[static_cast<std::size_t>(pid)];
+        for (int family : {p.Couple, p.NoMotherHead, p.NoFatherHead}) {
+            if (family >= 0) Prefetch(&G.FamilyList[static_cast<std::size_t>(family)]);
+        }
+    };
     for (std::size_t k = 0; k < left.size(); ++k) {
         if (k + kAhead < left.size()) {
             const std::size_t ahead = left[k + kAhead];
@@ -75,6 +84,11 @@ void FamilyLinkage::LinkSpouses() {
             if (checks[ahead].Spid >= 0) {
                 Prefetch(&G.People[static_cast<std::size_t>(checks[ahead].Spid)]);
             }
+        }
+        if (k + kFamiliesAhead < left.size()) {
+            const std::size_t ahead = left[k + kFamiliesAhead];
+            families(SpouseLinks[ahead].Pid);
+            families(checks[ahead].Spid);
         }
         LinkSpouse(SpouseLinks[left[k]], checks[left[k]]);
     }

@@ -296,10 +296,11 @@ const HeaderWords kTable[] = {
     {ColumnRole::MARRIAGE_DATE, "French", NAMES("mariage", "date de mariage", "marie")},
     {ColumnRole::MARRIAGE_DATE, "Spanish", NAMES("matrimonio", "boda", "fecha de matrimonio")},
     {ColumnRole::MARRIAGE_DATE, "Italian", NAMES("data di matrimonio", "nozze")},
-    {ColumnRole::MARRIAGE_DATE, "Dutch", NAMES("huwelijk", "trouwdatum", "getrouwd")},
+    {ColumnRole::MARRIAGE_DATE, "Dutch",
+     NAMES("huwelijk", "huwelijksdatum", "trouwdatum", "getrouwd")},
     {ColumnRole::MARRIAGE_DATE, "Portuguese", NAMES("casamento", "data de casamento")},
     {ColumnRole::MARRIAGE_DATE, "Swedish/Norwegian/Danish",
-     NAMES("vigsel", "gift", "bryllup", "vielse")},
+     NAMES("vigsel", "vigseldatum", "vigselsdato", "gift", "bryllup", "vielse", "vielsesdato")},
     {ColumnRole::MARRIAGE_DATE, "Polish", NAMES("slub", "data slubu")},
     {ColumnRole::MARRIAGE_DATE, "Russian", NAMES("брак", "венчание", "дата брака")},
 

@@ -73,15 +73,18 @@ std::vector<Export> Exports() {
          "DEL=;\nREFN=1\nNAME=3,,2\nSEX=4,H=M\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\nEVENT=DEAT,9\n"
          "OCCU=10\nEND\n",
          {"--dates=dmy"}},
-        {"LibreOffice: UTF-8, every field quoted, Dutch names, a comma inside a note",
+        {"LibreOffice: UTF-8, every field quoted, Dutch names, a comma inside a note, marriages",
          "\"Nummer\",\"Achternaam\",\"Voornaam\",\"Geslacht\",\"Vader\",\"Moeder\","
-         "\"Geboortedatum\",\"Geboorteplaats\",\"Overlijdensdatum\",\"Opmerkingen\"\n"
+         "\"Geboortedatum\",\"Geboorteplaats\",\"Overlijdensdatum\",\"Opmerkingen\","
+         "\"Echtgenoot\",\"Huwelijksdatum\",\"Huwelijksplaats\"\n"
          "\"1\",\"de Vries\",\"Jan\",\"M\",\"\",\"\",\"1850-03-12\",\"Leiden\",\"\",\"boer, later "
-         "molenaar\"\n"
-         "\"2\",\"Bakker\",\"Grietje\",\"V\",\"\",\"\",\"1852-07-01\",\"\",\"1920-01-05\",\"\"\n"
-         "\"3\",\"de Vries\",\"Klaas\",\"M\",\"1\",\"2\",\"1880-10-30\",\"Leiden\",\"\",\"\"\n",
+         "molenaar\",\"2\",\"1875-05-01\",\"Leiden\"\n"
+         "\"2\",\"Bakker\",\"Grietje\",\"V\",\"\",\"\",\"1852-07-01\",\"\",\"1920-01-05\",\"\","
+         "\"1\",\"1875-05-01\",\"\"\n"
+         "\"3\",\"de Vries\",\"Klaas\",\"M\",\"1\",\"2\",\"1880-10-30\",\"Leiden\",\"\",\"\","
+         "\"\",\"\",\"\"\n",
          "DEL=,\nREFN=1\nNAME=3,,2\nSEX=4,V=F\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\n"
-         "EVENT=DEAT,9\nNOTE=9\nEND\n",
+         "EVENT=DEAT,9\nNOTE=9\nSPOUSE=11\nEVENT=MARR,12,13\nEND\n",
          {"--csv", "--dates=ymd"}},
         {"Google Sheets: UTF-8 without a mark, LF, Spanish names, month/day/year",
          "ID,Apellido,Nombre,Sexo,Padre,Madre,Fecha de nacimiento,Lugar de nacimiento,Fecha de "

@@ -24,6 +24,7 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
     std::size_t familyParts = (Gedcom->FamilyCount() + FamiliesEach - 1) / FamiliesEach;
     int threads = WorkersFor(RecordThreadsOf(settings), Chunks.size() + familyParts);
     if (threads < 1) familyParts = 0;
+    FamilyParts = familyParts;
     Workers.resize(static_cast<std::size_t>(std::max(threads, 1)));
     for (Worker& w : Workers)
         w.Reader.Configure(ascii->getLayout(), ascii->getCsv(), ascii->getLineEnd());
@@ -36,7 +37,6 @@ RecordPass::RecordPass(ASCII_FILE* ascii, GEDCOM_FILE* gedcom, std::vector<Chunk
             Gedcom->FormatFamilies(family, family + FamiliesEach, &out.Text);
             return true;
         });
-    FamiliesAhead = familyParts > 0;
 }
 
 RecordPass::~RecordPass() {
@@ -145,7 +145,7 @@ void RecordPass::Finish() {
     Consumer.Current = nullptr;
     if (Consumer.Ended == 0) Consumer.Ended = ERROR_USER_ABORT;
     // Only a pass that read every record is followed by the family records made ahead.
-    FamiliesAhead = FamiliesAhead && Consumer.Ended == ERROR_EOF;
+    FamiliesAhead = FamilyParts > 0 && Consumer.Ended == ERROR_EOF;
     if (!FamiliesAhead) Work->Stop();
 }
 

@@ -23,6 +23,8 @@ public:
     // Puts the records taken into the file and ends the work ahead, unless the pass read every
     // record: then the workers go on with the family records (MakesFamilies).
     void Finish();
+    // Whether the family records come from this pass's workers: only once Finish has seen it
+    // read every record (before it, or after an abort, its next results are chunks).
     bool MakesFamilies() const { return FamiliesAhead; }
     // Ends the workers, after the tasks they are running: from then on the pass reads neither
     // the input nor the family list.
@@ -61,7 +63,8 @@ private:
     std::vector<Worker> Workers;
     std::unique_ptr<OrderedWork<ChunkResult>> Work;  // the chunks, then the family parts
     std::size_t FamiliesEach = 1;                    // families a part
-    bool FamiliesAhead = false;
+    std::size_t FamilyParts = 0;                     // tasks after the chunks'
+    bool FamiliesAhead = false;                      // see MakesFamilies; set by Finish
     // What the consumer changes at every record, on cache lines that no worker reads.
     struct alignas(64) Taking {
         ChunkResult* Current = nullptr;

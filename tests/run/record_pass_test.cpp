@@ -164,6 +164,8 @@ Converted ChunkedConversion(const std::string& input, const std::string& descrip
     }
     EXPECT_EQ(ascii.ResetInput(), SUCCESS);
     auto records = std::make_unique<RecordPass>(&ascii, gedcom.get(), std::move(chunks), settings);
+    // Not before the pass has read every record: its next results are the chunks'.
+    EXPECT_FALSE(records->MakesFamilies());
     EXPECT_EQ(RunPass(records.get(), run), ERROR_EOF);
     records->Finish();
     // With workers, they made the family records ahead.

@@ -151,7 +151,7 @@ void RecordPass::Finish() {
 
 namespace {
 
-// Families and their parts, as the workers make them.
+// A part of the minimal records or of the family records, as a worker makes it.
 struct FamilyPart {
     GedcomWriter Text;
     MinimalRecords Minimal;

@@ -215,7 +215,12 @@ int Conversion::TakeDescriptorOptions() {
                          : name == "--encoding" ? Opts.Input.Encoding.has_value()
                                                 : Opts.Input.Ansi;
             if (given) {
-                overridden.push_back(word);
+                // The command that the descriptor maker shows gives the descriptor's own options
+                // again: only a command line that says otherwise is worth a word.
+                bool same = name == "--dates"      ? one.Output.Dates == Opts.Output.Dates
+                            : name == "--encoding" ? one.Input.Encoding == Opts.Input.Encoding
+                                                   : true;
+                if (!same) overridden.push_back(word);
                 continue;
             }
             Opts.Input.Csv = Opts.Input.Csv || one.Input.Csv;

@@ -214,6 +214,14 @@ TEST(DescriptorOptions, CommandLineOverridesAndOnlyRunOptionsStand) {
                                   "descriptor's --dates=dmy\n"),
               std::string::npos)
         << mdy.transcript;
+    // The command the descriptor maker shows gives the descriptor's options again: they agree,
+    // and nothing is said of them.
+    RunResult again = Convert(dir, input, layout, {"--csv", "--dates=dmy"});
+    ASSERT_EQ(again.status, 0) << again.transcript;
+    EXPECT_EQ(again.ged, taken.ged);
+    EXPECT_EQ(again.transcript.find("options go before"), std::string::npos) << again.transcript;
+    EXPECT_EQ(again.transcript.find("Options from the descriptor"), std::string::npos)
+        << again.transcript;
 
     for (const char* bad : {"--output=x.GED", "--dates=dym", "people.txt"}) {
         SCOPED_TRACE(bad);

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,20 @@ constexpr const char* kNoOutput =
     "\n*** ASCII to GEDCOM conversion failed: no output file was written\n";
 
 enum class Outcome { COMPLETED, ABORTED, FAILED };
+
+// Two names of a character set that differ only in case or in their '-' and '_' ("cp1250",
+// "CP-1250") name the same set.
+bool SameEncodingName(std::string_view a, std::string_view b) {
+    auto folded = [](std::string_view name) {
+        std::string out;
+        for (char c : name) {
+            if (c != '-' && c != '_')
+                out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return out;
+    };
+    return folded(a) == folded(b);
+}
 
 // The memory message, as far as there is memory left to show it; with `failed` the closing
 // line of a run that wrote no output follows.
@@ -217,9 +232,11 @@ int Conversion::TakeDescriptorOptions() {
             if (given) {
                 // The command that the descriptor maker shows gives the descriptor's own options
                 // again: only a command line that says otherwise is worth a word.
-                bool same = name == "--dates"      ? one.Output.Dates == Opts.Output.Dates
-                            : name == "--encoding" ? one.Input.Encoding == Opts.Input.Encoding
-                                                   : true;
+                bool same = name == "--dates" ? one.Output.Dates == Opts.Output.Dates
+                            : name == "--encoding"
+                                ? SameEncodingName(one.Input.Encoding.value_or(""),
+                                                   Opts.Input.Encoding.value_or(""))
+                                : true;
                 if (!same) overridden.push_back(word);
                 continue;
             }

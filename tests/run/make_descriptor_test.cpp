@@ -222,6 +222,19 @@ TEST(DescriptorOptions, CommandLineOverridesAndOnlyRunOptionsStand) {
     EXPECT_EQ(again.transcript.find("options go before"), std::string::npos) << again.transcript;
     EXPECT_EQ(again.transcript.find("Options from the descriptor"), std::string::npos)
         << again.transcript;
+    // A character set is the same one whatever the case and the dashes of its name.
+    const std::string encoded = "DEL=,\n@OPTIONS --csv --encoding=ISO-8859-2\nREFN=1\nNAME=2\n";
+    for (auto [given, overrides] :
+         {std::pair{"--encoding=iso8859-2", false}, std::pair{"--encoding=ISO_8859-2", false},
+          std::pair{"--encoding=CP1250", true}}) {
+        SCOPED_TRACE(given);
+        RunResult run = Convert(dir, input, encoded, {given});
+        ASSERT_EQ(run.status, 0) << run.transcript;
+        EXPECT_EQ(run.transcript.find("options go before the descriptor's --encoding=ISO-8859-2") !=
+                      std::string::npos,
+                  overrides)
+            << run.transcript;
+    }
 
     for (const char* bad : {"--output=x.GED", "--dates=dym", "people.txt"}) {
         SCOPED_TRACE(bad);

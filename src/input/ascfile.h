@@ -113,7 +113,7 @@ public:
     int getInputFd() const { return ReadFd; }
     std::uint64_t getInputSize() const { return static_cast<std::uint64_t>(ReadSize); }
     bool getCsv() const { return Settings.Csv; }
-    // The byte that ends the input's lines: LF, or CR for a file without LF (see LineEndOf).
+    // The byte that ends the input's lines: LF, or CR (see LineEndOf).
     char getLineEnd() const { return InputLineEnd; }
     Console* getConsole() const { return Con; }
 

@@ -13,14 +13,26 @@ constexpr std::size_t kReadAhead = std::size_t{4} << 10;
 }  // namespace
 
 char LineEndOf(int fd) {
+    // A LF inside double quotes, after a CR outside them, is no line end: a file whose lines
+    // end with CR alone can hold one in a quoted field, as old spreadsheets write a cell's line
+    // break. Before any such CR a LF decides, quoted or not (a stray quote in a file of LF
+    // lines would otherwise hide its line ends).
     std::vector<char> block(std::size_t{64} << 10);
-    bool sawCr = false;
+    bool sawCr = false, quoted = false;
     for (std::uint64_t at = 0;;) {
         ssize_t n = ReadAt(fd, block.data(), block.size(), at);
         if (n <= 0) break;
         auto size = static_cast<std::size_t>(n);
-        if (std::memchr(block.data(), '\n', size) != nullptr) return '\n';
-        sawCr = sawCr || std::memchr(block.data(), '\r', size) != nullptr;
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = block[i];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == '\n' && (!quoted || !sawCr)) {
+                return '\n';
+            } else if (c == '\r' && !quoted) {
+                sawCr = true;  // before a LF too, which then decides
+            }
+        }
         at += size;
     }
     return sawCr ? '\r' : '\n';

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-// The line end of the file `fd`: CR when it holds a CR and no LF (as some spreadsheets write
-// their text files), LF otherwise. Reads from the start up to the first LF, at a position of
-// its own.
+// The line end of the file `fd`: CR when it holds a CR and no LF outside double quotes (as
+// some spreadsheets write their text files, a cell's line break a LF in its quoted field), LF
+// otherwise. Reads from the start up to the first such LF, at a position of its own.
 char LineEndOf(int fd);
 
 // Reads a file one line at a time through a buffer of its own. A line is handed out in place,
@@ -29,8 +29,8 @@ public:
     // readers may share the descriptor). A byte-order mark is looked for only at offset 0.
     // `expect`, when not 0, is about how many bytes will be wanted: reads ask for little more.
     void Attach(int fd, std::uint64_t offset = 0, std::uint64_t expect = 0);
-    // The byte that ends a line: LF (the default), or CR for a file that holds no LF (see
-    // LineEndOf). Kept by Attach.
+    // The byte that ends a line: LF (the default), or CR for a file whose lines end with CR
+    // alone (see LineEndOf). Kept by Attach.
     void SetLineEnd(char lineEnd) { LineEnd = lineEnd; }
     Result Next(char** line, std::size_t* length);
     // Passes over the rest of the line the reader stands in, looking at no more than `most`

@@ -1,4 +1,4 @@
-// Line ends: LF, CR LF, and CR alone in a file that holds no LF.
+// Line ends: LF, CR LF, and CR alone in a file that holds no LF outside double quotes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include "input/line_reader.h"
 #include "input_fixture.h"
 
-TEST(LineEnds, CrAloneOnlyWithoutAnyLf) {
+TEST(LineEnds, CrAloneOnlyWithoutALfOutsideQuotes) {
     struct Case {
         const char* what;
         std::string text;
@@ -17,8 +17,14 @@ TEST(LineEnds, CrAloneOnlyWithoutAnyLf) {
         {"CR LF", "1,a\r\n2,b\r\n", '\n'},
         {"CR alone", "1,a\r2,b\r", '\r'},
         {"a CR inside LF lines", "1,a\rx\n2,b\n", '\n'},
+        {"a LF inside a quoted field of CR lines", "ID,Note\r1,\"a\nb\"\r2,b\r", '\r'},
+        {"one CR line", "1,a\r", '\r'},
+        {"a quoted CR inside LF lines", "1,\"a\rx\"\n", '\n'},
+        {"a stray quote in CR LF lines", "1,5'11\",a\r\n2,b\r\n", '\n'},
         // Far beyond the first block read.
         {"one LF after 100000 CR lines", std::string(100000, '\r') + "\n", '\n'},
+        {"CR lines after 100000 bytes without a line end",
+         std::string(100000, 'x') + "\r1,a\r2,b\r", '\r'},
         {"neither", "1,a", '\n'},
         {"empty", "", '\n'},
     };

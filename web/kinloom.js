@@ -188,6 +188,7 @@
       ['SURNAME', 'surname'],
       ['GIVEN', 'given name'],
       ['MIDDLE', 'middle name'],
+      ['SURNAME2', 'surname, its second part'],
       ['WHOLE', 'whole name'],
       ['SEX', 'sex'],
       ['FATHER', 'father (number)'],
@@ -226,17 +227,26 @@
       if (key === 'DEL') {
         model.del = value;
       } else if (key === 'NAME') {
+        // The order code may stand anywhere among the fields; the last one counts.
         let order = 'FML';
-        if (parts.length > 1 && /^\s*[FML]{3}\s*$/i.test(parts[parts.length - 1]))
-          order = parts.pop().trim().toUpperCase();
-        const fields = parts.map(num);
-        if (parts.length === 1 && fields[0] > 0) {
-          setRole(fields[0], 'WHOLE');
+        const fieldParts = [];
+        for (const p of parts) {
+          if (/^\d/.test(p) || p === '') fieldParts.push(p);
+          else order = p.trim().toUpperCase();
+        }
+        const fields = fieldParts.map(num);
+        const whole = /^(GIVEN-FIRST|SURNAME-FIRST|SURNAME-COMMA)$/.test(order);
+        if (whole || (fieldParts.length === 1 && fields[0] > 0)) {
+          setRole(fields[0], 'WHOLE', whole ? order : '');
         } else {
+          // FLL and LLF: the surname's second part follows its first.
+          let surnames = 0;
           fields.forEach((col, k) => {
             const letter = order[k];
-            if (col > 0 && letter)
-              setRole(col, letter === 'F' ? 'GIVEN' : letter === 'M' ? 'MIDDLE' : 'SURNAME');
+            if (!(col > 0) || !letter || !'FML'.includes(letter)) return;
+            const role = letter === 'F' ? 'GIVEN' : letter === 'M' ? 'MIDDLE'
+              : surnames++ > 0 ? 'SURNAME2' : 'SURNAME';
+            setRole(col, role);
           });
         }
       } else if (key === 'SEX') {
@@ -285,9 +295,12 @@
     });
     const at = (role) => (first[role] ? String(first[role].col) : '');
     if (first.REFN) out.push('REFN=' + at('REFN'));
-    if (first.GIVEN || first.MIDDLE || first.SURNAME)
+    if (first.SURNAME2)
+      out.push('NAME=' + at('GIVEN') + ',' + at('SURNAME') + ',' + at('SURNAME2') + ',FLL');
+    else if (first.GIVEN || first.MIDDLE || first.SURNAME)
       out.push('NAME=' + at('GIVEN') + ',' + at('MIDDLE') + ',' + at('SURNAME') + ',FML');
-    else if (first.WHOLE) out.push('NAME=' + at('WHOLE'));
+    else if (first.WHOLE)
+      out.push('NAME=' + at('WHOLE') + (first.WHOLE.extra ? ',' + first.WHOLE.extra : ''));
     if (first.SEX) out.push('SEX=' + at('SEX') + (first.SEX.extra ? ',' + first.SEX.extra : ''));
     for (const key of ['FATHER', 'MOTHER', 'OCCU'])
       if (first[key]) out.push(key + '=' + at(key));

@@ -115,6 +115,29 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
         return found;
     };
     bool slash = hasSlash(first) || hasSlash(middle) || hasSlash(last);
+    if (name.SurnameInTwo) {
+        // The surname's two parts, joined: "Sebastián /Pérez Gómez/", "Maarten /van den Heuvel/".
+        if (slash) {
+            std::string surname(last);
+            if (!surname.empty() && !middle.empty()) surname += ' ';
+            surname += middle;
+            return WriteMendedName(first, {}, surname, out);
+        }
+        std::string_view parts[6];  // given name, " /", surname, blank, its second part, "/"
+        std::size_t n = 0;
+        parts[n++] = first;
+        if (last.empty() && middle.empty()) {
+            parts[n++] = "//";
+        } else {
+            parts[n++] = first.empty() ? "/" : " /";
+            parts[n++] = last;
+            parts[n++] = last.empty() || middle.empty() ? "" : " ";
+            parts[n++] = middle;
+            parts[n++] = "/";
+        }
+        out->WriteParts(kName, std::span<const std::string_view>(parts, n), plain);
+        return false;
+    }
     if (slash) return WriteMendedName(first, middle, last, out);
     std::string_view parts[6];  // given name, blank, middle name, " /", surname, "/"
     std::size_t n = 0;

@@ -50,7 +50,9 @@ std::vector<Mapped> RecordLayout::MappedFields() const {
     std::vector<Mapped> mapped = {
         {Mapped::REFN, "REFN", Inx_RefN, "REFN"},
         {Mapped::NAME, "the NAME given name", name.First, "NAME"},
-        {Mapped::NAME, "the NAME middle name", name.Middle, "NAME"},
+        {Mapped::NAME,
+         name.SurnameInTwo ? "the NAME surname's second part" : "the NAME middle name", name.Middle,
+         "NAME"},
         {Mapped::NAME, "the NAME surname", name.Last, "NAME"},
         {Mapped::SEX, "SEX", Inx_Sex, "SEX"},
         {Mapped::OCCU, "OCCU", Inx_Occupation, "OCCU"},
@@ -442,6 +444,10 @@ BOOL Keyword_Name(DescriptorReader* reader, char* pStr) {
         reader->getLayout().setNameInx(NameFields[0], NameFields[2], NameFields[1], 1);
     } else if (pFormat == "LFM") {
         reader->getLayout().setNameInx(NameFields[1], NameFields[2], NameFields[0], 2);
+    } else if (pFormat == "FLL") {
+        reader->getLayout().setNameInx(NameFields[0], NameFields[2], NameFields[1], 0, true);
+    } else if (pFormat == "LLF") {
+        reader->getLayout().setNameInx(NameFields[2], NameFields[1], NameFields[0], 2, true);
     } else if (pFormat == "GIVEN-FIRST" || pFormat == "SURNAME-FIRST" ||
                pFormat == "SURNAME-COMMA") {
         // One field of the whole name.
@@ -449,14 +455,13 @@ BOOL Keyword_Name(DescriptorReader* reader, char* pStr) {
                     : pFormat == "SURNAME-FIRST" ? kNameSurnameFirst
                                                  : kNameSurnameComma;
         if (NameFields[1] >= 0 || NameFields[2] >= 0) {
-            reader->Note(
-                "name order %s takes one field, the whole name; the others are ignored",
-                pFormat.c_str());
+            reader->Note("name order %s takes one field, the whole name; the others are ignored",
+                         pFormat.c_str());
         }
         reader->getLayout().setNameInx(NameFields[0], -1, -1, order);
     } else {
         reader->Note(
-            "name order \"%s\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or "
+            "name order \"%s\" is not FML, FLM, LFM, FLL, LLF, GIVEN-FIRST, SURNAME-FIRST or "
             "SURNAME-COMMA; the NAME line changes nothing",
             pFormat.c_str());
     }

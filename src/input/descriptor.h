@@ -17,6 +17,9 @@ struct NAME_INDEX {
     int Middle = -1;
     int Format = 0;  // 0 FML, 1 FLM, 2 LFM: the order the NAME keyword gave; or one of
                      // the whole-name orders below
+    // FLL or LLF (with Format 0 or 2): the surname stands in two fields, Last and Middle, joined
+    // with a blank in that order (a first and a second surname; a particle and the surname).
+    bool SurnameInTwo = false;
 };
 // The orders of a whole name in the one field First: given names first and the surname last
 // (NAME=2,GIVEN-FIRST), the surname first (SURNAME-FIRST), or "Surname, Given"
@@ -90,8 +93,8 @@ public:
     int getSpouseInx() const { return Inx_Spouse; }
     void setSpouseInx(int index) { Inx_Spouse = index; }
     const NAME_INDEX& getNameIndex() const { return Inx_Name; }
-    void setNameInx(int First, int Middle, int Last, int Format) {
-        Inx_Name = NAME_INDEX{First, Last, Middle, Format};
+    void setNameInx(int First, int Middle, int Last, int Format, bool surnameInTwo = false) {
+        Inx_Name = NAME_INDEX{First, Last, Middle, Format, surnameInTwo};
     }
     int getEventCount() const { return static_cast<int>(Inx_Event.size()); }
     const Event& getEventSlot(int index) const {

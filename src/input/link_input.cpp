@@ -1,5 +1,7 @@
 #include "input/link_input.h"
 
+#include <algorithm>
+
 #include "common/name_key.h"
 #include "common/reference_text.h"
 #include "common/utility.h"
@@ -143,7 +145,8 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
 }
 
 // The keys of the person's own name: its parts in the order of the layout's columns (given
-// names first, or the surname first for LFM), or the one field of the whole name.
+// names first, or the surname first for LFM and LLF), or the one field of the whole name. A
+// surname in two fields is found whole, and by its first part alone too.
 void ReadNameKeys(const RecordLayout& layout, const LineFields& line, LinkInput* in,
                   MarriageStore* store) {
     const NAME_INDEX& name = layout.getNameIndex();
@@ -156,7 +159,11 @@ void ReadNameKeys(const RecordLayout& layout, const LineFields& line, LinkInput*
         folded.clear();
         std::string_view given = withMiddle ? middle : std::string_view();
         std::string_view parts[3] = {first, given, last};
-        if (name.Format == 2) {  // LFM
+        if (name.SurnameInTwo) {  // FLL; LLF
+            parts[1] = last;
+            parts[2] = given;
+            if (name.Format == 2) std::rotate(parts, parts + 1, parts + 3);
+        } else if (name.Format == 2) {  // LFM
             parts[0] = last;
             parts[1] = first;
             parts[2] = given;

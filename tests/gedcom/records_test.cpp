@@ -138,10 +138,51 @@ TEST(GedcomRecords, WholeNameInEachOrder) {
         RunResult r = Convert(dir, std::string("1|") + c.name + "\n",
                               std::string("DEL=|\nREFN=1\nNAME=2") + c.order + "\nEND\n");
         EXPECT_EQ(r.status, EXIT_COMPLETE) << r.transcript;
-        EXPECT_NE(r.ged.find(std::string("0 @I001@ INDI\r\n") + c.line + "\r\n"),
-                  std::string::npos)
+        EXPECT_NE(r.ged.find(std::string("0 @I001@ INDI\r\n") + c.line + "\r\n"), std::string::npos)
             << r.ged;
     }
+}
+
+// A surname in two fields (a first and a second surname; a particle and the surname), in either
+// order of the NAME line: the two parts make one surname, and a line can name the person by it
+// whole or by its first part.
+TEST(GedcomRecords, SurnameInTwoFields) {
+    struct Case {
+        const char* name;  // NAME= and three fields
+        const char* fields;
+        const char* line;
+    } cases[] = {
+        {"2,3,4,FLL", "Sebastián|Pérez|Gómez", "1 NAME Sebastián /Pérez Gómez/"},
+        {"2,3,4,FLL", "Maarten|van den|Heuvel", "1 NAME Maarten /van den Heuvel/"},
+        {"2,3,4,FLL", "Maarten||Heuvel", "1 NAME Maarten /Heuvel/"},
+        {"2,3,4,FLL", "Lucía|Pérez|", "1 NAME Lucía /Pérez/"},
+        {"2,3,4,FLL", "Lucía||", "1 NAME Lucía//"},
+        {"2,3,4,FLL", "|Pérez|Gómez", "1 NAME /Pérez Gómez/"},
+        {"2,3,4,FLL", "Ana|Pé/rez|Gómez", "1 NAME Ana /Pé rez Gómez/"},
+        {"4,2,3,FLL", "Pérez|Gómez|Sebastián", "1 NAME Sebastián /Pérez Gómez/"},
+        {"2,3,4,LLF", "Pérez|Gómez|Sebastián", "1 NAME Sebastián /Pérez Gómez/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.fields);
+        TempDir dir;
+        RunResult r = Convert(dir, std::string("1|") + c.fields + "\n",
+                              std::string("DEL=|\nREFN=1\nNAME=") + c.name + "\nEND\n");
+        EXPECT_EQ(r.status, EXIT_COMPLETE) << r.transcript;
+        EXPECT_NE(r.ged.find(std::string("0 @I001@ INDI\r\n") + c.line + "\r\n"), std::string::npos)
+            << r.ged;
+    }
+    TempDir dir;
+    RunResult named = Convert(dir,
+                              "1|Sebastián|Pérez|Gómez|M|\n2|Lucía|Ruiz|Soto|F|\n"
+                              "3|Ana|Pérez|Ruiz|F|Sebastián Pérez Gómez\n"
+                              "4|Juan|Pérez|Ruiz|M|Sebastián Pérez\n",
+                              "DEL=|\nREFN=1\nNAME=2,3,4,FLL\nSEX=5\nFATHER=6\nEND\n");
+    EXPECT_EQ(named.status, EXIT_COMPLETE) << named.transcript;
+    EXPECT_NE(named.transcript.find(".... Links made by name: 2 of 2 father"), std::string::npos)
+        << named.transcript;
+    EXPECT_NE(named.ged.find("0 @F001@ FAM\r\n1 HUSB @I001@\r\n1 CHIL @I003@\r\n1 CHIL @I004@\r\n"),
+              std::string::npos)
+        << named.ged;
 }
 
 // One line per case: person 7, child of 1 and 2, with this layout: 4 given name, 5 middle

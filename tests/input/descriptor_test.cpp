@@ -147,11 +147,13 @@ TEST_F(DescriptorTest, NamePositionsAndOrder) {
          "name order SURNAME-COMMA takes one field, the whole name; the others are ignored"},
         // An unknown order changes no name mapping, but its numbers still size the table.
         {"1,2,3,lfm", -1, -1, -1, 0, 2,
-         "name order \"lfm\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or SURNAME-COMMA; "
+         "name order \"lfm\" is not FML, FLM, LFM, FLL, LLF, GIVEN-FIRST, SURNAME-FIRST or "
+         "SURNAME-COMMA; "
          "the NAME line changes nothing"},
         // A number behind a blank is no field number but an order.
         {"1, 2", -1, -1, -1, 0, 0,
-         "name order \" 2\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or SURNAME-COMMA; the "
+         "name order \" 2\" is not FML, FLM, LFM, FLL, LLF, GIVEN-FIRST, SURNAME-FIRST or "
+         "SURNAME-COMMA; the "
          "NAME line changes nothing"},
         {"1,2,3,4", 0, 1, 2, 0, 2, "NAME takes three positions; the rest is ignored"},
         {"1,,,4", 0, -1, -1, 0, 0, "NAME takes three positions; the rest is ignored"},
@@ -486,7 +488,7 @@ TEST(DescriptorText, ReadsTheLayoutNotesAndOptions) {
     ASSERT_EQ(read.Notes.size(), 2u);
     EXPECT_EQ(read.Notes[0].Line, 5);
     EXPECT_EQ(read.Notes[0].Text,
-              "name order \"XYZ\" is not FML, FLM, LFM, GIVEN-FIRST, SURNAME-FIRST or "
+              "name order \"XYZ\" is not FML, FLM, LFM, FLL, LLF, GIVEN-FIRST, SURNAME-FIRST or "
               "SURNAME-COMMA; the NAME line changes nothing");
     EXPECT_EQ(read.Notes[1].Line, 6);
 

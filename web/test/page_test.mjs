@@ -111,6 +111,18 @@ try {
       roles: 'REFN WHOLE SEX:w=F,m=M FATHER MOTHER',
     },
     {
+      what: 'a whole name in its order',
+      input: '1,Anna Berg\n2,Nils Berg\n',
+      descriptor: 'DEL=,\nREFN=1\nNAME=2,GIVEN-FIRST\nEND\n',
+      roles: 'REFN WHOLE:GIVEN-FIRST',
+    },
+    {
+      what: 'a surname in two fields',
+      input: '1|Ruiz|Soto|Lucía\n2|Pérez|Ruiz|Ana\n',
+      descriptor: 'DEL=|\nREFN=1\nNAME=2,3,4,LLF\nEND\n',
+      roles: 'REFN SURNAME SURNAME2 GIVEN',
+    },
+    {
       what: 'tabs, a burial place without a date, a tag of its own',
       input: '1\tBerg\tAnna\tEkeby\tx1\n2\tBerg\tNils\t\tx2\n',
       descriptor: 'DEL=\\t\nREFN=1\nNAME=2,3,LFM\nEVENT=BURI,,4\n_MyTag=4\nEND\n',

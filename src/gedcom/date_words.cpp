@@ -83,10 +83,12 @@ constexpr Word kLeading[] = {
     {DateWord::ABOUT, "environ"},
     {DateWord::ABOUT, "env"},
     {DateWord::ABOUT, "hacia"},
+    {DateWord::ABOUT, "h"},
     {DateWord::ABOUT, "aprox"},
     {DateWord::ABOUT, "aproximadamente"},
     {DateWord::ABOUT, "alrededor"},
     {DateWord::ABOUT, "verso"},
+    {DateWord::ABOUT, "intorno"},
     {DateWord::ABOUT, "omstreeks"},
     {DateWord::ABOUT, "rond"},
     {DateWord::ABOUT, "ongeveer"},
@@ -99,6 +101,7 @@ constexpr Word kLeading[] = {
     {DateWord::ABOUT, "около"},
     {DateWord::ABOUT, "ок"},
     {DateWord::ABOUT, "примерно"},
+    {DateWord::ABOUT, "noin"},
     // before
     {DateWord::BEFORE, "before"},
     {DateWord::BEFORE, "bef"},
@@ -120,6 +123,7 @@ constexpr Word kLeading[] = {
     {DateWord::AFTER, "apres"},
     {DateWord::AFTER, "despues"},
     {DateWord::AFTER, "dopo"},
+    {DateWord::AFTER, "depois"},
     {DateWord::AFTER, "na"},
     {DateWord::AFTER, "efter"},
     {DateWord::AFTER, "etter"},
@@ -200,7 +204,17 @@ constexpr Word kInner[] = {
     {DateWord::TO, "do"},      {DateWord::TO, "по"},      {DateWord::TO, "до"},
     {DateWord::FILLER, "de"},  {DateWord::FILLER, "del"}, {DateWord::FILLER, "of"},
     {DateWord::FILLER, "the"}, {DateWord::FILLER, "den"}, {DateWord::FILLER, "der"},
-    {DateWord::FILLER, "di"},
+    {DateWord::FILLER, "di"},  {DateWord::LINK, "de"},    {DateWord::LINK, "del"},
+    {DateWord::LINK, "di"},    {DateWord::LINK, "il"},    {DateWord::LINK, "al"},
+    {DateWord::LINK, "le"},    {DateWord::LINK, "dem"},   {DateWord::LINK, "the"},
+};
+
+// After a date: the abbreviations of circa, and the Russian year ("1850 г.", "1850-1855 гг.",
+// "12 марта 1850 года").
+constexpr Word kTrailing[] = {
+    {DateWord::ABOUT, "ca"},  {DateWord::ABOUT, "c"},   {DateWord::ABOUT, "circa"},
+    {DateWord::ABOUT, "cca"}, {DateWord::YEAR, "г"},    {DateWord::YEAR, "гг"},
+    {DateWord::YEAR, "год"},  {DateWord::YEAR, "года"},
 };
 
 }  // namespace
@@ -213,7 +227,7 @@ int MonthOfWord(std::string_view word) {
 }
 
 bool DateWordSays(std::string_view word, DateWord says) {
-    const bool inner = says == DateWord::AND || says == DateWord::FILLER;
+    const bool inner = says == DateWord::AND || says == DateWord::FILLER || says == DateWord::LINK;
     if (!inner) {
         for (const Word& w : kLeading) {
             if (w.Says == says && w.Text == word) return true;
@@ -223,6 +237,13 @@ bool DateWordSays(std::string_view word, DateWord says) {
         for (const Word& w : kInner) {
             if (w.Says == says && w.Text == word) return true;
         }
+    }
+    return false;
+}
+
+bool DateWordFollows(std::string_view word, DateWord says) {
+    for (const Word& w : kTrailing) {
+        if (w.Says == says && w.Text == word) return true;
     }
     return false;
 }

@@ -110,10 +110,28 @@ std::string MonthYear(int month, int year) {
     return std::string(MonthAbbreviation(month)) + " " + std::to_string(year);
 }
 
+// The last word of `text` (letters after the last blank, '.' or digit, with one '.' after them)
+// and what comes before it, without blanks at its end.
+std::string_view TrailingWord(std::string_view text, std::string_view* before) {
+    std::size_t end = text.size();
+    if (end > 0 && text[end - 1] == '.') --end;
+    std::size_t i = end;
+    while (i > 0 && text[i - 1] != ' ' && text[i - 1] != '.' &&
+           !(text[i - 1] >= '0' && text[i - 1] <= '9')) {
+        --i;
+    }
+    *before = Trim(text.substr(0, i));
+    return text.substr(i, end - i);
+}
+
 // A date without qualifier, in GEDCOM form: CONVERTED or IMPOSSIBLE, or KEPT for a text that
 // is none. `text` is folded (lower case, no accents, single blanks).
 DateForm ReadPlainDate(std::string_view text, DateOrder order, std::string* out) {
     text = Trim(text);
+    // A word that says the year is one: "1850 г.", "12.03.1850 г.".
+    if (std::string_view before; DateWordFollows(TrailingWord(text, &before), DateWord::YEAR)) {
+        text = before;
+    }
     if (text.empty()) return DateForm::KEPT;
     // yyyy.mm.dd. and the like end in their separator.
     std::string_view numeric = text;
@@ -156,11 +174,11 @@ DateForm ReadPlainDate(std::string_view text, DateOrder order, std::string* out)
         std::string_view word = text.substr(start, i - start);
         start = i + 1;
         if (word.empty()) continue;
-        // Ordinals: 1st, 2nd, 3rd, 12th, 1er.
+        // Ordinals: 1st, 2nd, 3rd, 12th, 1er, 1° and 1º (two bytes in UTF-8).
         if (word.size() > 2 && word[0] >= '0' && word[0] <= '9') {
             std::string_view suffix = word.substr(word.size() - 2);
             if (suffix == "st" || suffix == "nd" || suffix == "rd" || suffix == "th" ||
-                suffix == "er") {
+                suffix == "er" || suffix == "\u00B0" || suffix == "\u00BA") {
                 word.remove_suffix(2);
             }
         }
@@ -236,6 +254,14 @@ bool ReadPair(std::string_view a, std::string_view b, DateOrder order, const cha
 DateForm ReadFoldedDate(std::string_view text, DateOrder order, std::string* out) {
     DateForm plain = ReadPlainDate(text, order, out);
     if (plain != DateForm::KEPT) return plain;
+    // circa after the date: 1850 ca., 12 Mar 1850 circa.
+    if (std::string_view before; DateWordFollows(TrailingWord(text, &before), DateWord::ABOUT)) {
+        std::string date;
+        if (ReadPlainDate(before, order, &date) == DateForm::CONVERTED) {
+            *out = "ABT " + date;
+            return DateForm::CONVERTED;
+        }
+    }
     std::string_view rest;
     std::string_view word = LeadingWord(text, &rest);
     if (!text.empty() && text.front() == '~') {
@@ -270,8 +296,11 @@ DateForm ReadFoldedDate(std::string_view text, DateOrder order, std::string* out
         for (const Qualifier& q : kQualifiers) {
             if (word != "~" && !DateWordSays(word, q.Says)) continue;
             if (word == "~" && q.Says != DateWord::ABOUT) continue;
+            // A word may join the qualifier to its date: antes de 1850, prima del 1850.
+            std::string_view dated = rest, after;
+            if (DateWordSays(LeadingWord(rest, &after), DateWord::LINK)) dated = after;
             std::string date;
-            if (ReadPlainDate(rest, order, &date) != DateForm::CONVERTED) return DateForm::KEPT;
+            if (ReadPlainDate(dated, order, &date) != DateForm::CONVERTED) return DateForm::KEPT;
             *out = std::string(q.Tag) + " " + date;
             return DateForm::CONVERTED;
         }

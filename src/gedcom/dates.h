@@ -33,9 +33,11 @@ DateForm ConvertDate(std::string_view text, DateOrder order, std::string* out);
 // `text` in the GEDCOM 5.5 date grammar, for --dates: the numeric dates of ConvertDate (and
 // 1850-03-12, 1850.03.12. year first whatever the order), a month and year (03/1840, 1850-03,
 // "March 1840"), a year; month names and their abbreviations in the languages of the header
-// table, in any case; a date made approximate (about, ca., c., circa, ~: ABT; before: BEF;
-// after: AFT; estimated: EST; calculated: CAL) or a range (between ... and, 1850-1855: BET ...
-// AND; from ... to: FROM ... TO) in those languages. A date phrase "(...)" and an empty text
+// table, in any case, ordinal days (1st, 1er, 1°) and the Russian year word ("1850 г."); a
+// date made approximate (about, ca., c., circa, ~: ABT; before: BEF; after: AFT; estimated:
+// EST; calculated: CAL), with a word that joins it ("antes de 1850", "verso il 1850") or the
+// circa after it ("1850 ca."), or a range (between ... and, 1850-1855: BET ... AND; from ...
+// to: FROM ... TO) in those languages. A date phrase "(...)" and an empty text
 // are KEPT; anything else comes back as a PHRASE, and a day that no calendar has as IMPOSSIBLE,
 // with *out the date phrase of the text. With AS_WRITTEN every text is KEPT.
 DateForm GedcomDate(std::string_view text, DateOrder order, std::string* out);

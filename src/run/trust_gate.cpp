@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/name_key.h"
 #include "common/reference_text.h"
 #include "common/utility.h"
 #include "console/visible_text.h"
@@ -102,6 +103,18 @@ std::vector<std::string> JudgeLayout(const ASCII_FILE& ascii, const FamilyGraph&
             f.Kind == FindingKind::SPOUSE_NOT_ALLOWED || f.Kind == FindingKind::SPOUSE_WITHOUT_LINE)
             spouseLeftOut.insert(f.Record);
     }
+    // The first BIRT and DEAT events: a death before the birth on most lines that give both
+    // years is two date fields mapped the wrong way round.
+    const Event* birth = nullptr;
+    const Event* death = nullptr;
+    for (int slot = 0, n = layout.getEventCount(); slot < n; ++slot) {
+        const Event& event = layout.getEventSlot(slot);
+        if (event.Date < 0) continue;
+        if (event.Label == "BIRT" && birth == nullptr) birth = &event;
+        if (event.Label == "DEAT" && death == nullptr) death = &event;
+    }
+    int bothYears = 0, deathFirst = 0;
+    std::vector<std::string> deathFirstSamples;
     RecordReader reader;
     reader.Configure(layout, ascii.getCsv(), ascii.getLineEnd());
     reader.Attach(ascii.getInputFd());
@@ -119,6 +132,21 @@ std::vector<std::string> JudgeLayout(const ASCII_FILE& ascii, const FamilyGraph&
         ReferenceText ref = ReadReferenceText(fields.FieldAt(layout.getRefnInx()));
         if (ref.How == ReferenceText::ABSENT || ref.How == ReferenceText::NOT_NUMBER) continue;
         ++people;
+        if (birth != nullptr && death != nullptr) {
+            std::string_view born = Trimmed(fields.Text(birth->Date));
+            std::string_view died = Trimmed(fields.Text(death->Date));
+            int bornYear = YearOf(born), diedYear = YearOf(died);
+            if (bornYear != 0 && diedYear != 0) {
+                ++bothYears;
+                if (diedYear < bornYear) {
+                    ++deathFirst;
+                    if (deathFirstSamples.size() < 2) {
+                        deathFirstSamples.push_back("born " + std::string(born.substr(0, 20)) +
+                                                    ", died " + std::string(died.substr(0, 20)));
+                    }
+                }
+            }
+        }
         for (FieldLook& look : looks) {
             std::string_view text = Trimmed(fields.Text(look.Field.Index));
             if (text.empty()) continue;
@@ -196,6 +224,18 @@ std::vector<std::string> JudgeLayout(const ASCII_FILE& ascii, const FamilyGraph&
                                    look.Odd, look.Values, says),
                       look.SuchAs(), fix));
         }
+    }
+    if (bothYears >= kFewest && deathFirst * 2 > bothYears) {
+        std::string samples = "such as";
+        for (std::size_t i = 0; i < deathFirstSamples.size(); ++i)
+            samples += (i == 0 ? " \"" : ", \"") + VisibleText(deathFirstSamples[i]) + "\"";
+        warnings.push_back(Block(
+            StringPrintf("the DEAT date, field %d, comes before the BIRT date, field %d, on %d of "
+                         "the %d lines that give both years",
+                         death->Date + 1, birth->Date + 1, deathFirst, bothYears),
+            samples,
+            "the two date fields may be the wrong way round: check EVENT=BIRT and EVENT=DEAT in " +
+                descriptor));
     }
     if (!unlinkedParents.empty()) {
         std::string fields;

@@ -25,6 +25,14 @@ std::string Layout(const std::string& lines) {
 
 const std::string kFits = "NAME=3,,2\nSEX=4\nFATHER=5\nMOTHER=6\nEVENT=BIRT,7,8\nOCCU=9\n";
 
+// Four people born and dead, one of them recorded as dead before being born.
+const std::string kLived =
+    "ID,Name,Date,Date\n"
+    "1,Carl,1850,1911\n"
+    "2,Eva,12.03.1852,1.4.1920\n"
+    "3,Ann,1880,1879\n"
+    "4,Per,1882,1950\n";
+
 }  // namespace
 
 TEST(TrustGate, WarnsOnLayoutsThatDoNotFitTheFile) {
@@ -66,6 +74,19 @@ TEST(TrustGate, WarnsOnLayoutsThatDoNotFitTheFile) {
          Layout(kFits + "SPOUSE=9\n"),
          {"SPOUSE, field 9 \"Job\" gave no link on 5 of the 5 lines that hold text there"},
          {}},
+        {"one death before its birth",
+         kLived,
+         Layout("NAME=2\nEVENT=BIRT,3\nEVENT=DEAT,4\n"),
+         {},
+         {}},
+        {"birth and death dates the wrong way round",
+         kLived,
+         Layout("NAME=2\nEVENT=BIRT,4\nEVENT=DEAT,3\n"),
+         {"the DEAT date, field 3, comes before the BIRT date, field 4, on 3 of the 4 lines that "
+          "give both years"},
+         {"    such as \"born 1911, died 1850\", \"born 1.4.1920, died 12.03.1852\"",
+          "    Fix: the two date fields may be the wrong way round: check EVENT=BIRT and "
+          "EVENT=DEAT in "}},
         {"sex texts that say nothing",
          kInput,
          Layout("NAME=3,,2\nSEX=2\nFATHER=5\nMOTHER=6\n"),

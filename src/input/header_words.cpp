@@ -77,8 +77,61 @@ const HeaderWords kTable[] = {
     {ColumnRole::FULL_NAME, "Portuguese", NAMES("nome inteiro")},
     {ColumnRole::FULL_NAME, "Swedish/Norwegian/Danish",
      NAMES("namn", "navn", "fullstandigt namn", "fullt navn", "fulde navn")},
-    {ColumnRole::FULL_NAME, "Polish", NAMES("imie i nazwisko")},
-    {ColumnRole::FULL_NAME, "Russian", NAMES("фио", "полное имя")},
+    {ColumnRole::FULL_NAME, "Russian", NAMES("полное имя")},
+    // Whole names whose header states the order of their parts.
+    {ColumnRole::FULL_NAME, "English",
+     NAMES("surname given names", "surname given name", "surname first name", "surname first names",
+           "surname forenames", "last name first name", "lastname firstname", "last first"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "English",
+     NAMES("given names surname", "given name surname", "first name last name",
+           "firstname lastname", "forenames surname", "first last", "name and surname"),
+     "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "German",
+     NAMES("nachname vorname", "nachname vornamen", "name vorname", "name vornamen",
+           "familienname vorname", "zuname vorname"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "German",
+     NAMES("vorname nachname", "vornamen nachname", "vorname name", "vorname und nachname"),
+     "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "French",
+     NAMES("nom prenom", "nom et prenom", "nom prenoms", "nom et prenoms"), "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "French",
+     NAMES("prenom nom", "prenom et nom", "prenoms nom", "prenoms et nom"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Spanish",
+     NAMES("apellidos y nombre", "apellidos nombre", "apellido y nombre", "apellido nombre",
+           "apellidos y nombres", "apellidos nombres"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Spanish",
+     NAMES("nombre y apellidos", "nombre apellidos", "nombre y apellido", "nombre apellido",
+           "nombres y apellidos", "nombres apellidos"),
+     "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Italian", NAMES("cognome e nome", "cognome nome"), "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Italian", NAMES("nome e cognome", "nome cognome"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Dutch", NAMES("achternaam voornaam", "achternaam voornamen"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Dutch",
+     NAMES("voornaam achternaam", "voornamen achternaam", "voornaam en achternaam"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Portuguese", NAMES("sobrenome e nome", "sobrenome nome"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Portuguese",
+     NAMES("nome e sobrenome", "nome sobrenome", "nome e apelido", "nome apelido"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Swedish/Norwegian/Danish",
+     NAMES("efternamn fornamn", "etternavn fornavn", "efternavn fornavn"), "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Swedish/Norwegian/Danish",
+     NAMES("fornamn efternamn", "fornavn etternavn", "fornavn efternavn", "fornamn och efternamn",
+           "fornavn og etternavn", "fornavn og efternavn"),
+     "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Polish",
+     NAMES("nazwisko i imie", "nazwisko imie", "nazwisko i imiona"), "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Polish",
+     NAMES("imie i nazwisko", "imie nazwisko", "imiona i nazwisko"), "GIVEN-FIRST"},
+    // ФИО: фамилия, имя, отчество.
+    {ColumnRole::FULL_NAME, "Russian",
+     NAMES("фио", "фамилия имя отчество", "фамилия имя и отчество", "фамилия имя", "фамилия и имя"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Russian",
+     NAMES("имя фамилия", "имя и фамилия", "имя отчество фамилия"), "GIVEN-FIRST"},
 
     {ColumnRole::SEX, "English", NAMES("sex", "gender", "m f")},
     {ColumnRole::SEX, "German", NAMES("geschlecht", "geschl")},
@@ -333,6 +386,10 @@ const HeaderWords kTable[] = {
     {ColumnRole::GIVEN, "Finnish", NAMES("etunimi", "etunimet")},
     {ColumnRole::MIDDLE, "Finnish", NAMES("toinen nimi")},
     {ColumnRole::FULL_NAME, "Finnish", NAMES("nimi", "koko nimi", "nimet")},
+    {ColumnRole::FULL_NAME, "Finnish", NAMES("sukunimi etunimi", "sukunimi etunimet"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Finnish", NAMES("etunimi sukunimi", "etunimet sukunimi"),
+     "GIVEN-FIRST"},
     {ColumnRole::SEX, "Finnish", NAMES("sukupuoli")},
     {ColumnRole::FATHER, "Finnish", NAMES("isa", "isan id", "isa id", "isan nro", "isan nimi")},
     {ColumnRole::MOTHER, "Finnish",
@@ -358,7 +415,10 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Estonian", NAMES("perekonnanimi", "perenimi")},
     {ColumnRole::GIVEN, "Estonian", NAMES("eesnimi", "eesnimed")},
     {ColumnRole::MIDDLE, "Estonian", NAMES("teine nimi")},
-    {ColumnRole::FULL_NAME, "Estonian", NAMES("taisnimi", "nimi ja perenimi")},
+    {ColumnRole::FULL_NAME, "Estonian", NAMES("taisnimi")},
+    {ColumnRole::FULL_NAME, "Estonian", NAMES("nimi ja perenimi", "eesnimi perenimi"),
+     "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Estonian", NAMES("perenimi eesnimi"), "SURNAME-FIRST"},
     {ColumnRole::SEX, "Estonian", NAMES("sugu")},
     {ColumnRole::FATHER, "Estonian", NAMES("isa nimi", "isa nr")},
     {ColumnRole::MOTHER, "Estonian", NAMES("ema", "ema id", "ema nimi", "ema nr")},
@@ -379,6 +439,10 @@ const HeaderWords kTable[] = {
     {ColumnRole::GIVEN, "Hungarian", NAMES("keresztnev", "utonev", "keresztnevek", "utonevek")},
     {ColumnRole::MIDDLE, "Hungarian", NAMES("masodik keresztnev", "masodik utonev")},
     {ColumnRole::FULL_NAME, "Hungarian", NAMES("nev", "teljes nev", "nevek")},
+    {ColumnRole::FULL_NAME, "Hungarian",
+     NAMES("vezeteknev keresztnev", "vezeteknev es keresztnev", "csaladi es utonev",
+           "csaladi es utonevek"),
+     "SURNAME-FIRST"},
     {ColumnRole::SEX, "Hungarian", NAMES("nem")},
     {ColumnRole::FATHER, "Hungarian", NAMES("apa", "apja", "apa id", "apa azonosito", "apa neve")},
     {ColumnRole::MOTHER, "Hungarian",
@@ -405,7 +469,9 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Czech", NAMES("prijmeni")},
     {ColumnRole::GIVEN, "Czech", NAMES("jmeno", "krestni jmeno", "jmena", "krestni jmena")},
     {ColumnRole::MIDDLE, "Czech", NAMES("druhe jmeno")},
-    {ColumnRole::FULL_NAME, "Czech", NAMES("cele jmeno", "jmeno a prijmeni")},
+    {ColumnRole::FULL_NAME, "Czech", NAMES("cele jmeno")},
+    {ColumnRole::FULL_NAME, "Czech", NAMES("jmeno a prijmeni", "jmeno prijmeni"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Czech", NAMES("prijmeni a jmeno", "prijmeni jmeno"), "SURNAME-FIRST"},
     {ColumnRole::SEX, "Czech", NAMES("pohlavi")},
     {ColumnRole::FATHER, "Czech", NAMES("otec", "id otce", "otec id", "c otce", "cislo otce")},
     {ColumnRole::MOTHER, "Czech", NAMES("matka id", "id matky", "c matky", "cislo matky")},
@@ -430,7 +496,10 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Slovak", NAMES("priezvisko", "priezviska")},
     {ColumnRole::GIVEN, "Slovak", NAMES("meno", "krstne meno", "mena")},
     {ColumnRole::MIDDLE, "Slovak", NAMES("druhe meno")},
-    {ColumnRole::FULL_NAME, "Slovak", NAMES("cele meno", "meno a priezvisko")},
+    {ColumnRole::FULL_NAME, "Slovak", NAMES("cele meno")},
+    {ColumnRole::FULL_NAME, "Slovak", NAMES("meno a priezvisko", "meno priezvisko"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Slovak", NAMES("priezvisko a meno", "priezvisko meno"),
+     "SURNAME-FIRST"},
     {ColumnRole::SEX, "Slovak", NAMES("pohlavie")},
     {ColumnRole::FATHER, "Slovak", NAMES("id otca", "c otca")},
     {ColumnRole::MOTHER, "Slovak", NAMES("id matky")},
@@ -452,7 +521,9 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Slovenian", NAMES("priimek")},
     {ColumnRole::GIVEN, "Slovenian", NAMES("ime", "imena")},
     {ColumnRole::MIDDLE, "Slovenian", NAMES("drugo ime")},
-    {ColumnRole::FULL_NAME, "Slovenian", NAMES("ime in priimek", "polno ime")},
+    {ColumnRole::FULL_NAME, "Slovenian", NAMES("polno ime")},
+    {ColumnRole::FULL_NAME, "Slovenian", NAMES("ime in priimek", "ime priimek"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Slovenian", NAMES("priimek in ime", "priimek ime"), "SURNAME-FIRST"},
     {ColumnRole::SEX, "Slovenian", NAMES("spol")},
     {ColumnRole::FATHER, "Slovenian", NAMES("oce", "id oceta")},
     {ColumnRole::MOTHER, "Slovenian", NAMES("mati", "id matere")},
@@ -473,7 +544,11 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Croatian/Serbian", NAMES("prezime", "prezimena")},
     {ColumnRole::GIVEN, "Croatian/Serbian", NAMES("ime")},
     {ColumnRole::MIDDLE, "Croatian/Serbian", NAMES("srednje ime")},
-    {ColumnRole::FULL_NAME, "Croatian/Serbian", NAMES("ime i prezime", "puno ime")},
+    {ColumnRole::FULL_NAME, "Croatian/Serbian", NAMES("puno ime")},
+    {ColumnRole::FULL_NAME, "Croatian/Serbian", NAMES("ime i prezime", "ime prezime"),
+     "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Croatian/Serbian", NAMES("prezime i ime", "prezime ime"),
+     "SURNAME-FIRST"},
     {ColumnRole::SEX, "Croatian/Serbian", NAMES("pol")},
     {ColumnRole::FATHER, "Croatian/Serbian", NAMES("otac", "id oca")},
     {ColumnRole::MOTHER, "Croatian/Serbian", NAMES("majka", "id majke")},
@@ -499,7 +574,9 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Romanian", NAMES("nume", "nume de familie")},
     {ColumnRole::GIVEN, "Romanian", NAMES("prenume")},
     {ColumnRole::MIDDLE, "Romanian", NAMES("al doilea prenume")},
-    {ColumnRole::FULL_NAME, "Romanian", NAMES("nume complet", "nume si prenume", "numele")},
+    {ColumnRole::FULL_NAME, "Romanian", NAMES("nume complet", "numele")},
+    {ColumnRole::FULL_NAME, "Romanian", NAMES("nume si prenume", "nume prenume"), "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Romanian", NAMES("prenume si nume", "prenume nume"), "GIVEN-FIRST"},
     {ColumnRole::SEX, "Romanian", NAMES("gen")},
     {ColumnRole::FATHER, "Romanian", NAMES("tata", "id tata", "tatal")},
     {ColumnRole::MOTHER, "Romanian", NAMES("mama", "id mama", "mama id", "mama")},
@@ -541,8 +618,9 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Turkish", NAMES("soyadi", "soyad", "soy adi", "soyisim")},
     {ColumnRole::GIVEN, "Turkish", NAMES("ad", "adi", "isim", "ilk ad")},
     {ColumnRole::MIDDLE, "Turkish", NAMES("ikinci ad")},
-    {ColumnRole::FULL_NAME, "Turkish",
-     NAMES("ad soyad", "adi soyadi", "ad soyadi", "isim soyisim", "tam ad")},
+    {ColumnRole::FULL_NAME, "Turkish", NAMES("tam ad")},
+    {ColumnRole::FULL_NAME, "Turkish", NAMES("ad soyad", "adi soyadi", "ad soyadi", "isim soyisim"),
+     "GIVEN-FIRST"},
     {ColumnRole::SEX, "Turkish", NAMES("cinsiyet", "cins")},
     {ColumnRole::FATHER, "Turkish", NAMES("baba", "baba id", "baba no", "baba adi")},
     {ColumnRole::MOTHER, "Turkish", NAMES("anne", "anne id", "anne no", "anne adi")},
@@ -562,7 +640,12 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Ukrainian", NAMES("прізвище")},
     {ColumnRole::GIVEN, "Ukrainian", NAMES("ім я", "імя", "імена")},
     {ColumnRole::MIDDLE, "Ukrainian", NAMES("по батькові")},
-    {ColumnRole::FULL_NAME, "Ukrainian", NAMES("піб", "повне ім я")},
+    {ColumnRole::FULL_NAME, "Ukrainian", NAMES("повне ім я")},
+    // ПІБ: прізвище, ім'я, по батькові.
+    {ColumnRole::FULL_NAME, "Ukrainian",
+     NAMES("піб", "прізвище ім я по батькові", "прізвище ім я", "прізвище та ім я"),
+     "SURNAME-FIRST"},
+    {ColumnRole::FULL_NAME, "Ukrainian", NAMES("ім я прізвище", "ім я та прізвище"), "GIVEN-FIRST"},
     {ColumnRole::SEX, "Ukrainian", NAMES("стать")},
     {ColumnRole::FATHER, "Ukrainian", NAMES("батько", "батько id")},
     {ColumnRole::MOTHER, "Ukrainian", NAMES("мати", "мати id")},
@@ -584,7 +667,10 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Lithuanian", NAMES("pavarde", "pavardes")},
     {ColumnRole::GIVEN, "Lithuanian", NAMES("vardas", "vardai")},
     {ColumnRole::MIDDLE, "Lithuanian", NAMES("antras vardas")},
-    {ColumnRole::FULL_NAME, "Lithuanian", NAMES("vardas pavarde", "vardas ir pavarde")},
+    {ColumnRole::FULL_NAME, "Lithuanian", NAMES("vardas pavarde", "vardas ir pavarde"),
+     "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Lithuanian", NAMES("pavarde vardas", "pavarde ir vardas"),
+     "SURNAME-FIRST"},
     {ColumnRole::SEX, "Lithuanian", NAMES("lytis")},
     {ColumnRole::FATHER, "Lithuanian", NAMES("tevas", "tevo id", "tevo nr")},
     {ColumnRole::MOTHER, "Lithuanian", NAMES("motina", "motinos id", "motinos nr")},
@@ -605,7 +691,8 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Latvian", NAMES("uzvards", "uzvardi")},
     {ColumnRole::GIVEN, "Latvian", NAMES("vards", "vardi")},
     {ColumnRole::MIDDLE, "Latvian", NAMES("otrais vards")},
-    {ColumnRole::FULL_NAME, "Latvian", NAMES("vards uzvards", "vards un uzvards")},
+    {ColumnRole::FULL_NAME, "Latvian", NAMES("vards uzvards", "vards un uzvards"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Latvian", NAMES("uzvards vards", "uzvards un vards"), "SURNAME-FIRST"},
     {ColumnRole::SEX, "Latvian", NAMES("dzimums")},
     {ColumnRole::FATHER, "Latvian", NAMES("tevs", "teva id")},
     {ColumnRole::MOTHER, "Latvian", NAMES("mate", "mates id")},
@@ -646,7 +733,8 @@ const HeaderWords kTable[] = {
     {ColumnRole::SURNAME, "Catalan", NAMES("cognom", "cognoms")},
     {ColumnRole::GIVEN, "Catalan", NAMES("nom de pila")},
     {ColumnRole::MIDDLE, "Catalan", NAMES("segon nom")},
-    {ColumnRole::FULL_NAME, "Catalan", NAMES("nom i cognoms")},
+    {ColumnRole::FULL_NAME, "Catalan", NAMES("nom i cognoms", "nom i cognom"), "GIVEN-FIRST"},
+    {ColumnRole::FULL_NAME, "Catalan", NAMES("cognoms i nom", "cognoms nom"), "SURNAME-FIRST"},
     {ColumnRole::SEX, "Catalan", NAMES("sexe")},
     {ColumnRole::FATHER, "Catalan", NAMES("pare", "id pare")},
     {ColumnRole::MOTHER, "Catalan", NAMES("mare", "id mare")},
@@ -800,15 +888,30 @@ std::string FoldHeaderName(std::string_view name) {
     return folded;
 }
 
-ColumnRole RoleOfHeader(std::string_view name) {
+namespace {
+
+// The first row of the table that holds the header name `name`, null for none.
+const HeaderWords* RowOfHeader(std::string_view name) {
     std::string folded = FoldHeaderName(name);
-    if (folded.empty()) return ColumnRole::NONE;
+    if (folded.empty()) return nullptr;
     for (const HeaderWords& row : kTable) {
         for (const char* word : row.Names) {
-            if (folded == word) return row.Role;
+            if (folded == word) return &row;
         }
     }
-    return ColumnRole::NONE;
+    return nullptr;
+}
+
+}  // namespace
+
+ColumnRole RoleOfHeader(std::string_view name) {
+    const HeaderWords* row = RowOfHeader(name);
+    return row == nullptr ? ColumnRole::NONE : row->Role;
+}
+
+const char* WholeNameOrderOfHeader(std::string_view name) {
+    const HeaderWords* row = RowOfHeader(name);
+    return row == nullptr ? nullptr : row->Order;
 }
 
 bool NamesOtherDatum(std::string_view name) {

@@ -43,6 +43,10 @@ struct HeaderWords {
     ColumnRole Role;
     const char* Language;  // for the list of names understood
     std::span<const char* const> Names;
+    // Of a whole name: the order of its parts these names state, as the NAME line writes it
+    // ("SURNAME-FIRST" for ФИО, "GIVEN-FIRST" for "Vorname Nachname"); null where they state
+    // none.
+    const char* Order = nullptr;
 };
 
 // The whole table.
@@ -55,6 +59,10 @@ std::string FoldHeaderName(std::string_view name);
 
 // The role the header name `name` (UTF-8) says, NONE for one the table does not hold.
 ColumnRole RoleOfHeader(std::string_view name);
+
+// The order of a whole name's parts that the header name `name` (UTF-8) states
+// ("SURNAME-FIRST", "GIVEN-FIRST"), null for a name that states none.
+const char* WholeNameOrderOfHeader(std::string_view name);
 
 // True when the header name `name` (UTF-8) names a datum that no role holds (a confirmation,
 // a source, the date a record was changed): its column is left to a pass-through line, not

@@ -88,12 +88,11 @@ std::string DelimiterValueOf(const std::string& del) {
     return del == "\t" ? "\\t" : del;
 }
 
-// The lines of the layout, in the order a descriptor lists them.
-// How a column of whole names stands, from its values: "SURNAME-COMMA" where most hold a
-// comma after their first words, else where the surname is, as the words that neighbouring
-// lines (a family's, written together) share: the last word ("GIVEN-FIRST") or the first
-// ("SURNAME-FIRST"); null where the values do not tell.
-const char* WholeNameOrder(const std::vector<std::string>& values) {
+// How a column of whole names stands: "SURNAME-COMMA" where most values hold a comma after
+// their first words, else the order its header states (`stated`, null for none), else where
+// the surname is, as the words that neighbouring lines (a family's, written together) share:
+// the last word ("GIVEN-FIRST") or the first ("SURNAME-FIRST"); null where nothing tells.
+const char* WholeNameOrder(const std::vector<std::string>& values, const char* stated) {
     std::size_t named = 0, comma = 0, sameFirst = 0, sameLast = 0;
     std::string_view lastFirst, lastLast;
     // How often each first and each last word stands in the column: a surname is shared by a
@@ -123,8 +122,8 @@ const char* WholeNameOrder(const std::vector<std::string>& values) {
         ++lastWords[lastWord];
         words.emplace_back(firstWord, lastWord);
     }
-    if (named == 0) return nullptr;
-    if (comma * 10 >= named * 6) return "SURNAME-COMMA";
+    if (named > 0 && comma * 10 >= named * 6) return "SURNAME-COMMA";
+    if (stated != nullptr || named == 0) return stated;
     if (sameLast >= 2 && sameLast > 2 * sameFirst) return "GIVEN-FIRST";
     if (sameFirst >= 2 && sameFirst > 2 * sameLast) return "SURNAME-FIRST";
     // Neighbouring lines tell nothing: the names whose first or last word another name has too.
@@ -138,6 +137,7 @@ const char* WholeNameOrder(const std::vector<std::string>& values) {
     return nullptr;
 }
 
+// The lines of the layout, in the order a descriptor lists them.
 std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
     const std::vector<SniffedColumn>& cols = in.Columns;
     std::map<ColumnRole, std::size_t> first;  // the first column of each single role
@@ -183,7 +183,7 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
         if (first.count(ColumnRole::FULL_NAME) > 0) used[first[ColumnRole::FULL_NAME]] = false;
     } else if (first.count(ColumnRole::FULL_NAME) > 0) {
         std::size_t i = first[ColumnRole::FULL_NAME];
-        const char* order = WholeNameOrder(cols[i].Values);
+        const char* order = WholeNameOrder(cols[i].Values, WholeNameOrderOfHeader(cols[i].Header));
         lines.push_back(
             {{ColumnComment(cols[i], i) + ", the whole name" +
               (order == nullptr ? std::string(" (no surname marked)") : std::string(", ") + order)},

@@ -407,12 +407,15 @@ std::set<std::string> OwnNames(const Sniff& s) {
 
 // The name columns: of two columns of words, the surname is the one the children share with
 // their father (or, without parents, the one whose values repeat most); one column of words
-// is the whole name.
+// is the whole name. Columns headed as the name are looked at first.
 void FindNames(Sniff* s) {
     if (s->Find(ColumnRole::FULL_NAME) ||
         (s->Find(ColumnRole::GIVEN) && s->Find(ColumnRole::SURNAME)))
         return;
     std::vector<std::size_t> words = WordColumns(*s);
+    std::stable_partition(words.begin(), words.end(), [&](std::size_t c) {
+        return RoleOfHeader(s->Cols[c].Header) == ColumnRole::FULL_NAME;
+    });
     auto given = s->Find(ColumnRole::GIVEN);
     auto surname = s->Find(ColumnRole::SURNAME);
     if (given || surname) {
@@ -557,6 +560,46 @@ void FindNotes(Sniff* s) {
             return;
         }
     }
+}
+
+// True when the words of `whole` (folded) hold `part` (folded) as one or more whole words.
+bool HoldsWords(const std::string& whole, const std::string& part) {
+    for (std::size_t at = whole.find(part); at != std::string::npos;
+         at = whole.find(part, at + 1)) {
+        auto boundary = [&](std::size_t i) {
+            return i == std::string::npos || i >= whole.size() || whole[i] == ' ' ||
+                   whole[i] == ',';
+        };
+        if ((at == 0 || boundary(at - 1)) && boundary(at + part.size())) return true;
+    }
+    return false;
+}
+
+// A column headed as the whole name by a name that states no order ("Name", "Navn", "Nimi")
+// beside a column of one name part holds the other part where its values do not hold that
+// part too: "Walter" beside a surname "Lind" is the given name, "Walter Lind" the whole name.
+void NamePartBesideOther(SniffedInput* in) {
+    std::optional<std::size_t> whole, given, surname;
+    for (std::size_t i = 0; i < in->Columns.size(); ++i) {
+        ColumnRole role = in->Columns[i].Role;
+        if (role == ColumnRole::FULL_NAME) whole = i;
+        if (role == ColumnRole::GIVEN) given = i;
+        if (role == ColumnRole::SURNAME) surname = i;
+    }
+    if (!whole || (given.has_value() == surname.has_value()) ||
+        WholeNameOrderOfHeader(in->Columns[*whole].Header) != nullptr)
+        return;
+    const SniffedColumn& part = in->Columns[given ? *given : *surname];
+    const std::vector<std::string>& names = in->Columns[*whole].Values;
+    std::size_t both = 0, holding = 0;
+    for (std::size_t r = 0; r < names.size() && r < part.Values.size(); ++r) {
+        std::string p = FoldCase(Trimmed(part.Values[r]));
+        if (p.empty() || Trimmed(names[r]).empty()) continue;
+        ++both;
+        holding += HoldsWords(FoldCase(names[r]), p);
+    }
+    if (both > 0 && holding * 2 < both)
+        in->Columns[*whole].Role = given ? ColumnRole::SURNAME : ColumnRole::GIVEN;
 }
 
 // Every role the values show, for the columns no header name told: one step per role.
@@ -898,12 +941,21 @@ SniffedInput SniffInput(int fd, const std::string& given) {
         // A header name stands for one column: a second of the same single role is the
         // values' to tell.
         std::set<ColumnRole> seen;
+        bool twoWholeNames = false;
         for (SniffedColumn& col : in.Columns) {
             bool single = EventTagOf(col.Role) == nullptr || IsEventDate(col.Role);
             if (col.Role != ColumnRole::NONE && single && !seen.insert(col.Role).second &&
-                col.Role != ColumnRole::PLACE)
+                col.Role != ColumnRole::PLACE) {
+                twoWholeNames = twoWholeNames || col.Role == ColumnRole::FULL_NAME;
                 col.Role = ColumnRole::NONE;
+            }
         }
+        // Two columns headed as the name ("Name", "Name") are its two parts, not two whole
+        // names: the values tell which is the surname.
+        for (SniffedColumn& col : in.Columns) {
+            if (twoWholeNames && col.Role == ColumnRole::FULL_NAME) col.Role = ColumnRole::NONE;
+        }
+        NamePartBesideOther(&in);
     }
     // A header name whose column's values say otherwise is dropped: reference numbers that are
     // no numbers, dates that are no dates (a "C" over names is a spreadsheet's column letter).

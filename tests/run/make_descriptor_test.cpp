@@ -581,3 +581,37 @@ TEST(MakeDescriptor, MarriageWithoutSpouseColumnStaysCommentedOut) {
     EXPECT_EQ(dsc.find("SPOUSE"), std::string::npos) << dsc;
     EXPECT_EQ(RowKin({input, dir / "people.DSC", "-q"}).status, 0);
 }
+
+// A plain name header ("Name", "Navn") beside a column of one name part holds the other part;
+// two columns both headed "Name" are told apart by the values, as columns without a header are:
+// the surname is the one the children share with their father.
+TEST(MakeDescriptor, TellsNamePartsUnderAPlainNameHeader) {
+    const std::string kGivenFirst =
+        "1,Walter,Lind,M,,\n2,Bertha,Lund,F,,\n3,John,Lind,M,1,2\n4,Ellen,Lind,F,1,2\n";
+    const std::string kSurnameFirst =
+        "1,Lind,Walter,M,,\n2,Lund,Bertha,F,,\n3,Lind,John,M,1,2\n4,Lind,Ellen,F,1,2\n";
+    struct Case {
+        std::string input;
+        const char* name;  // the NAME line
+    } cases[] = {
+        {"ID,Name,Surname,Sex,Father,Mother\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
+        {"Nr,Vorname,Name,Geschlecht,Vater,Mutter\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
+        {"Nr,Navn,Efternavn,Kon,Far,Mor\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
+        {"ID,Name,Name,Sex,Father,Mother\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
+        {"ID,Name,Name,Sex,Father,Mother\n" + kSurnameFirst, "\nNAME=3,,2,FML\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, c.input.find('\n')));
+        TempDir dir;
+        std::string input = dir.Write("people.csv", c.input);
+        ToolRun make = RowKin({"--make-descriptor", input});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        std::string dsc = ReadFile(dir / "people.DSC");
+        EXPECT_NE(dsc.find(c.name), std::string::npos) << dsc;
+        ToolRun convert = RowKin({input, dir / "people.DSC", "-q"});
+        ASSERT_EQ(convert.status, 0) << convert.transcript;
+        std::string ged = ReadFile(dir / "people.GED");
+        for (const char* name : {"1 NAME Walter /Lind/\r\n", "1 NAME John /Lind/\r\n"})
+            EXPECT_NE(ged.find(name), std::string::npos) << name << dsc;
+    }
+}

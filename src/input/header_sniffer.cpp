@@ -333,8 +333,22 @@ void FindSexByCodes(Sniff* s) {
     }
 }
 
-// The date columns: the first two are taken for birth and death; a column of short texts right
-// after one is its place.
+// The year of a date text: its first run of four digits, or -1 for none.
+int YearOf(const std::string& text) {
+    for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
+        auto digit = [&](std::size_t k) {
+            return k < text.size() && text[k] >= '0' && text[k] <= '9';
+        };
+        if (!digit(i) || (i > 0 && digit(i - 1))) continue;
+        if (digit(i + 1) && digit(i + 2) && digit(i + 3) && !digit(i + 4))
+            return std::stoi(text.substr(i, 4));
+    }
+    return -1;
+}
+
+// The date columns: the first two are taken for birth and death, the birth the one whose
+// years come first on the lines that hold both; a column of short texts right after one is
+// its place.
 void FindDatesAndPlaces(Sniff* s) {
     bool birth = s->Find(ColumnRole::BIRTH_DATE).has_value();
     bool death = s->Find(ColumnRole::DEATH_DATE).has_value();
@@ -351,10 +365,29 @@ void FindDatesAndPlaces(Sniff* s) {
     auto fewWords = [](const std::string& v) {
         return std::count(v.begin(), v.end(), ' ') < 3 && v.size() <= 40;
     };
+    std::string why;  // why the birth is not the first of the two
+    if (roles.size() == 2 && dates.size() >= 2) {
+        std::size_t firstEarlier = 0, secondEarlier = 0, both = 0;
+        for (std::size_t r = 0; r < s->Rows; ++r) {
+            int a = YearOf(s->Cols[dates[0]].Values[r]);
+            int b = YearOf(s->Cols[dates[1]].Values[r]);
+            if (a < 0 || b < 0) continue;
+            ++both;
+            firstEarlier += a < b;
+            secondEarlier += b < a;
+        }
+        if (secondEarlier > firstEarlier) {
+            why = StringPrintf(
+                ", as its years are the earlier on %zu of the %zu lines that hold "
+                "both dates",
+                secondEarlier, both);
+            std::swap(dates[0], dates[1]);
+        }
+    }
     for (std::size_t d = 0; d < dates.size() && d < roles.size(); ++d) {
         s->Tell(dates[d], roles[d]);
         s->Unsure(s->Named(dates[d]) + " of dates was taken for the " + RoleName(roles[d]) +
-                  "; change the EVENT tag if it is another");
+                  (d == 0 ? why : std::string()) + "; change the EVENT tag if it is another");
     }
     // A column of short texts right after a column of dates is its place.
     for (std::size_t i = 0; i + 1 < s->Cols.size(); ++i) {

@@ -615,3 +615,58 @@ TEST(MakeDescriptor, TellsNamePartsUnderAPlainNameHeader) {
             EXPECT_NE(ged.find(name), std::string::npos) << name << dsc;
     }
 }
+
+// Two date columns that no header tells apart: the birth is the one whose years come first on
+// the lines that hold both, wherever it stands, and the maker says so when it is the second.
+TEST(MakeDescriptor, TellsBirthFromDeathByTheirYears) {
+    const std::string kDeathFirst =
+        "1,Walter,Lind,08.10.1833,Oslo,09.02.1769,Holmby\n"
+        "2,Bertha,Lund,12.10.1829,Riga,13.11.1769,Ostervik\n"
+        "3,John,Holm,,,14.07.1767,Asele\n"
+        "4,Ann,Holm,19.02.1835,Oslo,27.08.1780,Riga\n";
+    const std::string kBirthFirst =
+        "1,Walter,Lind,09.02.1769,Holmby,08.10.1833,Oslo\n"
+        "2,Bertha,Lund,13.11.1769,Ostervik,12.10.1829,Riga\n"
+        "3,John,Holm,14.07.1767,Asele,,\n"
+        "4,Ann,Holm,27.08.1780,Riga,19.02.1835,Oslo\n";
+    const char* kHeader = "ID,Given,Surname,Date,Place,Date,Place\n";
+    const char* kSaid =
+        "of dates was taken for the birth date, as its years are the earlier on 3 of the 3 lines "
+        "that hold both dates; change the EVENT tag if it is another.\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> lines;  // of the descriptor
+        bool said;                       // the note that the years decided
+    } cases[] = {
+        {"death first, a header row",
+         kHeader + kDeathFirst,
+         {"\nEVENT=DEAT,4,5\n", "\nEVENT=BIRT,6,7\n",
+          "; Not told for sure: column 6 \"Date\" " + std::string(kSaid)},
+         true},
+        {"death first, no header row",
+         kDeathFirst,
+         {"\nEVENT=DEAT,4,5\n", "\nEVENT=BIRT,6,7\n",
+          "; Not told for sure: column 6 " + std::string(kSaid)},
+         true},
+        {"birth first", kHeader + kBirthFirst, {"\nEVENT=BIRT,4,5\n", "\nEVENT=DEAT,6,7\n"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string input = dir.Write("people.csv", c.input);
+        ToolRun make = RowKin({"--make-descriptor", input});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        std::string dsc = ReadFile(dir / "people.DSC");
+        for (const std::string& line : c.lines)
+            EXPECT_NE(dsc.find(line), std::string::npos) << line << "\nin:\n" << dsc;
+        EXPECT_EQ(make.transcript.find("as its years are the earlier") != std::string::npos, c.said)
+            << make.transcript;
+        ToolRun convert = RowKin({input, dir / "people.DSC", "-q"});
+        ASSERT_EQ(convert.status, 0) << convert.transcript;
+        std::string ged = ReadFile(dir / "people.GED");
+        for (const char* event : {"1 BIRT\r\n2 DATE 9 FEB 1769\r\n2 PLAC Holmby\r\n",
+                                  "1 DEAT\r\n2 DATE 8 OCT 1833\r\n2 PLAC Oslo\r\n"})
+            EXPECT_NE(ged.find(event), std::string::npos) << event << dsc;
+    }
+}

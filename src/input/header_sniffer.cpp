@@ -16,6 +16,7 @@
 #include "input/file_kind.h"
 #include "input/line_fields.h"
 #include "input/line_reader.h"
+#include "input/sex_codes.h"
 #include "input/sex_text.h"
 
 namespace {
@@ -685,6 +686,50 @@ std::map<std::string, char> SexByParents(const SniffedInput& in, std::size_t sex
     return said;
 }
 
+// How the codes of one letter of the sex column `sex` are read (see ReadSexCodes), with what
+// could not be told for sure in in->Unsure: which language where the header did not tell, or
+// that a language no header named reads a letter against the conversion's own reading (M as F).
+SexCodeReading LetterCodes(SniffedInput* in, std::size_t sex,
+                           const std::map<std::string, char>& byParents) {
+    const SniffedColumn& col = in->Columns[sex];
+    std::set<std::string> letters;
+    std::vector<std::string> shown;  // the letters as the column first writes them
+    for (const std::string& v : col.Values) {
+        std::string folded = FoldCase(v);
+        if (folded.size() != 1 || folded[0] < 'a' || folded[0] > 'z' || SexOf(v) == 'U') continue;
+        if (letters.insert(folded).second) shown.push_back(v);
+    }
+    SexCodeReading reading = ReadSexCodes(letters, LanguagesOfHeader(col.Header), byParents);
+    if (reading.Set == nullptr) return reading;
+    // "V=M,M=F": the letters as a set reads them.
+    auto mapped = [&](const SexCodeSet& set, const char* between) {
+        std::string text;
+        for (const std::string& v : shown)
+            text += (text.empty() ? "" : between) + v + "=" + set.Codes.at(FoldCase(v));
+        return text;
+    };
+    std::string named;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        named += (i == 0 ? "" : i + 1 == shown.size() ? " and " : ", ") + shown[i];
+    if (reading.Other != nullptr) {
+        in->Unsure.push_back("the sex codes " + named + " were read as " + reading.Set->Name +
+                             " ones, " + mapped(*reading.Set, " and ") + "; if they are " +
+                             reading.Other->Name + " ones, make them " +
+                             mapped(*reading.Other, ",") + " on the SEX line");
+        return reading;
+    }
+    bool against = std::any_of(letters.begin(), letters.end(), [&](const std::string& letter) {
+        char read = ReadSexText(letter, SexMapping{});
+        return byParents.count(letter) == 0 && read != '?' && read != reading.Set->Codes.at(letter);
+    });
+    if (!reading.ByHeader && against) {
+        in->Unsure.push_back("the sex codes " + named + " were read as " + reading.Set->Name +
+                             " ones, " + mapped(*reading.Set, " and ") +
+                             ", as no header names a language that writes them");
+    }
+    return reading;
+}
+
 // The sex texts the SEX column holds that the conversion would not read as M, F or U, or that
 // the parents' columns show to mean another sex than the reading gives (f for a Hungarian
 // man, férfi).
@@ -697,6 +742,7 @@ void SexTexts(SniffedInput* in) {
                 return std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
             }) == 1.0;
         std::map<std::string, char> byParents = SexByParents(*in, index);
+        SexCodeReading codes = LetterCodes(in, index, byParents);
         std::set<std::string> seen;
         for (const std::string& v : col.Values) {
             if (v.empty()) continue;
@@ -726,7 +772,9 @@ void SexTexts(SniffedInput* in) {
                                      " from the people the parents' columns name");
                 continue;
             }
-            if (read != '?') continue;
+            if (codes.Set != nullptr && codes.Set->Codes.count(folded) > 0)
+                guess = codes.Set->Codes.at(folded);
+            if (read != '?' && guess == read) continue;
             if (guess != 0) {
                 in->SexMapping.emplace_back(v, guess);
             } else {

@@ -139,6 +139,7 @@ const HeaderWords kTable[] = {
     {ColumnRole::SEX, "Spanish", NAMES("sexo", "genero")},
     {ColumnRole::SEX, "Italian", NAMES("sesso", "genere")},
     {ColumnRole::SEX, "Dutch", NAMES("geslacht")},
+    {ColumnRole::SEX, "Portuguese", NAMES("sexo", "genero")},
     {ColumnRole::SEX, "Swedish/Norwegian/Danish", NAMES("kon", "kjonn")},
     {ColumnRole::SEX, "Polish", NAMES("plec")},
     {ColumnRole::SEX, "Russian", NAMES("пол")},
@@ -907,6 +908,17 @@ const HeaderWords* RowOfHeader(std::string_view name) {
 ColumnRole RoleOfHeader(std::string_view name) {
     const HeaderWords* row = RowOfHeader(name);
     return row == nullptr ? ColumnRole::NONE : row->Role;
+}
+
+std::vector<std::string> LanguagesOfHeader(std::string_view name) {
+    std::string folded = FoldHeaderName(name);
+    std::vector<std::string> languages;
+    for (const HeaderWords& row : kTable) {
+        for (const char* word : row.Names) {
+            if (folded == word) languages.emplace_back(row.Language);
+        }
+    }
+    return languages;
 }
 
 const char* WholeNameOrderOfHeader(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class ColumnRole {
     NONE,  // a name the table does not hold
@@ -59,6 +60,10 @@ std::string FoldHeaderName(std::string_view name);
 
 // The role the header name `name` (UTF-8) says, NONE for one the table does not hold.
 ColumnRole RoleOfHeader(std::string_view name);
+
+// The languages of the table's rows that hold the header name `name` (UTF-8): "Spanish" and
+// "Portuguese" for "Sexo"; none for a name the table does not hold.
+std::vector<std::string> LanguagesOfHeader(std::string_view name);
 
 // The order of a whole name's parts that the header name `name` (UTF-8) states
 // ("SURNAME-FIRST", "GIVEN-FIRST"), null for a name that states none.

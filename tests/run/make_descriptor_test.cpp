@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ged_util.h"
 #include "run/rowkin.h"
 #include "test_util.h"
 
@@ -668,5 +669,61 @@ TEST(MakeDescriptor, TellsBirthFromDeathByTheirYears) {
         for (const char* event : {"1 BIRT\r\n2 DATE 9 FEB 1769\r\n2 PLAC Holmby\r\n",
                                   "1 DEAT\r\n2 DATE 8 OCT 1833\r\n2 PLAC Oslo\r\n"})
             EXPECT_NE(ged.find(event), std::string::npos) << event << dsc;
+    }
+}
+
+// One-letter sex codes are read in the language of the column's header, where a letter says
+// another sex in another: V is vrouw (F) in Dutch but varón (M) in Spanish and Portuguese, M
+// man in Dutch but mujer in Spanish. Where no header tells, the maker says so; where the
+// parents' columns name the people, they go first.
+TEST(MakeDescriptor, ReadsSexCodesInTheLanguageOfTheHeader) {
+    struct Case {
+        std::string input;
+        const char* sexLine;
+        const char* said;   // the "Not told for sure" line of the codes, null for none
+        const char* first;  // the sex of the first two people
+        const char* second;
+    } cases[] = {
+        {"Nr;Name;Sexo\n1;Ana;M\n2;Juan;V\n3;Eva;M\n", "\nSEX=3,M=F,V=M\n", nullptr, "F", "M"},
+        {"Nr;Name;Sexo\n1;Juan;H\n2;Ana;M\n3;Eva;M\n", "\nSEX=3,H=M,M=F\n", nullptr, "M", "F"},
+        {"Nr;Name;Geslacht\n1;Jan;M\n2;Eva;V\n3;Bep;V\n", "\nSEX=3,V=F\n", nullptr, "M", "F"},
+        {"Nr;N\xC3\xA9v;Nem\n1;Janos;F\n2;Eva;N\n3;Anna;N\n", "\nSEX=3,F=M,N=F\n", nullptr, "M",
+         "F"},
+        {"Nr;Name;Sex\n1;Jan;M\n2;Eva;V\n3;Bep;V\n", "\nSEX=3,V=F\n",
+         "the sex codes M and V were read as Dutch ones, M=M and V=F; if they are Spanish or "
+         "Portuguese ones, make them M=F,V=M on the SEX line",
+         "M", "F"},
+        {"Nr;Name;Sex\n1;Juan;H\n2;Ana;M\n3;Eva;M\n", "\nSEX=3,H=M,M=F\n",
+         "the sex codes H and M were read as Spanish or Portuguese ones, H=M and M=F, as no header "
+         "names a language that writes them",
+         "M", "F"},
+        // The parents' columns tell the codes whatever the header says.
+        {"Nr;Name;Sex;Father;Mother\n1;Juan;V;;\n2;Ana;M;;\n3;Eva;M;1;2\n", "\nSEX=3,V=M,M=F\n",
+         nullptr, "M", "F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, c.input.find('\n')));
+        TempDir dir;
+        std::string input = dir.Write("people.csv", c.input);
+        ToolRun make = RowKin({"--make-descriptor", input});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        std::string dsc = ReadFile(dir / "people.DSC");
+        EXPECT_NE(dsc.find(c.sexLine), std::string::npos) << dsc;
+        if (c.said != nullptr) {
+            EXPECT_NE(make.transcript.find(".... Not told for sure: " + std::string(c.said) + "\n"),
+                      std::string::npos)
+                << make.transcript;
+        } else {
+            EXPECT_EQ(make.transcript.find("the sex codes"), std::string::npos) << make.transcript;
+        }
+        ToolRun convert = RowKin({input, dir / "people.DSC", "-q"});
+        ASSERT_EQ(convert.status, 0) << convert.transcript;
+        std::string ged = ReadFile(dir / "people.GED");
+        EXPECT_NE(Record(ged, "@I001@").find("\n1 SEX " + std::string(c.first) + "\r"),
+                  std::string::npos)
+            << Record(ged, "@I001@");
+        EXPECT_NE(Record(ged, "@I002@").find("\n1 SEX " + std::string(c.second) + "\r"),
+                  std::string::npos)
+            << Record(ged, "@I002@");
     }
 }

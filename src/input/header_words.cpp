@@ -27,6 +27,15 @@ const HeaderWords kTable[] = {
     {ColumnRole::REFN, "Dutch", NAMES("nummer persoon", "persoon id")},
     {ColumnRole::REFN, "Portuguese", NAMES("codigo")},
     {ColumnRole::REFN, "Swedish/Norwegian/Danish", NAMES("lopnummer", "lobenummer", "lopenummer")},
+    {ColumnRole::SURNAME_PARTICLE, "English", NAMES("surname prefix", "surname particle")},
+    {ColumnRole::SURNAME_PARTICLE, "Dutch",
+     NAMES("tussenvoegsel", "tussenvoegsels", "voorvoegsel", "voorvoegsels")},
+    {ColumnRole::SECOND_SURNAME, "English",
+     NAMES("second surname", "maternal surname", "second last name")},
+    {ColumnRole::SECOND_SURNAME, "Spanish",
+     NAMES("segundo apellido", "apellido materno", "apellido 2", "apellido2", "2 apellido",
+           "2o apellido")},
+
     {ColumnRole::REFN, "Polish", NAMES("numer", "lp")},
     {ColumnRole::REFN, "Russian", NAMES("номер", "ид", "код")},
 
@@ -61,7 +70,7 @@ const HeaderWords kTable[] = {
     {ColumnRole::MIDDLE, "French", NAMES("deuxieme prenom", "second prenom", "autres prenoms")},
     {ColumnRole::MIDDLE, "Spanish", NAMES("segundo nombre")},
     {ColumnRole::MIDDLE, "Italian", NAMES("secondo nome")},
-    {ColumnRole::MIDDLE, "Dutch", NAMES("tweede voornaam", "tussenvoegsel")},
+    {ColumnRole::MIDDLE, "Dutch", NAMES("tweede voornaam")},
     {ColumnRole::MIDDLE, "Portuguese", NAMES("nome do meio", "segundo nome")},
     {ColumnRole::MIDDLE, "Swedish/Norwegian/Danish",
      NAMES("mellannamn", "mellomnavn", "mellemnavn")},
@@ -998,7 +1007,7 @@ bool IsFamilyRole(ColumnRole role) {
 }
 
 const char* RoleName(ColumnRole role) {
-    static constexpr std::array<const char*, 28> kNames = {
+    static constexpr std::array<const char*, 30> kNames = {
         "no role",          "reference number",  "surname",      "given name",
         "middle name",      "full name",         "sex",          "father",
         "mother",           "occupation",        "note",         "religion",
@@ -1006,6 +1015,7 @@ const char* RoleName(ColumnRole role) {
         "christening date", "christening place", "death date",   "death place",
         "burial date",      "burial place",      "place",        "spouse",
         "marriage date",    "marriage place",    "divorce date", "divorce place",
+        "surname particle", "second surname",
     };
     return kNames[static_cast<std::size_t>(role)];
 }

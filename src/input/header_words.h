@@ -37,6 +37,10 @@ enum class ColumnRole {
     MARRIAGE_PLACE,
     DIVORCE_DATE,
     DIVORCE_PLACE,
+    // The surname's other part, in a column of its own: a particle before it (van den, de),
+    // or a second surname after it (the mother's, in Spanish names).
+    SURNAME_PARTICLE,
+    SECOND_SURNAME,
 };
 
 // One row of the table: a role and the header names that say it, folded (FoldHeaderName).

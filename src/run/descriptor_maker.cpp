@@ -169,15 +169,33 @@ std::vector<DescriptorLine> LayoutLines(const SniffedInput& in) {
     };
     std::string given = at(ColumnRole::GIVEN), middle = at(ColumnRole::MIDDLE),
                 surname = at(ColumnRole::SURNAME);
+    // A surname in two columns (FLL): a particle and the surname, or the surname and a second
+    // one. The name has no middle position then: a middle-name column stays unmapped.
+    const std::string particle = at(ColumnRole::SURNAME_PARTICLE),
+                      second = at(ColumnRole::SECOND_SURNAME);
+    const bool inTwo = !surname.empty() && (!particle.empty() || !second.empty());
     if (!given.empty() || !surname.empty()) {
         DescriptorLine name;
-        for (ColumnRole role : {ColumnRole::GIVEN, ColumnRole::MIDDLE, ColumnRole::SURNAME}) {
+        std::vector<ColumnRole> parts = {ColumnRole::GIVEN, ColumnRole::MIDDLE,
+                                         ColumnRole::SURNAME};
+        if (inTwo) {
+            parts = {ColumnRole::GIVEN,
+                     particle.empty() ? ColumnRole::SURNAME : ColumnRole::SURNAME_PARTICLE,
+                     particle.empty() ? ColumnRole::SECOND_SURNAME : ColumnRole::SURNAME};
+            if (first.count(ColumnRole::MIDDLE) > 0) used[first[ColumnRole::MIDDLE]] = false;
+        }
+        for (ColumnRole role : {ColumnRole::SURNAME_PARTICLE, ColumnRole::SECOND_SURNAME}) {
+            if (first.count(role) > 0 && std::find(parts.begin(), parts.end(), role) == parts.end())
+                used[first[role]] = false;
+        }
+        for (ColumnRole role : parts) {
             if (first.count(role) > 0)
                 name.Comments.push_back(ColumnComment(cols[first[role]], first[role]) + ", " +
                                         RoleName(role));
         }
-        name.Keyword = "NAME=" + given + "," + middle + "," + surname + ",FML";
-        for (ColumnRole role : {ColumnRole::GIVEN, ColumnRole::MIDDLE, ColumnRole::SURNAME})
+        name.Keyword = inTwo ? "NAME=" + given + "," + at(parts[1]) + "," + at(parts[2]) + ",FLL"
+                             : "NAME=" + given + "," + middle + "," + surname + ",FML";
+        for (ColumnRole role : parts)
             name.Guessed = name.Guessed || (first.count(role) > 0 && cols[first[role]].FromValues);
         lines.push_back(name);
         if (first.count(ColumnRole::FULL_NAME) > 0) used[first[ColumnRole::FULL_NAME]] = false;

@@ -617,6 +617,40 @@ TEST(MakeDescriptor, TellsNamePartsUnderAPlainNameHeader) {
     }
 }
 
+// A surname in two columns, a particle before it or a second surname after it, is one surname.
+TEST(MakeDescriptor, JoinsASurnameInTwoColumns) {
+    struct Case {
+        std::string input;
+        const char* name;  // the NAME line
+        std::vector<const char*> names;
+    } cases[] = {
+        {"Nº,Nombre,Primer apellido,Segundo apellido,Sexo\n1,Sebastián,Pérez,Gómez,V\n"
+         "2,Lucía,García,,M\n3,Ana,Pérez,García,M\n",
+         "\nNAME=2,3,4,FLL\n",
+         {"1 NAME Sebastián /Pérez Gómez/\r\n", "1 NAME Lucía /García/\r\n",
+          "1 NAME Ana /Pérez García/\r\n"}},
+        {"Nr;Achternaam;Tussenvoegsel;Voornaam\n1;Heuvel;van den;Maarten\n2;Berg;;Anna\n"
+         "3;Vries;de;Jan\n",
+         "\nNAME=4,3,2,FLL\n",
+         {"1 NAME Maarten /van den Heuvel/\r\n", "1 NAME Anna /Berg/\r\n",
+          "1 NAME Jan /de Vries/\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, c.input.find('\n')));
+        TempDir dir;
+        std::string input = dir.Write("people.csv", c.input);
+        ToolRun make = RowKin({"--make-descriptor", input});
+        ASSERT_EQ(make.status, 0) << make.transcript;
+        std::string dsc = ReadFile(dir / "people.DSC");
+        EXPECT_NE(dsc.find(c.name), std::string::npos) << dsc;
+        ToolRun convert = RowKin({input, dir / "people.DSC", "-q"});
+        ASSERT_EQ(convert.status, 0) << convert.transcript;
+        std::string ged = ReadFile(dir / "people.GED");
+        for (const char* name : c.names)
+            EXPECT_NE(ged.find(name), std::string::npos) << name << ged;
+    }
+}
+
 // Two date columns that no header tells apart: the birth is the one whose years come first on
 // the lines that hold both, wherever it stands, and the maker says so when it is the second.
 TEST(MakeDescriptor, TellsBirthFromDeathByTheirYears) {

@@ -18,6 +18,11 @@ enum class FindingKind : std::uint8_t {
                           // usable number ("FATHER one"); that link is left out
     OWN_PARENT,           // Record names its own number RefN as father (Other 1), mother (2)
                           // or both (3); that link is left out
+    FATHER_AND_MOTHER,    // Record (RefN) names one person as both its father and its mother,
+                          // by number or by names that find them; one family cannot have a
+                          // person as husband and wife, so one link is kept. Other indexes the
+                          // finding texts: the link left out and the person's number
+                          // ("MOTHER 11")
     FEMALE_FATHER,        // RefN, whose line is Record, is named as a father; its sex says female
     MALE_MOTHER,          // RefN, whose line is Record, is named as a mother; its sex says male
     CHILD_OF_SEVERAL,     // Record would make RefN a child of a second family; it stays in one
@@ -57,7 +62,7 @@ enum class FindingKind : std::uint8_t {
 constexpr bool FindingHasText(FindingKind kind) {
     return kind == FindingKind::IMPOSSIBLE_DATE || kind == FindingKind::UNMAPPED_SEX ||
            kind == FindingKind::REFERENCE_WITH_TEXT || kind == FindingKind::PARENT_NOT_NUMBER ||
-           kind == FindingKind::SPOUSE_NOT_NUMBER ||
+           kind == FindingKind::FATHER_AND_MOTHER || kind == FindingKind::SPOUSE_NOT_NUMBER ||
            kind == FindingKind::FAMILY_EVENT_WITHOUT_SPOUSE ||
            kind == FindingKind::CONFLICTING_FAMILY_EVENT || kind == FindingKind::NAME_NOT_FOUND ||
            kind == FindingKind::UNREADABLE_DATE || kind == FindingKind::NAME_AMBIGUOUS;

@@ -109,6 +109,7 @@ void FamilyLinkage::LinkPerson(int record, const LinkInput& line) {
         if (Father == Child) Father = 0;
         if (Mother == Child) Mother = 0;
     }
+    if (Father != 0 && Father == Mother) KeepOneParentLink(record, Child, &Mother, &Father);
     // Parents given by name join once their names are found; until then the line links as
     // the numbers it gives say, and so does it stay where a name finds nobody. Until a line
     // names someone by name there are no names to keep.

@@ -238,6 +238,9 @@ private:
     };
     SpouseCheck CheckSpouse(const SpouseLink& link) const;
     void LinkSpouse(const SpouseLink& link, const SpouseCheck& check);
+    // Of a line (record `record`, person `RefN`) that names one person, *Father, as both its
+    // father and its mother: sets the link left out to 0 and notes the finding.
+    void KeepOneParentLink(int record, int RefN, int* Mother, int* Father);
     // Puts person `pid` into the family of these parents (either may be 0); with neither, it
     // enters as a parent in the role its sex text `sex` gives.
     void LinkParents(int pid, int Mother, int Father, char sex);

@@ -318,8 +318,12 @@ void FamilyLinkage::MoveNamedChildren() {
             return pid >= 0 && moving[static_cast<std::size_t>(pid)];
         });
     }
-    for (const WaitingParents& w : Waiting) {
+    for (WaitingParents& w : Waiting) {
         if (!w.Found) continue;
+        if (w.Father != 0 && w.Father == w.Mother) {
+            const Person& p = G.People[static_cast<std::size_t>(w.Pid)];
+            KeepOneParentLink(p.FirstRecord, p.RefN, &w.Mother, &w.Father);
+        }
         G.People[static_cast<std::size_t>(w.Pid)].ChildOf = -1;
         AddChild(FamilyOfParents(w.Mother, w.Father, w.MotherPid, w.FatherPid), w.Pid);
     }

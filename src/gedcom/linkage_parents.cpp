@@ -2,6 +2,24 @@
 // names, and a family with one parent waits in that parent's list for the other.
 #include "gedcom/linkage.h"
 
+#include <string>
+
+// A family with one person as husband and wife is refused by readers: one of the two links
+// goes. The person's sex as far as it is known decides which: their own sex text where their
+// line has been read, or else their one parent role so far (SexOf). Female keeps the mother
+// link; male, unknown or both roles keep the father link. A line that gives the numbers is
+// decided when it is read, from the lines before it; names are found once every line is read,
+// so the whole file decides for them.
+void FamilyLinkage::KeepOneParentLink(int record, int RefN, int* Mother, int* Father) {
+    const int pid = G.PersonOf(*Father);
+    const bool keepMother = pid >= 0 && SexOf(pid) == 'F';
+    Findings->Texts.push_back(std::string(keepMother ? "FATHER " : "MOTHER ") +
+                              std::to_string(*Father));
+    Findings->List.push_back(Finding{FindingKind::FATHER_AND_MOTHER, record, RefN,
+                                     static_cast<int>(Findings->Texts.size() - 1)});
+    (keepMother ? *Father : *Mother) = 0;
+}
+
 void FamilyLinkage::SetParent(int family, bool mother, int RefN, int pid) {
     if (pid < 0) pid = PersonFor(RefN);
     FAMILY& f = G.FamilyList[static_cast<std::size_t>(family)];

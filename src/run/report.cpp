@@ -23,6 +23,8 @@ const char* Title(FindingKind kind) {
             return "Father or mother text is no usable number, link left out";
         case FindingKind::OWN_PARENT:
             return "Named as its own father or mother, link left out";
+        case FindingKind::FATHER_AND_MOTHER:
+            return "Father and mother are one person, one link left out";
         case FindingKind::FEMALE_FATHER:
             return "Named as a father, sex text says female";
         case FindingKind::MALE_MOTHER:
@@ -175,6 +177,12 @@ std::string QualityReport::Detail(const Finding& f) const {
                                 f.Other == 3   ? "father and mother"
                                 : f.Other == 2 ? "mother"
                                                : "father");
+        case FindingKind::FATHER_AND_MOTHER: {
+            FindingText text = SplitText(f);
+            return StringPrintf("record %d: number %d, %s as father and mother, %s link left out",
+                                f.Record, f.RefN, text.Text.c_str(),
+                                text.Field == "FATHER" ? "father" : "mother");
+        }
         case FindingKind::FEMALE_FATHER:
         case FindingKind::MALE_MOTHER:
         case FindingKind::CHILD_OF_SEVERAL:

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <regex>
 
 #include "ged_util.h"
+#include "gedcom_invariants.h"
 #include "run/rowkin.h"
 #include "test_util.h"
 
@@ -88,6 +90,43 @@ TEST(Linkage, FamiliesFromLines) {
         EXPECT_EQ(r.status, EXIT_COMPLETE);
         EXPECT_EQ(FamilySummary(r.ged), c.families);
         EXPECT_EQ(LinkProblems(r.ged), std::vector<std::string>{});
+    }
+}
+
+// A family never has one person as husband and wife: of one number in both parent fields the
+// mother link stays where what the lines before say of that person is female, else the father
+// link; the report names the line.
+TEST(Linkage, OnePersonAsFatherAndMotherKeepsOneLink) {
+    struct Case {
+        const char* what;
+        const char* input;
+        std::vector<std::string> families;
+        const char* records;  // of the report line, empty for none
+    } cases[] = {
+        {"a woman by her sex text", "1,F,,\n2,M,1,1\n", {"1: W1 C2"}, "record 2"},
+        {"a man by his sex text", "1,M,,\n2,M,1,1\n", {"1: H1 C2"}, "record 2"},
+        {"no line of their own", "2,M,1,1\n3,F,1,1\n", {"1: H1 C2 C3"}, "records 1, 2"},
+        {"a line after the child is not known yet", "2,,1,1\n1,F,,\n", {"1: H1 C2"}, "record 1"},
+        {"known as a mother only", "3,,,1\n2,,1,1\n", {"1: W1 C3 C2"}, "record 2"},
+        {"known as father and mother",
+         "3,,1,\n4,,,1\n2,,1,1\n",
+         {"1: H1 C3 C2", "2: W1 C4"},
+         "record 3"},
+        {"the person's own number in both is left out alone", "2,M,2,2\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RunResult r = Convert(dir, c.input, kLayout);
+        ASSERT_EQ(r.status, EXIT_COMPLETE) << r.transcript;
+        EXPECT_EQ(FamilySummary(r.ged), c.families);
+        GedcomCheck check = CheckGedcomInvariants(r.ged);
+        EXPECT_TRUE(check.ok()) << check.Violations.front();
+        const std::string line =
+            std::string(".... Father and mother are one person, one link left out: ") +
+            std::to_string(std::count(c.records, c.records + std::strlen(c.records), ',') + 1) +
+            " (" + c.records + ")\n";
+        EXPECT_EQ(r.transcript.find(line) != std::string::npos, *c.records != 0) << r.transcript;
     }
 }
 
@@ -191,6 +230,7 @@ struct ModelFamily {
 std::vector<std::string> ListWalk(const std::vector<std::array<int, 4>>& lines) {
     std::vector<ModelFamily> families;
     std::vector<int> seen;
+    std::vector<int> sexes;  // beside seen: the sex text of each line read
     auto first = [&](auto&& match) -> ModelFamily* {
         for (ModelFamily& f : families) {
             if (match(f)) return &f;
@@ -200,9 +240,24 @@ std::vector<std::string> ListWalk(const std::vector<std::array<int, 4>>& lines) 
     for (auto [child, sex, father, mother] : lines) {
         if (child == 0 || std::find(seen.begin(), seen.end(), child) != seen.end()) continue;
         seen.push_back(child);
+        sexes.push_back(sex);
         // Nobody is their own parent: such a link is left out.
         if (father == child) father = 0;
         if (mother == child) mother = 0;
+        // One person as father and mother stays the mother only where what is known of them so
+        // far says female: their line's sex text, or else being a mother and no father.
+        if (father != 0 && father == mother) {
+            auto line = std::find(seen.begin(), seen.end(), father);
+            int known =
+                line == seen.end() ? 0 : sexes[static_cast<std::size_t>(line - seen.begin())];
+            bool female = known == 'F' || known == 'f';
+            if (known != 'M' && known != 'm' && !female) {
+                bool isFather = first([&](auto& f) { return f.father == father; }) != nullptr;
+                bool isMother = first([&](auto& f) { return f.mother == father; }) != nullptr;
+                female = isMother && !isFather;
+            }
+            (female ? father : mother) = 0;
+        }
         ModelFamily* family = nullptr;
         if (father == 0 && mother == 0) {
             if (sex == 0) {
@@ -282,5 +337,8 @@ TEST(Linkage, SameFamiliesAsAListWalk) {
         RunResult r = Convert(dir, input, kLayout);
         ASSERT_EQ(FamilySummary(r.ged), ListWalk(lines));
         ASSERT_EQ(LinkProblems(r.ged), std::vector<std::string>{});
+        if (r.ged.empty()) continue;  // no line gave a person: no file
+        GedcomCheck check = CheckGedcomInvariants(r.ged);
+        ASSERT_TRUE(check.ok()) << check.Violations.front();
     }
 }

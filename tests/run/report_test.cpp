@@ -119,6 +119,27 @@ TEST(QualityReport, OwnParentLinkIsLeftOut) {
               "0 @F001@ FAM\r\n1 WIFE @I001@\r\n1 CHIL @I002@\r\n");
 }
 
+// One person as father and mother: the family keeps one of the two links, and both report
+// forms name the line, the person and the link left out.
+TEST(QualityReport, FatherAndMotherOfOnePersonKeepsOneLink) {
+    TempDir dir;
+    RunResult r =
+        Convert(dir, "1,Ann,F\n3,Paul,M,1,1\n", kDescriptor, {"--report=" + (dir / "r.csv")});
+    EXPECT_EQ(Body(r.ged),
+              "0 @I001@ INDI\r\n1 NAME Ann//\r\n1 SEX F\r\n1 FAMS @F001@\r\n"
+              "0 @I003@ INDI\r\n1 NAME Paul//\r\n1 SEX M\r\n1 FAMC @F001@\r\n"
+              "0 @F001@ FAM\r\n1 WIFE @I001@\r\n1 CHIL @I003@\r\n");
+    EXPECT_EQ(ReadFile(dir / "r.csv"),
+              "kind,record,number,field,text\r\n"
+              "\"Father and mother are one person, one link left out\",2,3,FATHER,1\r\n");
+    QualityReport report({{FindingKind::FATHER_AND_MOTHER, 2, 3, 0}}, {"MOTHER 11"}, {1, 0, 1});
+    EXPECT_NE(report.FullText("").find("Father and mother are one person, one link left out: 1\n"
+                                       "  record 2: number 3, 11 as father and mother, mother "
+                                       "link left out\n"),
+              std::string::npos)
+        << report.FullText("");
+}
+
 TEST(QualityReport, ReportFileListsEveryFinding) {
     TempDir dir;
     std::string reportName = dir / "report.txt";

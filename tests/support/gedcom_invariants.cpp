@@ -405,9 +405,14 @@ void Checker::Links() {
         kept.reserve(entries->size());
         for (const Entry& e : *entries) {
             if (!kept.empty() && same(kept.back(), e)) {
-                // One person as both HUSB and WIFE of a family is one spouse link.
+                // One person as both HUSB and WIFE of a family: readers refuse a person of
+                // both sexes. Their one FAMS answers both links.
                 bool husbandAndWife = !person && e.Category == 'S' && kept.back().Tag != e.Tag;
-                if (!husbandAndWife) {
+                if (husbandAndWife) {
+                    Fail(std::max(e.Line, kept.back().Line), std::string(Records[e.Indi].Id) +
+                                                                 " is both HUSB and WIFE of " +
+                                                                 std::string(Records[e.Fam].Id));
+                } else {
                     Fail(e.Line, std::string(TagName(e.Tag)) + " " +
                                      std::string(person ? Records[e.Fam].Id : Records[e.Indi].Id) +
                                      " given twice in " +

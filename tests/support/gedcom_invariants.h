@@ -23,6 +23,7 @@ struct GedcomCheck {
 //   pointer that no other record has;
 // - an '@' inside a value is written "@@", but for the pointers of FAMS, FAMC (in INDI records)
 //   and HUSB, WIFE, CHIL (in FAM records), which must resolve to one record of the right kind;
-// - FAMS and FAMC agree with HUSB, WIFE and CHIL both ways, with no link given twice;
+// - FAMS and FAMC agree with HUSB, WIFE and CHIL both ways, with no link given twice, and no
+//   person is both HUSB and WIFE of one family;
 // - under "1 CHAR UTF-8" every line is valid UTF-8 on its own (no character split by CONC).
 GedcomCheck CheckGedcomInvariants(std::string_view text, std::size_t limit = 50);

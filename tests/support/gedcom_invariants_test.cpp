@@ -46,9 +46,6 @@ TEST(GedcomInvariants, AcceptsSoundFiles) {
         std::string text;
     } cases[] = {
         {"the base file", Join(kSound)},
-        {"one person as husband and wife, one FAMS",
-         Join({"0 HEAD", "0 @I001@ INDI", "1 FAMS @F001@", "0 @F001@ FAM", "1 HUSB @I001@",
-               "1 WIFE @I001@", "0 TRLR"})},
         {"a byte above 127 that is no UTF-8 under ANSI",
          Join({"0 HEAD", "1 CHAR ANSI", "0 @I001@ INDI", "1 NAME \xC3", "0 TRLR"})},
         {"a value continued with CONC, a tab and an empty value",
@@ -102,6 +99,10 @@ TEST(GedcomInvariants, NamesEachBreakage) {
          "@I001@ has FAMS @F001@, but @F001@ names it neither HUSB nor WIFE"},
         {"FAMS twice", With(4, "1 FAMS @F001@"), "FAMS @F001@ given twice in @I001@"},
         {"second HUSB", With(12, "1 HUSB @I002@"), "line 13: a second HUSB line in @F001@"},
+        {"one person as husband and wife, one FAMS",
+         Join({"0 HEAD", "0 @I001@ INDI", "1 FAMS @F001@", "0 @F001@ FAM", "1 HUSB @I001@",
+               "1 WIFE @I001@", "0 TRLR"}),
+         "line 6: @I001@ is both HUSB and WIFE of @F001@"},
         {"link without pointer", With(5, "1 FAMS F001"), "line 6: FAMS line without a pointer"},
         {"link in the wrong record", With(11, "1 FAMS @F001@"),
          "line 12: FAMS outside an INDI record"},

@@ -18,5 +18,11 @@ std::uint64_t NameKeyOf(std::string_view folded);
 // a person, not a stray mark such as "?" or "-".
 bool HoldsLetter(std::string_view text);
 
+// True when `folded`, a text that FoldName folded, says that a person is not known
+// ("unknown", "N.N.", "unbekannt", "неизвестно" and the like: the table in nobody_words.cpp),
+// read without its dots and blanks. A longer text that holds such a word ("Unknown Smith") is
+// none of them.
+bool SaysNobody(std::string_view folded);
+
 // The year of a date text: its first run of four digits, 0 for none.
 int YearOf(std::string_view date);

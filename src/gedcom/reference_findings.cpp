@@ -1,6 +1,5 @@
 #include "gedcom/reference_findings.h"
 
-#include "common/name_key.h"
 #include "common/reference_text.h"
 #include "input/descriptor.h"
 #include "input/line_fields.h"
@@ -62,7 +61,7 @@ void NoteReferenceTexts(const RecordLayout& layout, const LineFields& line, cons
         for (std::size_t pos = 0;
              NextSpouseText(field, &pos, &text, SpouseSeparators(layout, field));) {
             if (ReadReferenceText(std::string(text).c_str()).How == ReferenceText::NOT_NUMBER &&
-                !HoldsLetter(text)) {
+                !IsNameText(text)) {
                 kind = FindingKind::SPOUSE_NOT_NUMBER;
             }
         }

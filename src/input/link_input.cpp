@@ -83,17 +83,14 @@ void ReadFamilyEvents(const RecordLayout& layout, const LineFields& line, const 
     }
 }
 
-// A father's, mother's or spouse's text that is no number but holds a letter names the
-// person by name.
-bool IsName(const ReferenceText& read, std::string_view text) {
-    return read.How == ReferenceText::NOT_NUMBER && HoldsLetter(text);
-}
-
-std::uint64_t KeyOfName(std::string_view text, MarriageStore* store) {
-    std::string& folded = store->Folded;
-    folded.clear();
-    FoldName(text, &folded);
-    return NameKeyOf(folded);
+// The key of the name that a father's, mother's or spouse's text gives (folded into
+// *folded), 0 for none. A text that is no number but holds a letter names the person by name,
+// unless it says that nobody is known ("unknown", "N.N."): that names no one, as "?" does.
+std::uint64_t NameKeyIn(const ReferenceText& read, std::string_view text, std::string* folded) {
+    if (read.How != ReferenceText::NOT_NUMBER || !HoldsLetter(text)) return 0;
+    folded->clear();
+    FoldName(text, folded);
+    return SaysNobody(*folded) ? 0 : NameKeyOf(*folded);
 }
 
 void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* in,
@@ -108,12 +105,11 @@ void ReadSpouses(const RecordLayout& layout, const LineFields& line, LinkInput* 
         text = Trimmed(text);
         ReferenceText read = ReadReferenceText(std::string(text).c_str());
         int number = read.Number;
-        if (IsName(read, text)) {
+        if (std::uint64_t key = NameKeyIn(read, text, &store->Folded); key != 0) {
             if (in->NameCount++ == 0) {
                 in->FirstName = static_cast<std::uint32_t>(store->Names.size());
             }
-            store->Names.push_back(
-                NameText{NameText::SPOUSE, in->Spouses, KeyOfName(text, store), store->Add(text)});
+            store->Names.push_back(NameText{NameText::SPOUSE, in->Spouses, key, store->Add(text)});
         } else if (read.How == ReferenceText::WITH_TEXT || read.How == ReferenceText::NOT_NUMBER) {
             in->Odd |= kOddSpouse;
             if (number == 0) {
@@ -195,6 +191,11 @@ int ReadBirthYear(const RecordLayout& layout, const LineFields& line) {
 
 }  // namespace
 
+bool IsNameText(std::string_view text) {
+    std::string folded;
+    return NameKeyIn(ReadReferenceText(std::string(text).c_str()), text, &folded) != 0;
+}
+
 bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* text,
                     std::string_view separators) {
     std::size_t i = *pos;
@@ -214,7 +215,7 @@ std::string_view SpouseSeparators(const RecordLayout& layout, std::string_view f
     bool names = false;
     std::string_view word;
     for (std::size_t pos = 0; !names && HoldsLetter(field) && NextSpouseText(field, &pos, &word);) {
-        names = IsName(ReadReferenceText(std::string(word).c_str()), word);
+        names = IsNameText(word);
     }
     if (!names) return kNumbers;
     return layout.getNameIndex().Format == kNameSurnameComma ? ";/" : ";/,";
@@ -238,14 +239,14 @@ LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, Marr
     };
     const std::string_view fatherText = Trimmed(line.Text(layout.getFatherInx()));
     const std::string_view motherText = Trimmed(line.Text(layout.getMotherInx()));
-    if (IsName(father, fatherText)) {
-        in.FatherKey = KeyOfName(fatherText, store);
+    in.FatherKey = NameKeyIn(father, fatherText, &store->Folded);
+    if (in.FatherKey != 0) {
         in.FatherName = store->Add(fatherText);
     } else if (odd(father)) {
         in.Odd |= kOddFather;
     }
-    if (IsName(mother, motherText)) {
-        in.MotherKey = KeyOfName(motherText, store);
+    in.MotherKey = NameKeyIn(mother, motherText, &store->Folded);
+    if (in.MotherKey != 0) {
         in.MotherName = store->Add(motherText);
     } else if (odd(mother)) {
         in.Odd |= kOddMother;

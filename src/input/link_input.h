@@ -141,6 +141,10 @@ constexpr std::uint8_t kOddOwn = 1, kOddFather = 2, kOddMother = 4, kOddSpouse =
 LinkInput ReadLinkInput(const RecordLayout& layout, const LineFields& line, MarriageStore* store,
                         bool ownNameKeys = true);
 
+// True when a father's, mother's or spouse's text names the person by name: it is no number,
+// holds a letter, and does not say that nobody is known ("unknown", "N.N."; SaysNobody).
+bool IsNameText(std::string_view text);
+
 // The next text of a spouse field from *pos on, where texts are separated by runs of
 // `separators` (blanks, ';', '/' and ','); false when none is left. Start with *pos 0.
 bool NextSpouseText(std::string_view field, std::size_t* pos, std::string_view* text,

@@ -74,6 +74,11 @@ std::vector<Case> Cases() {
          {".... Father and mother are one person, one link left out: 1 (record 2)\n"},
          kLayout,
          {"  record 2: number 2, 1 as father and mother, mother link left out\n"}},
+        {"names that hold a word saying nobody is known are names still",
+         "1|Unknown|Smith|M||||1800\n2|Anna|Onbekend|F||||1805\n3|Per|Smith|M|Unknown Smith|"
+         "Anna Onbekend||1830\n",
+         {"1: H1 W2 C3"},
+         {".... Links made by name: 2 of 2 father, mother and spouse names found their person\n"}},
         {"a whole name \"Surname, Given\": found as written and in the order of the words, a "
          "spouse "
          "field of such names cut at ';' only",
@@ -112,6 +117,33 @@ TEST(NamesLinking, LinkByNameOrReport) {
         EXPECT_TRUE(check.ok()) << check.Violations.front();
         ExpectInOrder(run.transcript, c.shown);
         ExpectInOrder(ReadFile(dir / "r.txt"), c.reported);
+    }
+}
+
+// A father, mother or spouse text that says nobody is known names no one, as "?" does: it is
+// no name to look up, even where a line bears it as a name. Each is written in another case,
+// accents, dots or blanks than the words are kept in.
+TEST(NamesLinking, TextsThatSayNobodyIsKnownNameNoOne) {
+    for (const char* text : {"unknown",     "UNKNOWN",  "N.N.",     "n. n.",       "NN",
+                             "Unbekannt",   "INCONNU",  "inconnue", "Desconocido", "desconocida",
+                             "sconosciuto", "Okänd",    "OKAND",    "UKJENT",      "ukendt",
+                             "Tuntematon",  "Nieznany", "ONBEKEND", "неизвестно",  "НЕИЗВЕСТНО"}) {
+        SCOPED_TRACE(text);
+        const std::string t = text;
+        TempDir dir;
+        // Person 1 bears the text as a name: a lookup would make them father, mother and spouse.
+        RunResult run = Convert(dir,
+                                "1|" + t + "||M||||1800\n2|Per|Lind|M|" + t + "|||1850\n" +
+                                    "3|Eva|Berg|F||" + t + "|" + t + "|1850\n",
+                                kLayout);
+        ASSERT_EQ(run.status, EXIT_COMPLETE) << run.transcript;
+        EXPECT_EQ(FamilySummary(run.ged), std::vector<std::string>{});
+        ExpectInOrder(run.transcript,
+                      {".... Father or mother text is no usable number, link left out: 2 "
+                       "(records 2, 3)\n",
+                       ".... Spouse text is no usable number, link left out: 1 (record 3)\n"});
+        EXPECT_EQ(run.transcript.find("Links made by name"), std::string::npos) << run.transcript;
+        EXPECT_EQ(run.transcript.find("spouse name"), std::string::npos) << run.transcript;
     }
 }
 

@@ -56,6 +56,20 @@ ReferenceText ReadReferenceText(const char* text) {
         --end;
         how = ReferenceText::PREFIXED;
     }
+    // A name with the number in brackets after it: John Smith (12), Smith, John [12].
+    if (how == ReferenceText::NUMBER && end - p >= 4 && (end[-1] == ')' || end[-1] == ']')) {
+        const char open = end[-1] == ')' ? '(' : '[';
+        const char* q = end - 1;
+        while (q > p && IsDigit(q[-1])) --q;
+        if (q < end - 1 && q - p >= 2 && q[-1] == open && IsBlank(q[-2])) {
+            bool named = false;
+            for (const char* c = p; c < q - 2 && !named; ++c) named = !IsDigit(*c) && !IsBlank(*c);
+            if (named) {
+                ReferenceText read = ReadNumberAt(q, end - 1, ReferenceText::PREFIXED);
+                if (read.How == ReferenceText::PREFIXED) return read;
+            }
+        }
+    }
     bool letters = IsLetter(*p);
     while (p < end && IsLetter(*p)) ++p;
     // One separator between the letters and the digits (P-0001, I_12, I 12), or '#' before

@@ -8,7 +8,8 @@ struct ReferenceText {
         ABSENT,      // no text: nobody
         NUMBER,      // a number and nothing else (blanks around it allowed)
         PREFIXED,    // letters directly followed by a number (I12, P0034), or such a text or a
-                     // number between two '@' (@I12@): the number
+                     // number between two '@' (@I12@), or a name with the number in brackets
+                     // after it (John Smith (12), Smith, John [12]): the number
         WITH_TEXT,   // a number followed by other text (1.5, 11abc): the number before it
         NOT_NUMBER,  // no digits where a number should stand, or beyond the 32-bit range: 0
     };

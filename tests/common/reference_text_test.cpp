@@ -37,6 +37,14 @@ TEST(ReferenceText, HowEachTextIsRead) {
         {"No.7", 7, R::PREFIXED},
         {"F/3 ", 3, R::PREFIXED},
         {"#12", 12, R::PREFIXED},
+        {"John Smith (12)", 12, R::PREFIXED},
+        {"Smith, John [7] ", 7, R::PREFIXED},
+        {"Åsa Öberg (0012)", 12, R::PREFIXED},
+        {"John (Jack) Smith", 0, R::NOT_NUMBER},
+        {"John Smith (12b)", 0, R::NOT_NUMBER},
+        {"John Smith(12)", 0, R::NOT_NUMBER},  // the bracket stands apart from the name
+        {"(12)", 0, R::NOT_NUMBER},
+        {"1850 (12)", 1850, R::WITH_TEXT},
         {"ID#5", 5, R::PREFIXED},
         {"I-12b", 0, R::NOT_NUMBER},  // after a separator the digits end the text
         {"I-1.5", 0, R::NOT_NUMBER},

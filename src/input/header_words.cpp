@@ -353,7 +353,8 @@ const HeaderWords kTable[] = {
     {ColumnRole::SPOUSE, "Russian", NAMES("супруг", "супруга", "муж", "жена")},
 
     {ColumnRole::MARRIAGE_DATE, "English",
-     NAMES("marriage", "married", "marriage date", "date of marriage", "wedding")},
+     NAMES("marriage", "married", "marriage date", "date of marriage", "wedding", "wedding date",
+           "marriage year", "year of marriage")},
     {ColumnRole::MARRIAGE_DATE, "German",
      NAMES("heirat", "hochzeit", "heiratsdatum", "verheiratet", "trauung")},
     {ColumnRole::MARRIAGE_DATE, "French", NAMES("mariage", "date de mariage", "marie")},
@@ -900,16 +901,50 @@ std::string FoldHeaderName(std::string_view name) {
 
 namespace {
 
+// A folded header name with the plural 's' of each of its words left out ("marriage dates",
+// "fechas de matrimonio"): the table holds most names in the singular. Words of three letters
+// or fewer and those ending in "ss" keep theirs.
+std::string SingularOf(const std::string& folded) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= folded.size()) {
+        std::size_t end = folded.find(' ', start);
+        if (end == std::string::npos) end = folded.size();
+        std::string_view word(folded.data() + start, end - start);
+        if (word.size() > 3 && word.back() == 's' && word[word.size() - 2] != 's')
+            word.remove_suffix(1);
+        out.append(out.empty() && start == 0 ? "" : " ").append(word);
+        start = end + 1;
+    }
+    return out;
+}
+
+// The rows of the table that hold the folded name `folded`, or else its singular form.
+template <typename Visit>
+void RowsOfFolded(const std::string& folded, Visit visit) {
+    if (folded.empty()) return;
+    for (const std::string& form : {folded, SingularOf(folded)}) {
+        bool found = false;
+        for (const HeaderWords& row : kTable) {
+            for (const char* word : row.Names) {
+                if (form == word) {
+                    found = true;
+                    if (!visit(row)) return;
+                }
+            }
+        }
+        if (found) return;
+    }
+}
+
 // The first row of the table that holds the header name `name`, null for none.
 const HeaderWords* RowOfHeader(std::string_view name) {
-    std::string folded = FoldHeaderName(name);
-    if (folded.empty()) return nullptr;
-    for (const HeaderWords& row : kTable) {
-        for (const char* word : row.Names) {
-            if (folded == word) return &row;
-        }
-    }
-    return nullptr;
+    const HeaderWords* first = nullptr;
+    RowsOfFolded(FoldHeaderName(name), [&](const HeaderWords& row) {
+        first = &row;
+        return false;
+    });
+    return first;
 }
 
 }  // namespace
@@ -920,13 +955,11 @@ ColumnRole RoleOfHeader(std::string_view name) {
 }
 
 std::vector<std::string> LanguagesOfHeader(std::string_view name) {
-    std::string folded = FoldHeaderName(name);
     std::vector<std::string> languages;
-    for (const HeaderWords& row : kTable) {
-        for (const char* word : row.Names) {
-            if (folded == word) languages.emplace_back(row.Language);
-        }
-    }
+    RowsOfFolded(FoldHeaderName(name), [&](const HeaderWords& row) {
+        languages.emplace_back(row.Language);
+        return true;
+    });
     return languages;
 }
 
@@ -938,21 +971,86 @@ const char* WholeNameOrderOfHeader(std::string_view name) {
 bool NamesOtherDatum(std::string_view name) {
     // As FoldHeaderName leaves them; a name here stands in no role of the table.
     static constexpr const char* kOther[] = {
-        "confirmed",    "confirmation", "census",        "residence",   "emigrated",
-        "emigration",   "immigrated",   "immigration",   "changed",     "record changed",
-        "last changed", "modified",     "last modified", "updated",     "created",
-        "date changed", "age",          "graduation",    "military",    "source",
-        "sources",      "citation",     "url",           "email",       "e mail",
-        "phone",        "address",      "konfirmation",  "konfirmiert", "firmung",
-        "auswanderung", "ausgewandert", "quelle",        "quellen",     "alter",
-        "geandert",     "wohnort",      "adresse",       "modifie",     "confirmacion",
-        "fuente",       "fuentes",      "edad",          "konfirmerad", "konfirmert",
-        "kalla",        "kilde",        "alder",         "utflyttad",   "bron",
-        "leeftijd",     "fonte",        "idade",         "eta",
+        "confirmed",
+        "confirmation",
+        "census",
+        "residence",
+        "emigrated",
+        "emigration",
+        "immigrated",
+        "immigration",
+        "changed",
+        "record changed",
+        "last changed",
+        "modified",
+        "last modified",
+        "updated",
+        "created",
+        "date changed",
+        "age",
+        "graduation",
+        "military",
+        "source",
+        "sources",
+        "citation",
+        "url",
+        "email",
+        "e mail",
+        "phone",
+        "address",
+        "konfirmation",
+        "konfirmiert",
+        "firmung",
+        "auswanderung",
+        "ausgewandert",
+        "quelle",
+        "quellen",
+        "alter",
+        "geandert",
+        "wohnort",
+        "adresse",
+        "modifie",
+        "confirmacion",
+        "fuente",
+        "fuentes",
+        "edad",
+        "konfirmerad",
+        "konfirmert",
+        "kalla",
+        "kilde",
+        "alder",
+        "utflyttad",
+        "bron",
+        "leeftijd",
+        "fonte",
+        "idade",
+        "eta",
+        // A person's children: the links go through the children's father and mother columns.
+        "children",
+        "child",
+        "kinder",
+        "enfants",
+        "hijos",
+        "figli",
+        "kinderen",
+        "filhos",
+        "dzieci",
+        "дети",
+        "lapset",
+        "barn",
     };
+    // An age, at whatever event ("age at death", "alter beim tod", "edad al morir"): a number
+    // that is no one's reference number.
+    static constexpr const char* kAge[] = {"age",   "aged", "alter", "edad", "alder",  "leeftijd",
+                                           "idade", "eta",  "wiek",  "ika",  "возраст"};
     std::string folded = FoldHeaderName(name);
+    const std::string singular = SingularOf(folded);
     for (const char* word : kOther) {
-        if (folded == word) return true;
+        if (folded == word || singular == word) return true;
+    }
+    const std::string_view first = std::string_view(folded).substr(0, folded.find(' '));
+    for (const char* word : kAge) {
+        if (first == word) return true;
     }
     return false;
 }

@@ -76,9 +76,31 @@ TEST(HeaderWords, TellsTheRolesOfCommonNames) {
         {"Marriage Date", ColumnRole::MARRIAGE_DATE},
         {"Spouse", ColumnRole::SPOUSE},
         {"Shoe size", ColumnRole::NONE},
+        // Plurals of names the table holds in the singular.
+        {"Marriage dates", ColumnRole::MARRIAGE_DATE},
+        {"Marriage places", ColumnRole::MARRIAGE_PLACE},
+        {"Spouses", ColumnRole::SPOUSE},
+        {"Fechas de matrimonio", ColumnRole::MARRIAGE_DATE},
+        {"Marriage years", ColumnRole::MARRIAGE_DATE},
+        {"Address", ColumnRole::NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RoleName(RoleOfHeader(c.name)), RoleName(c.role));
+    }
+}
+
+// An age and a person's children stand in no role: a column of them is no reference number of
+// a spouse or a parent, whatever its values look like.
+TEST(HeaderWords, AgesAndChildrenAreOtherData) {
+    for (const char* name : {"Age at death", "Age", "Alter beim Tod", "Edad al morir", "Children",
+                             "Kinder", "Enfants"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RoleOfHeader(name), ColumnRole::NONE);
+        EXPECT_TRUE(NamesOtherDatum(name));
+    }
+    for (const char* name : {"Agency", "Childhood home", "Spouse"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(NamesOtherDatum(name));
     }
 }

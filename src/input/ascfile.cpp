@@ -1,5 +1,6 @@
 #include "input/ascfile.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -355,8 +356,9 @@ int ASCII_FILE::DecodeInput(int workers) {
                     DecodingFailure(decoded).c_str());
         return ERROR_FILE_READ;
     }
-    Con->Printf(".... %s is not UTF-8: read as %s%s\n", VisibleText(iFileName).c_str(),
-                encoding.c_str(), how.empty() ? "" : (": " + how).c_str());
+    Con->Printf(".... %s is not %sUTF-8: read as %s%s\n", VisibleText(iFileName).c_str(),
+                strcasecmp(encoding.c_str(), "UTF-8") == 0 ? "all " : "", encoding.c_str(),
+                how.empty() ? "" : (": " + how).c_str());
     ReadFd = decoded.Fd;
     ReadSize = static_cast<std::int64_t>(decoded.Size);
     InputHigh = decoded.HighBytes;

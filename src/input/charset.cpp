@@ -106,6 +106,32 @@ private:
 
 }  // namespace
 
+bool MostlyUtf8(std::string_view bytes, std::size_t* stray) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* end = p + bytes.size();
+    std::size_t characters = 0, bad = 0;
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = Utf8CharacterLength(p, static_cast<std::size_t>(end - p));
+        if (length < 0) {  // a character cut off where the bytes end
+            ++bad;
+            break;
+        }
+        if (length == 0) {
+            ++bad;
+            ++p;
+        } else {
+            ++characters;
+            p += length;
+        }
+    }
+    *stray = bad;
+    return characters >= 3 && characters >= 4 * bad;
+}
+
 int Utf8CharacterLength(const unsigned char* p, std::size_t left) {
     if (p[0] < 0x80) return 1;
     int need = 0;

@@ -11,6 +11,13 @@ bool IsUtf8Text(std::string_view text);
 // character begins well but is cut off by the end of the `left` bytes.
 int Utf8CharacterLength(const unsigned char* p, std::size_t left);
 
+// True when `bytes`, which are not all UTF-8, are UTF-8 but for a few stray bytes (a file
+// edited in two programs, or cut off inside a character): its characters of more than one byte
+// outnumber many times the bytes that begin none, which text of a single-byte set, its
+// letters above 127 side by side, never makes. *stray gets how many there are (a character cut
+// off where the bytes end is one).
+bool MostlyUtf8(std::string_view bytes, std::size_t* stray);
+
 // What the bytes of a file are: all below 128, valid UTF-8 with some above, or neither.
 enum class FileCharset { ASCII, UTF8, OTHER };
 

@@ -125,6 +125,12 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
         return "UTF-8";
     }
     if (settings.Encoding) return *settings.Encoding;
+    if (std::size_t stray = 0; how != nullptr && MostlyUtf8(head, &stray)) {
+        *how =
+            "its letters are UTF-8 but for a few bytes, each written as U+FFFD and its line "
+            "named below";
+        return "UTF-8";
+    }
     if (how == nullptr) return DefaultEncoding();
     CharsetGuess guess = GuessSingleByteSet(head);
     *how = GuessText(guess) + ", told from its letters";

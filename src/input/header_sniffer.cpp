@@ -894,8 +894,16 @@ void FindEncoding(const std::string& head, const std::string& given, SniffedInpu
     bool bom = head.compare(0, 3, "\xEF\xBB\xBF") == 0;
     bool high = std::any_of(whole.begin(), whole.end(),
                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::size_t stray = 0;
     if (bom || IsUtf8Text(whole)) {
         in->Encoding = high ? "UTF-8" : "ASCII";
+    } else if (given.empty() && MostlyUtf8(whole, &stray)) {
+        // The conversion reads it so too, and names the lines of the stray bytes.
+        in->Encoding = "UTF-8";
+        in->EncodingNote = StringPrintf(
+            "UTF-8 but for %zu %s no UTF-8 character, told from its letters: the conversion "
+            "writes each as U+FFFD and names its line",
+            stray, stray == 1 ? "byte that begins" : "bytes that begin");
     } else if (!given.empty()) {
         in->Encoding = *decodeFrom = given;
         in->NeedsEncoding = true;

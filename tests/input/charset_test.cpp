@@ -9,6 +9,7 @@
 
 #include "common/mystddef.h"
 #include "input/ascfile.h"
+#include "input/charset.h"
 #include "input_fixture.h"
 #include "test_util.h"
 
@@ -130,4 +131,34 @@ TEST(Utf8Pieces, FaultsAtPieceStartsAreFound) {
     SCOPED_TRACE("a character cut off at the end of the file");
     EXPECT_FALSE(Utf8With(cut->file.get(), 1));
     EXPECT_FALSE(Utf8With(cut->file.get(), kPieces));
+}
+
+// UTF-8 with a few stray bytes is told from text of a single-byte set, whose letters above 127
+// stand side by side and begin no UTF-8 character.
+TEST(MostlyUtf8, StrayBytesAgainstSingleByteText) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+        std::size_t stray;
+    } cases[] = {
+        {"UTF-8 with one Windows-1252 byte",
+         "L\xC3\xB6nn J\xC3\xB6rg\nM\xC3\xBCller J\xE9r\xC3\xB4me\n\xC3\x85s \xC3\x89mile\n", true,
+         1},
+        {"UTF-8 cut off inside its last letter",
+         "L\xC3\xB6nn\nM\xC3\xBCller\n\xC3\x85s \xC3\x89mile\nH\xC3", true, 1},
+        {"Windows-1252", "Lef\xE8vre \xC9tienne\nM\xFCller J\xF6rg\nSch\xF6n \xC5sa\n", false, 6},
+        // Ukrainian in Windows-1251: "Мі" makes a UTF-8 character by chance, most pairs none.
+        {"Windows-1251", "\xCC\xB3\xF5\xE0\xE9\xEB\xEE \xCF\xE5\xF2\xF0\xE5\xED\xEA\xEE\n", false,
+         0},
+        {"too few letters to tell", "Lef\xC3\xA8vre\n", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t stray = 0;
+        EXPECT_EQ(MostlyUtf8(c.bytes, &stray), c.utf8);
+        if (c.utf8 || c.stray > 0) {
+            EXPECT_EQ(stray, c.stray);
+        }
+    }
 }

@@ -52,6 +52,14 @@ TEST(Decoding, InputThatIsNotUtf8) {
          "UTF-8",
          "1 NAME J\xEF\xBF\xBDn\xEF\xBF\xBD\xEF\xBF\xBD /L\xC3\xB6nn/",
          ".... Bytes that cannot be decoded, written as U+FFFD: 1 (record 1)\n"},
+        // UTF-8 but for a stray byte of another set: the stray one is replaced, not the file
+        // read as another set.
+        {"UTF-8 letters and one stray Windows-1252 byte",
+         "1;L\xC3\xB6nn;J\xC3\xB6rg\n2;M\xC3\xBCller;J\xE9r\xC3\xB4me\n3;\xC3\x85s;\xC3\x89mile\n",
+         {},
+         "UTF-8",
+         "1 NAME J\xC3\xB6rg /L\xC3\xB6nn/",
+         ".... Bytes that cannot be decoded, written as U+FFFD: 1 (record 2)\n"},
         {"Windows-1250 without --encoding, told from its letters",
          "1;Dvo\xF8\xE1k;Anton\xEDn\n2;Nov\xE1kov\xE1;R\xF9\x9E"
          "ena\n3;\xC8"

@@ -1,5 +1,6 @@
 #include "common/reference_text.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "common/utility.h"
@@ -12,6 +13,26 @@ bool IsBlank(char c) {
 bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+// The length of an invisible space that begins at `p` (before `end`), as spreadsheets leave them
+// around numbers: the no-break space U+00A0, the zero-width space U+200B, the narrow no-break
+// space U+202F and the byte-order mark U+FEFF; 0 for none.
+std::size_t InvisibleSpaceAt(const char* p, const char* end) {
+    auto at = [&](std::size_t k) { return p + k < end ? static_cast<unsigned char>(p[k]) : 0u; };
+    if (at(0) == 0xC2 && at(1) == 0xA0) return 2;
+    if (at(0) == 0xE2 && at(1) == 0x80 && (at(2) == 0x8B || at(2) == 0xAF)) return 3;
+    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) return 3;
+    return 0;
+}
+
+// The same, ending just before `end` (after `begin`).
+std::size_t InvisibleSpaceBefore(const char* begin, const char* end) {
+    for (std::size_t n : {std::size_t{2}, std::size_t{3}}) {
+        if (end - begin >= static_cast<std::ptrdiff_t>(n) && InvisibleSpaceAt(end - n, end) == n)
+            return n;
+    }
+    return 0;
+}
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -47,8 +68,24 @@ ReferenceText ReadReferenceText(const char* text) {
 
     const char* p = text;
     const char* end = text + std::strlen(text);
-    while (p < end && IsBlank(*p)) ++p;
-    while (end > p && IsBlank(end[-1])) --end;
+    for (;;) {
+        if (p < end && IsBlank(*p)) {
+            ++p;
+        } else if (std::size_t space = InvisibleSpaceAt(p, end); space > 0) {
+            p += space;
+        } else {
+            break;
+        }
+    }
+    for (;;) {
+        if (end > p && IsBlank(end[-1])) {
+            --end;
+        } else if (std::size_t space = InvisibleSpaceBefore(p, end); space > 0) {
+            end -= space;
+        } else {
+            break;
+        }
+    }
     ReferenceText::Kind how = ReferenceText::NUMBER;
     if (end - p >= 3 && *p == '@' && end[-1] == '@') {
         // A cross-reference as another program wrote it.

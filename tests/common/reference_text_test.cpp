@@ -37,6 +37,16 @@ TEST(ReferenceText, HowEachTextIsRead) {
         {"No.7", 7, R::PREFIXED},
         {"F/3 ", 3, R::PREFIXED},
         {"#12", 12, R::PREFIXED},
+        {"\xC2\xA0"
+         "12\xC2\xA0",
+         12, R::NUMBER},  // no-break spaces
+        {"\xE2\x80\x8B"
+         "7\xE2\x80\x8B",
+         7, R::NUMBER},  // zero-width spaces
+        {"\xEF\xBB\xBF"
+         "3",
+         3, R::NUMBER},
+        {"\xC2\xA0", 0, R::NOT_NUMBER},
         {"John Smith (12)", 12, R::PREFIXED},
         {"Smith, John [7] ", 7, R::PREFIXED},
         {"Åsa Öberg (0012)", 12, R::PREFIXED},

@@ -179,13 +179,33 @@ std::string TagProblem(const std::string& tag) {
 }
 
 // A reference number as the converter reads it: atoi without overflow, 0 for none and for a
-// value outside the 32-bit range; blanks around the text, a pair of '@' around it and letters
-// directly before the digits, or letters and one separator before digits that end the text, are
-// passed over.
+// value outside the 32-bit range; blanks and invisible spaces (U+00A0, U+200B, U+202F, U+FEFF)
+// around the text, a pair of '@' around it and letters directly before the digits, or letters
+// and one separator before digits that end the text, are passed over; a name before a number
+// in brackets that ends the text ("John Smith (12)") gives that number.
 long long ModelReference(std::string_view text) {
     auto blank = [](char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    const std::string_view spaces[] = {"\xC2\xA0", "\xE2\x80\x8B", "\xE2\x80\xAF", "\xEF\xBB\xBF"};
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        while (!text.empty() && blank(text.front())) text.remove_prefix(1), trimmed = true;
+        while (!text.empty() && blank(text.back())) text.remove_suffix(1), trimmed = true;
+        for (std::string_view space : spaces) {
+            if (text.starts_with(space)) text.remove_prefix(space.size()), trimmed = true;
+            if (text.ends_with(space)) text.remove_suffix(space.size()), trimmed = true;
+        }
+    }
+    if (text.size() >= 4 && (text.back() == ')' || text.back() == ']')) {
+        const char open = text.back() == ')' ? '(' : '[';
+        std::size_t q = text.size() - 1;
+        while (q > 0 && text[q - 1] >= '0' && text[q - 1] <= '9') --q;
+        if (q < text.size() - 1 && q >= 2 && text[q - 1] == open && blank(text[q - 2]) &&
+            std::any_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(q - 2),
+                        [&](char c) { return !(c >= '0' && c <= '9') && !blank(c); })) {
+            long long value = ModelAtoi(text.substr(q, text.size() - 1 - q), 1LL << 32);
+            return value > 2147483647LL ? 0 : value;
+        }
+    }
     if (text.size() >= 3 && text.front() == '@' && text.back() == '@') {
         text = text.substr(1, text.size() - 2);
     }

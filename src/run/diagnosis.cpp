@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "common/reference_text.h"
 #include "common/utility.h"
@@ -71,6 +72,9 @@ struct RefLook {
     int Empty = 0;  // of them with an empty reference field
     int NotNumbers = 0;
     std::vector<std::string> Shown;  // the first few texts that are no numbers
+    int Numbered = 0;                // lines with a number
+    int Repeated = 0;                // of them with the number of an earlier line
+    std::vector<std::string> RepeatedShown;
 };
 
 RefLook LookAtReferences(const ASCII_FILE& ascii) {
@@ -79,6 +83,7 @@ RefLook LookAtReferences(const ASCII_FILE& ascii) {
     reader.Configure(ascii.getLayout(), ascii.getCsv(), ascii.getLineEnd());
     reader.Attach(ascii.getInputFd());
     int refn = ascii.getLayout().getRefnInx();
+    std::unordered_set<int> seen;
     for (int n = 0; n < kLinesLooked; ++n) {
         int status = reader.Next();
         if (!RecordReader::IsRecord(status)) break;
@@ -91,6 +96,13 @@ RefLook LookAtReferences(const ASCII_FILE& ascii) {
         } else if (read.How == ReferenceText::NOT_NUMBER) {
             ++look.NotNumbers;
             if (look.Shown.size() < 3) look.Shown.push_back("\"" + VisibleText(text) + "\"");
+        } else {
+            ++look.Numbered;
+            if (!seen.insert(read.Number).second) {
+                ++look.Repeated;
+                if (look.RepeatedShown.size() < 3)
+                    look.RepeatedShown.push_back("\"" + VisibleText(text) + "\"");
+            }
         }
     }
     return look;
@@ -130,6 +142,16 @@ std::vector<std::string> InputTroubles(const ASCII_FILE& ascii) {
         reasons.push_back(
             StringPrintf("%d of %d lines hold no number in the REFN field (field %d), such as %s",
                          refs.NotNumbers, refs.Lines, field, shown.c_str()));
+    }
+    if (refs.Repeated * 2 > refs.Numbered) {
+        std::string shown;
+        for (const std::string& text : refs.RepeatedShown)
+            shown += (shown.empty() ? "" : ", ") + text;
+        reasons.push_back(StringPrintf(
+            "%d of %d lines with a number in the REFN field (field %d) repeat the number of an "
+            "earlier line, such as %s (a number written with a separator, \"1 234\" or "
+            "\"1.234\", reads as the number before it)",
+            refs.Repeated, refs.Numbered, field, shown.c_str()));
     }
     if (refs.Empty > 0 && refs.Empty * 2 >= refs.Lines) {
         reasons.push_back(StringPrintf("the REFN field (field %d) is empty on %d of %d lines",

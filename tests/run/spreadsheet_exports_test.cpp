@@ -144,6 +144,16 @@ std::vector<Export> Exports() {
           "\"two\"\n",
           "ASCII to GEDCOM conversion Complete"},
          {"0 @I003@ INDI"}},
+        {"numbers written with a thousands separator",
+         "1 001,Lind,Carl\n1 002,Berg,Eva\n1 003,Lind,Ann\n1 004,Lind,Bo\n",
+         kCommaLayout,
+         {},
+         0,
+         {"\n\n*** Warning: 3 of the 4 non-empty lines of ",
+          "\n    3 of 4 lines with a number in the REFN field (field 1) repeat the number of an "
+          "earlier line, such as \"1 002\", \"1 003\", \"1 004\" (a number written with a "
+          "separator, \"1 234\" or \"1.234\", reads as the number before it)\n"},
+         {"0 @I001@ INDI"}},
         {"a descriptor in lower case with a label for a tag, quiet",
          "1,Lind,Carl,M,,,1850,Holm\n",
          "del=,\nrefn=1\nname=2,3,LFM\nEvent=Birth,7,8\nBIRT=8\nend\n",

@@ -470,6 +470,16 @@ int MakeDescriptor(const Options& options, Console* con) {
     }
     if (std::string missing = MissingRoles(in); !missing.empty())
         con->Printf(".... No column found for %s\n", missing.c_str());
+    const bool parents =
+        std::any_of(in.Columns.begin(), in.Columns.end(), [](const SniffedColumn& c) {
+            return c.Role == ColumnRole::FATHER || c.Role == ColumnRole::MOTHER;
+        });
+    if (!parents) {
+        con->Printf(
+            ".... Without a father or a mother column the conversion makes no family but of "
+            "spouses: each person's line names the person's parents (a column of children's "
+            "numbers cannot stand in for them)\n");
+    }
     if (in.SkippedLines > 0) {
         std::string lines = in.SkippedLines == 1 ? std::string("line 1")
                                                  : StringPrintf("lines 1 to %d", in.SkippedLines);

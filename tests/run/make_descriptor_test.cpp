@@ -617,6 +617,30 @@ TEST(MakeDescriptor, TellsNamePartsUnderAPlainNameHeader) {
     }
 }
 
+// A list that links people through their children, or by an age that looks like a number of
+// another line, is told what the conversion will make of it: no column is taken for parents or
+// spouses that its header says is something else.
+TEST(MakeDescriptor, SaysWhatChildrenAndAgeColumnsCannotBe) {
+    TempDir dir;
+    std::string input = dir.Write(
+        "people.csv",
+        "ID,Name,Surname,Sex,Age at death,Children\n1,Carl,Lind,M,3,3;4\n2,Eva,Berg,F,4,3;4\n"
+        "3,Ann,Lind,F,1,\n4,Bo,Lind,M,2,\n");
+    ToolRun make = RowKin({"--make-descriptor", input});
+    ASSERT_EQ(make.status, 0) << make.transcript;
+    std::string dsc = ReadFile(dir / "people.DSC");
+    EXPECT_EQ(dsc.find("\nSPOUSE="), std::string::npos) << dsc;
+    EXPECT_EQ(dsc.find("\nFATHER="), std::string::npos) << dsc;
+    for (const char* said :
+         {".... Not mapped: column 5 \"Age at death\"", ".... Not mapped: column 6 \"Children\"",
+          ".... Without a father or a mother column the conversion makes no family but of "
+          "spouses: each person's line names the person's parents (a column of children's "
+          "numbers cannot stand in for them)\n"}) {
+        EXPECT_NE(make.transcript.find(said), std::string::npos) << said << "\nin:\n"
+                                                                 << make.transcript;
+    }
+}
+
 // A surname in two columns, a particle before it or a second surname after it, is one surname.
 TEST(MakeDescriptor, JoinsASurnameInTwoColumns) {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -260,6 +261,13 @@ int Conversion::TakeDescriptorOptions() {
         for (const std::string& w : list) text += (text.empty() ? "" : " ") + w;
         return text;
     };
+    // --charset=ansi decodes nothing: the descriptor's character set is not taken.
+    std::vector<std::string> unused;
+    if (Opts.Input.Ansi) {
+        auto encoding = [](const std::string& w) { return w.rfind("--encoding", 0) == 0; };
+        std::copy_if(taken.begin(), taken.end(), std::back_inserter(unused), encoding);
+        taken.erase(std::remove_if(taken.begin(), taken.end(), encoding), taken.end());
+    }
     if (!taken.empty()) {
         Con->PrintNote(StringPrintf(".... Options from the descriptor %s: %s\n",
                                     VisibleText(Ascii->getDfilename()).c_str(),
@@ -269,6 +277,12 @@ int Conversion::TakeDescriptorOptions() {
         Con->PrintNote(
             StringPrintf(".... The command line's options go before the descriptor's %s\n",
                          VisibleText(joined(overridden)).c_str()));
+    }
+    if (!unused.empty()) {
+        Con->PrintNote(StringPrintf(
+            ".... --charset=ansi writes the input's bytes as they come: the descriptor's %s is "
+            "not used\n",
+            VisibleText(joined(unused)).c_str()));
     }
     return Ascii->UseSettings(Opts.Input);
 }

@@ -237,6 +237,15 @@ TEST(DescriptorOptions, CommandLineOverridesAndOnlyRunOptionsStand) {
             << run.transcript;
     }
 
+    // --charset=ansi decodes nothing: the descriptor's character set is said to go unused.
+    RunResult ansi = Convert(dir, input, encoded, {"--charset=ansi"});
+    ASSERT_EQ(ansi.status, 0) << ansi.transcript;
+    EXPECT_NE(ansi.transcript.find(".... Options from the descriptor " + dir / "people.DSC" +
+                                   ": --csv\n.... --charset=ansi writes the input's bytes as they "
+                                   "come: the descriptor's --encoding=ISO-8859-2 is not used\n"),
+              std::string::npos)
+        << ansi.transcript;
+
     for (const char* bad : {"--output=x.GED", "--dates=dym", "people.txt"}) {
         SCOPED_TRACE(bad);
         RunResult refused = Convert(

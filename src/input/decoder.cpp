@@ -109,7 +109,7 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
     if (!settings.Encoding && how != nullptr) {
         std::string order = Utf16WithoutMark(head);
         if (!order.empty()) {
-            *how = order + " without a byte-order mark, told by its zero bytes";
+            *how = "no byte-order mark, told by its zero bytes";
             return order;
         }
     }

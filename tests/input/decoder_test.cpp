@@ -73,7 +73,7 @@ TEST(Decoding, InputThatIsNotUtf8) {
          {},
          "ASCII",
          "1 NAME Asa /Lind/",
-         "read as UTF-16LE: UTF-16LE without a byte-order mark, told by its zero bytes"},
+         "read as UTF-16LE: no byte-order mark, told by its zero bytes"},
         {"--encoding=CP850",
          "1;M\x81ller;J\x94rg\n",
          {"--encoding=CP850"},

@@ -158,6 +158,12 @@ DateForm ReadPlainDate(std::string_view text, DateOrder order, std::string* out)
         if (!AllDigits(a) || !AllDigits(b)) break;
         std::string_view month = a.size() == 4 ? b : a, year = a.size() == 4 ? a : b;
         if (month.size() > 2 || year.size() != 4) break;
+        // The year then the last digits of the next one is a double year, as the old style
+        // wrote the months before March: 1750/1, 1811/12. It stays a phrase.
+        if (separator == '/' && a.size() == 4 &&
+            Value(b) == (Value(a) + 1) % (b.size() == 1 ? 10 : 100)) {
+            return DateForm::KEPT;
+        }
         int m = Value(month);
         if (m < 1 || m > 12 || Value(year) == 0) break;
         *out = MonthYear(m, Value(year));

@@ -77,6 +77,7 @@ TEST(DateConversion, DatesAsPeopleWriteThem) {
         {DateOrder::MDY, "1851.03.12.", DateForm::CONVERTED, "12 MAR 1851"},
         {DateOrder::DMY, "1850-03", DateForm::CONVERTED, "MAR 1850"},
         {DateOrder::DMY, "03/1840", DateForm::CONVERTED, "MAR 1840"},
+        {DateOrder::YMD, "1850/03", DateForm::CONVERTED, "MAR 1850"},
         {DateOrder::MDY, "3.1840", DateForm::CONVERTED, "MAR 1840"},
         {DateOrder::DMY, "1840", DateForm::CONVERTED, "1840"},
         {DateOrder::DMY, " 1840 ", DateForm::CONVERTED, "1840"},
@@ -162,6 +163,10 @@ TEST(DateConversion, DatesAsPeopleWriteThem) {
         {DateOrder::DMY, "BET 1850 AND 1855", DateForm::CONVERTED, "BET 1850 AND 1855"},
         // unread: a date phrase; no such day: a date phrase, told apart
         {DateOrder::DMY, "sometime", DateForm::PHRASE, "(sometime)"},
+        // The year and the next one's last digits: a double year, no month.
+        {DateOrder::DMY, "1750/1", DateForm::PHRASE, "(1750/1)"},
+        {DateOrder::MDY, "1811/12", DateForm::PHRASE, "(1811/12)"},
+        {DateOrder::YMD, "1699/00", DateForm::PHRASE, "(1699/00)"},
         {DateOrder::DMY, "12 March", DateForm::PHRASE, "(12 March)"},
         {DateOrder::DMY, "about then", DateForm::PHRASE, "(about then)"},
         {DateOrder::DMY, "1850 (bapt.)", DateForm::PHRASE, "(1850 [bapt.])"},

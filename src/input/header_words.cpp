@@ -1043,14 +1043,32 @@ bool NamesOtherDatum(std::string_view name) {
     // that is no one's reference number.
     static constexpr const char* kAge[] = {"age",   "aged", "alter", "edad", "alder",  "leeftijd",
                                            "idade", "eta",  "wiek",  "ika",  "возраст"};
+    // The date or place of an event no role holds, or of a datum that is no event of its own
+    // ("Residence date", "Emigration place", "Occupation date", "Religion place"): never a
+    // birth or a death told from the values.
+    static constexpr const char* kEventOfNoRole[] = {
+        "residence",      "emigration",     "immigration", "census",    "military",
+        "graduation",     "confirmation",   "occupation",  "religion",  "education",
+        "naturalization", "naturalisation", "probate",     "will",      "retirement",
+        "engagement",     "arrival",        "departure",   "wohnort",   "auswanderung",
+        "einwanderung",   "konfirmation",   "firmung",     "beruf",     "emigracion",
+        "emigrazione",    "emigratie",      "utvandring",  "emigracao", "wyjazd",
+        "emigracja",
+    };
     std::string folded = FoldHeaderName(name);
     const std::string singular = SingularOf(folded);
     for (const char* word : kOther) {
         if (folded == word || singular == word) return true;
     }
-    const std::string_view first = std::string_view(folded).substr(0, folded.find(' '));
+    const std::size_t blank = folded.find(' ');
+    const std::string_view first = std::string_view(folded).substr(0, blank);
     for (const char* word : kAge) {
         if (first == word) return true;
+    }
+    if (blank != std::string::npos && RoleOfHeader(name) == ColumnRole::NONE) {
+        for (const char* word : kEventOfNoRole) {
+            if (first == word) return true;
+        }
     }
     return false;
 }

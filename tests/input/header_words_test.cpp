@@ -91,15 +91,17 @@ TEST(HeaderWords, TellsTheRolesOfCommonNames) {
 }
 
 // An age and a person's children stand in no role: a column of them is no reference number of
-// a spouse or a parent, whatever its values look like.
+// a spouse or a parent, whatever its values look like; nor is the date or place of an event no
+// role holds a birth or a death.
 TEST(HeaderWords, AgesAndChildrenAreOtherData) {
-    for (const char* name : {"Age at death", "Age", "Alter beim Tod", "Edad al morir", "Children",
-                             "Kinder", "Enfants"}) {
+    for (const char* name :
+         {"Age at death", "Age", "Alter beim Tod", "Edad al morir", "Children", "Kinder", "Enfants",
+          "Residence date", "Emigration place", "Occupation date", "Religion place"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(RoleOfHeader(name), ColumnRole::NONE);
         EXPECT_TRUE(NamesOtherDatum(name));
     }
-    for (const char* name : {"Agency", "Childhood home", "Spouse"}) {
+    for (const char* name : {"Agency", "Childhood home", "Spouse", "Occupation", "Burial date"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(NamesOtherDatum(name));
     }

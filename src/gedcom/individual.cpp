@@ -99,11 +99,12 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
     std::string_view middle = line.Text(name.Middle);
     std::string_view last = line.Text(name.Last);
     const bool whole = name.Format >= kNameGivenFirst;
+    std::string_view suffix;  // of a whole name, after its surname ("Jr.")
     if (whole) {
         // Split through copies: a part whose address is given out stays in memory, and the
         // pieces of it written there would be read back whole below, which stalls.
         std::string_view given = first, surname = last;
-        SplitWholeName(first, name.Format, &given, &surname);
+        SplitWholeName(first, name.Format, &given, &surname, &suffix);
         first = given;
         last = surname;
     }
@@ -114,7 +115,15 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
         for (char c : part) found |= c == '/';
         return found;
     };
-    bool slash = hasSlash(first) || hasSlash(middle) || hasSlash(last);
+    bool slash = hasSlash(first) || hasSlash(middle) || hasSlash(last) || hasSlash(suffix);
+    if (!suffix.empty()) {
+        // "Carl /Berg/ Jr.": the suffix after the surname (which a suffix always has), where
+        // readers keep it apart.
+        if (slash) return WriteMendedName(first, {}, last, out, suffix);
+        std::string_view parts[5] = {first, first.empty() ? "/" : " /", last, "/ ", suffix};
+        out->WriteParts(kName, std::span<const std::string_view>(parts, 5), plain);
+        return false;
+    }
     if (name.SurnameInTwo) {
         // The surname's two parts, joined: "Sebastián /Pérez Gómez/", "Maarten /van den Heuvel/".
         if (slash) {
@@ -168,13 +177,19 @@ bool IndividualRecords::WriteName(const LineFields& line, bool plain, GedcomWrit
 
 // A name with a '/' in a part: each '/' written as a blank.
 bool IndividualRecords::WriteMendedName(std::string_view first, std::string_view middle,
-                                        std::string_view last, GedcomWriter* out) const {
+                                        std::string_view last, GedcomWriter* out,
+                                        std::string_view suffix) const {
     std::string text(first);
     if (!middle.empty()) text.append(text.empty() ? "" : " ").append(middle);
     std::replace(text.begin(), text.end(), '/', ' ');
     std::string surname(last);
     std::replace(surname.begin(), surname.end(), '/', ' ');
     text += surname.empty() ? "//" : (text.empty() ? "/" : " /") + surname + "/";
+    if (!suffix.empty()) {
+        std::string after(suffix);
+        std::replace(after.begin(), after.end(), '/', ' ');
+        text += " " + after;
+    }
     out->WriteLine(kName, text, false);
     return true;
 }

@@ -32,7 +32,7 @@ private:
     // True when a name part held a '/'.
     bool WriteName(const LineFields& line, bool plain, GedcomWriter* out) const;
     bool WriteMendedName(std::string_view first, std::string_view middle, std::string_view last,
-                         GedcomWriter* out) const;
+                         GedcomWriter* out, std::string_view suffix = {}) const;
     void WriteEvent(int slot, const LineFields& line, int record, int RefN, bool plain,
                     GedcomWriter* out, FindingLog* log) const;
     void WriteDate(int record, int RefN, std::string_view label, std::string_view date, bool plain,

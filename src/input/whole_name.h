@@ -5,6 +5,8 @@
 #include <string_view>
 
 // The given names and the surname of `whole` in order `format` (kNameGivenFirst,
-// kNameSurnameFirst, kNameSurnameComma of descriptor.h), trimmed of blanks.
+// kNameSurnameFirst, kNameSurnameComma of descriptor.h), trimmed of blanks. A suffix that ends
+// the given names and surname ("Jr.", "Sr.", "III": "Carl Berg Jr.", "Berg, Carl Jr.") is no
+// part of either: it goes to *suffix, where one is given, and is left out otherwise.
 void SplitWholeName(std::string_view whole, int format, std::string_view* given,
-                    std::string_view* surname);
+                    std::string_view* surname, std::string_view* suffix = nullptr);

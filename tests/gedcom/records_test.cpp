@@ -131,6 +131,13 @@ TEST(GedcomRecords, WholeNameInEachOrder) {
         {",SURNAME-COMMA", "Jensen", "1 NAME /Jensen/"},
         {",SURNAME-COMMA", "John Miller", "1 NAME John /Miller/"},
         {",SURNAME-COMMA", "Mil/ler, John", "1 NAME John /Mil ler/"},
+        // A suffix stands after the surname.
+        {",GIVEN-FIRST", "Carl Henry Berg Jr.", "1 NAME Carl Henry /Berg/ Jr."},
+        {",GIVEN-FIRST", "John Miller III", "1 NAME John /Miller/ III"},
+        {",GIVEN-FIRST", "Carl Jr.", "1 NAME Carl /Jr./"},
+        {",GIVEN-FIRST", "Carl Be/rg Sr.", "1 NAME Carl /Be rg/ Sr."},
+        {",SURNAME-COMMA", "Berg, Carl Jr.", "1 NAME Carl /Berg/ Jr."},
+        {",SURNAME-COMMA", "Sen, Amartya", "1 NAME Amartya /Sen/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.order) + " " + c.name);

@@ -18,7 +18,7 @@ char LineEndOf(int fd) {
     // break. Before any such CR a LF decides, quoted or not (a stray quote in a file of LF
     // lines would otherwise hide its line ends).
     std::vector<char> block(std::size_t{64} << 10);
-    bool sawCr = false, quoted = false;
+    bool sawCr = false, anyCr = false, quoted = false;
     for (std::uint64_t at = 0;;) {
         ssize_t n = ReadAt(fd, block.data(), block.size(), at);
         if (n <= 0) break;
@@ -29,13 +29,15 @@ char LineEndOf(int fd) {
                 quoted = !quoted;
             } else if (c == '\n' && (!quoted || !sawCr)) {
                 return '\n';
-            } else if (c == '\r' && !quoted) {
-                sawCr = true;  // before a LF too, which then decides
+            } else if (c == '\r') {
+                anyCr = true;
+                sawCr = sawCr || !quoted;  // before a LF too, which then decides
             }
         }
         at += size;
     }
-    return sawCr ? '\r' : '\n';
+    // Without a LF to end them, the lines end at each CR, quoted or not.
+    return anyCr ? '\r' : '\n';
 }
 
 void LineReader::Attach(int fd, std::uint64_t offset, std::uint64_t expect) {

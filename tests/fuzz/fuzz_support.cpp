@@ -91,9 +91,15 @@ std::vector<std::string> ScratchEntries() {
 // after the last LF does not.
 std::vector<std::string> ModelLines(std::string_view text) {
     std::vector<std::string> lines;
-    // A text with CR and no LF ends its lines with CR.
-    const bool crLines =
-        text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos;
+    // A text with CR and no LF ends its lines with CR; so does one whose every LF stands between
+    // double quotes after a CR outside them (a cell's line break in a file of CR lines).
+    bool crLines = text.find('\r') != std::string_view::npos;
+    bool quoted = false, crOutside = false;
+    for (std::size_t i = 0; i < text.size() && crLines; ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (text[i] == '\r' && !quoted) crOutside = true;
+        if (text[i] == '\n' && (!quoted || !crOutside)) crLines = false;
+    }
     const char end = crLines ? '\r' : '\n';
     std::size_t pos = 0;
     while (pos < text.size()) {

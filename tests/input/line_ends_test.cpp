@@ -21,6 +21,7 @@ TEST(LineEnds, CrAloneOnlyWithoutALfOutsideQuotes) {
         {"one CR line", "1,a\r", '\r'},
         {"a quoted CR inside LF lines", "1,\"a\rx\"\n", '\n'},
         {"a stray quote in CR LF lines", "1,5'11\",a\r\n2,b\r\n", '\n'},
+        {"CR lines after a stray quote, no LF", "1,5'11\",a\r2,b\r", '\r'},
         // Far beyond the first block read.
         {"one LF after 100000 CR lines", std::string(100000, '\r') + "\n", '\n'},
         {"CR lines after 100000 bytes without a line end",

@@ -594,21 +594,36 @@ TEST(MakeDescriptor, MarriageWithoutSpouseColumnStaysCommentedOut) {
 
 // A plain name header ("Name", "Navn") beside a column of one name part holds the other part;
 // two columns both headed "Name" are told apart by the values, as columns without a header are:
-// the surname is the one the children share with their father.
+// the surname is the one the children share with their father. A surname in two columns is
+// one surname.
 TEST(MakeDescriptor, TellsNamePartsUnderAPlainNameHeader) {
     const std::string kGivenFirst =
         "1,Walter,Lind,M,,\n2,Bertha,Lund,F,,\n3,John,Lind,M,1,2\n4,Ellen,Lind,F,1,2\n";
     const std::string kSurnameFirst =
         "1,Lind,Walter,M,,\n2,Lund,Bertha,F,,\n3,Lind,John,M,1,2\n4,Lind,Ellen,F,1,2\n";
+    const std::vector<const char*> kLinds = {"1 NAME Walter /Lind/\r\n", "1 NAME John /Lind/\r\n"};
     struct Case {
         std::string input;
         const char* name;  // the NAME line
+        std::vector<const char*> names;
     } cases[] = {
-        {"ID,Name,Surname,Sex,Father,Mother\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
-        {"Nr,Vorname,Name,Geschlecht,Vater,Mutter\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
-        {"Nr,Navn,Efternavn,Kon,Far,Mor\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
-        {"ID,Name,Name,Sex,Father,Mother\n" + kGivenFirst, "\nNAME=2,,3,FML\n"},
-        {"ID,Name,Name,Sex,Father,Mother\n" + kSurnameFirst, "\nNAME=3,,2,FML\n"},
+        {"ID,Name,Surname,Sex,Father,Mother\n" + kGivenFirst, "\nNAME=2,,3,FML\n", kLinds},
+        {"Nr,Vorname,Name,Geschlecht,Vater,Mutter\n" + kGivenFirst, "\nNAME=2,,3,FML\n", kLinds},
+        {"Nr,Navn,Efternavn,Kon,Far,Mor\n" + kGivenFirst, "\nNAME=2,,3,FML\n", kLinds},
+        {"ID,Name,Name,Sex,Father,Mother\n" + kGivenFirst, "\nNAME=2,,3,FML\n", kLinds},
+        {"ID,Name,Name,Sex,Father,Mother\n" + kSurnameFirst, "\nNAME=3,,2,FML\n", kLinds},
+        // A surname in two columns, a particle before it or a second surname after it, is one
+        // surname.
+        {"Nº,Nombre,Primer apellido,Segundo apellido,Sexo\n1,Sebastián,Pérez,Gómez,V\n"
+         "2,Lucía,García,,M\n3,Ana,Pérez,García,M\n",
+         "\nNAME=2,3,4,FLL\n",
+         {"1 NAME Sebastián /Pérez Gómez/\r\n", "1 NAME Lucía /García/\r\n",
+          "1 NAME Ana /Pérez García/\r\n"}},
+        {"Nr;Achternaam;Tussenvoegsel;Voornaam\n1;Heuvel;van den;Maarten\n2;Berg;;Anna\n"
+         "3;Vries;de;Jan\n",
+         "\nNAME=4,3,2,FLL\n",
+         {"1 NAME Maarten /van den Heuvel/\r\n", "1 NAME Anna /Berg/\r\n",
+          "1 NAME Jan /de Vries/\r\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.substr(0, c.input.find('\n')));
@@ -621,7 +636,7 @@ TEST(MakeDescriptor, TellsNamePartsUnderAPlainNameHeader) {
         ToolRun convert = RowKin({input, dir / "people.DSC", "-q"});
         ASSERT_EQ(convert.status, 0) << convert.transcript;
         std::string ged = ReadFile(dir / "people.GED");
-        for (const char* name : {"1 NAME Walter /Lind/\r\n", "1 NAME John /Lind/\r\n"})
+        for (const char* name : c.names)
             EXPECT_NE(ged.find(name), std::string::npos) << name << dsc;
     }
 }
@@ -647,40 +662,6 @@ TEST(MakeDescriptor, SaysWhatChildrenAndAgeColumnsCannotBe) {
           "numbers cannot stand in for them)\n"}) {
         EXPECT_NE(make.transcript.find(said), std::string::npos) << said << "\nin:\n"
                                                                  << make.transcript;
-    }
-}
-
-// A surname in two columns, a particle before it or a second surname after it, is one surname.
-TEST(MakeDescriptor, JoinsASurnameInTwoColumns) {
-    struct Case {
-        std::string input;
-        const char* name;  // the NAME line
-        std::vector<const char*> names;
-    } cases[] = {
-        {"Nº,Nombre,Primer apellido,Segundo apellido,Sexo\n1,Sebastián,Pérez,Gómez,V\n"
-         "2,Lucía,García,,M\n3,Ana,Pérez,García,M\n",
-         "\nNAME=2,3,4,FLL\n",
-         {"1 NAME Sebastián /Pérez Gómez/\r\n", "1 NAME Lucía /García/\r\n",
-          "1 NAME Ana /Pérez García/\r\n"}},
-        {"Nr;Achternaam;Tussenvoegsel;Voornaam\n1;Heuvel;van den;Maarten\n2;Berg;;Anna\n"
-         "3;Vries;de;Jan\n",
-         "\nNAME=4,3,2,FLL\n",
-         {"1 NAME Maarten /van den Heuvel/\r\n", "1 NAME Anna /Berg/\r\n",
-          "1 NAME Jan /de Vries/\r\n"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input.substr(0, c.input.find('\n')));
-        TempDir dir;
-        std::string input = dir.Write("people.csv", c.input);
-        ToolRun make = RowKin({"--make-descriptor", input});
-        ASSERT_EQ(make.status, 0) << make.transcript;
-        std::string dsc = ReadFile(dir / "people.DSC");
-        EXPECT_NE(dsc.find(c.name), std::string::npos) << dsc;
-        ToolRun convert = RowKin({input, dir / "people.DSC", "-q"});
-        ASSERT_EQ(convert.status, 0) << convert.transcript;
-        std::string ged = ReadFile(dir / "people.GED");
-        for (const char* name : c.names)
-            EXPECT_NE(ged.find(name), std::string::npos) << name << ged;
     }
 }
 

@@ -5,6 +5,7 @@
 // consumer runs each task itself when it asks for its result.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -52,15 +53,19 @@ public:
             Slots[Taken % Slots.size()].Ready = false;
             ++Taken;
             Current = false;
-            if (IdleWorkers > 0) {
-                // Woken after the lock is let go: else the worker wakes only to wait for it.
-                lock.unlock();
-                WorkerWake.notify_one();
-                lock.lock();
-            }
         }
         if (Taken >= Limit) return nullptr;
         Slot& slot = Slots[Taken % Slots.size()];
+        // Each wake-up costs the waker a switch into the kernel, and the consumer's time is the
+        // pass's: it wakes one worker when half the window is free again, or when it is about to
+        // wait for a task nobody runs, and each worker woken wakes the next while tasks are left.
+        if (IdleWorkers > 0 && !Threads.empty() &&
+            (Issued <= Taken || Taken + Slots.size() - Issued >= WakeAt) && Issued < Limit) {
+            // Woken after the lock is let go: else the worker wakes only to wait for it.
+            lock.unlock();
+            WorkerWake.notify_one();
+            lock.lock();
+        }
         if (Threads.empty()) {
             lock.unlock();
             RunInto(0, Taken, slot);
@@ -118,7 +123,10 @@ private:
             if (Stopping) return;
             std::size_t index = Issued++;
             Slot& slot = Slots[index % Slots.size()];
+            const bool wakeNext =
+                IdleWorkers > 0 && Issued < Limit && Issued < Taken + Slots.size();
             lock.unlock();
+            if (wakeNext) WorkerWake.notify_one();
             RunInto(worker, index, slot);
             lock.lock();
             slot.Ready = true;
@@ -135,6 +143,7 @@ private:
 
     Task Run;
     std::vector<Slot> Slots;
+    const std::size_t WakeAt = std::max<std::size_t>(Slots.size() / 2, 1);
     std::mutex Mutex;
     std::condition_variable WorkerWake;    // a task may be taken
     std::condition_variable ConsumerWake;  // the result the consumer waits for is ready

@@ -48,7 +48,7 @@ public:
     void addChild(int Child) {
         if (Child == 0) return;
         if (Count == Capacity()) Grow();
-        (Count >= kInline ? Heap : Inline)[Count] = Child;
+        (Count >= kInline ? Held.Heap : Held.Inline)[Count] = Child;
         ++Count;
     }
 
@@ -56,14 +56,14 @@ public:
     template <typename Drop>
     void dropChildren(Drop drop) {
         const bool onHeap = Count > kInline;
-        int* data = onHeap ? Heap : Inline;
+        int* data = onHeap ? Held.Heap : Held.Inline;
         std::uint32_t kept = 0;
         for (std::uint32_t i = 0; i < Count; ++i) {
             if (!drop(data[i])) data[kept++] = data[i];
         }
         if (onHeap && kept <= kInline) {
             // Few enough to live in the family again, where the count says they are.
-            std::copy(data, data + kept, Inline);
+            std::copy(data, data + kept, Held.Inline);
             delete[] data;
         }
         Count = kept;
@@ -76,36 +76,35 @@ private:
     static constexpr std::uint32_t kInline = 4;
 
     std::uint32_t Capacity() const { return Count <= kInline ? kInline : std::bit_ceil(Count); }
-    const int* Data() const { return Count > kInline ? Heap : Inline; }
+    const int* Data() const { return Count > kInline ? Held.Heap : Held.Inline; }
     // Called when the count reaches the capacity, before the next child goes in.
     void Grow() {
         int* bigger = new int[std::size_t{Count} * 2];
         std::copy(Data(), Data() + Count, bigger);
-        if (Count > kInline) delete[] Heap;
-        Heap = bigger;
+        if (Count > kInline) delete[] Held.Heap;
+        Held.Heap = bigger;
     }
     void Release() {
-        if (Count > kInline) delete[] Heap;
+        if (Count > kInline) delete[] Held.Heap;
         Count = 0;
     }
     void CopyFrom(const FAMILY& other) {
         ID = other.ID;
         MotherID = other.MotherID;
         FatherID = other.FatherID;
-        if (other.Count > kInline) Heap = new int[std::bit_ceil(other.Count)];
-        std::copy(other.Data(), other.Data() + other.Count, other.Count > kInline ? Heap : Inline);
+        if (other.Count > kInline) Held.Heap = new int[std::bit_ceil(other.Count)];
+        std::copy(other.Data(), other.Data() + other.Count,
+                  other.Count > kInline ? Held.Heap : Held.Inline);
         Count = other.Count;
     }
+    // The children's storage goes whole, whichever it holds: a loop over the inline children
+    // made moving the family list down, after its placeholders are dropped, three times slower.
     void MoveFrom(FAMILY& other) {
         ID = other.ID;
         MotherID = other.MotherID;
         FatherID = other.FatherID;
         Count = other.Count;
-        if (Count > kInline) {
-            Heap = other.Heap;
-        } else {
-            std::copy(other.Inline, other.Inline + Count, Inline);
-        }
+        Held = other.Held;
         other.Count = 0;
     }
 
@@ -113,10 +112,10 @@ private:
     int MotherID = 0;
     int FatherID = 0;
     std::uint32_t Count = 0;
-    union {
+    union Storage {
         int Inline[kInline];
         int* Heap;
-    };
+    } Held;
 };
 // A family list of millions is held at once.
 static_assert(sizeof(FAMILY) <= 32);

@@ -115,7 +115,7 @@ private:
     union Storage {
         int Inline[kInline];
         int* Heap;
-    } Held;
+    } Held{};
 };
 // A family list of millions is held at once.
 static_assert(sizeof(FAMILY) <= 32);

@@ -1,6 +1,5 @@
 #include "input/ascfile.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -357,7 +356,7 @@ int ASCII_FILE::DecodeInput(int workers) {
         return ERROR_FILE_READ;
     }
     Con->Printf(".... %s is not %sUTF-8: read as %s%s\n", VisibleText(iFileName).c_str(),
-                strcasecmp(encoding.c_str(), "UTF-8") == 0 ? "all " : "", encoding.c_str(),
+                IsUtf8Name(encoding) ? "all " : "", encoding.c_str(),
                 how.empty() ? "" : (": " + how).c_str());
     ReadFd = decoded.Fd;
     ReadSize = static_cast<std::int64_t>(decoded.Size);
@@ -379,8 +378,8 @@ int ASCII_FILE::DescriptorTextFd() {
                     DecodingFailure(decoded).c_str());
         return -1;
     }
-    Con->Printf(".... %s is not UTF-8: read as %s\n", VisibleText(dFileName).c_str(),
-                encoding.c_str());
+    Con->Printf(".... %s is not %sUTF-8: read as %s\n", VisibleText(dFileName).c_str(),
+                IsUtf8Name(encoding) ? "all " : "", encoding.c_str());
     if (!decoded.BadLines.empty()) {
         Con->Printf(".... %s: bytes that are no %s character, written as U+FFFD, on %s\n",
                     VisibleText(dFileName).c_str(), encoding.c_str(),

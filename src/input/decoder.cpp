@@ -88,11 +88,11 @@ void MendUtf8(std::string* in, bool last, Output* out) {
     in->erase(0, at);
 }
 
+}  // namespace
+
 bool IsUtf8Name(const std::string& encoding) {
     return strcasecmp(encoding.c_str(), "UTF-8") == 0 || strcasecmp(encoding.c_str(), "UTF8") == 0;
 }
-
-}  // namespace
 
 bool HasUtf16Mark(std::string_view head) {
     return head.size() >= 2 &&

@@ -24,6 +24,9 @@ std::string EncodingToDecode(int fd, FileCharset charset, const InputSettings& s
 // True when `head` (the first bytes of a file) begins with a UTF-16 byte-order mark.
 bool HasUtf16Mark(std::string_view head);
 
+// True when `encoding` names UTF-8 ("UTF-8" or "UTF8", in any case).
+bool IsUtf8Name(const std::string& encoding);
+
 // True when the system (iconv, or Windows' code pages) can decode from `name` to UTF-8.
 bool IsKnownEncoding(const std::string& name);
 

@@ -32,16 +32,29 @@ constexpr std::size_t kSampleShown = 40;  // bytes of a sample value in a commen
 constexpr std::size_t kMostNamed = 30;    // columns left out that the console names one by one
 
 // A text for a comment line: on one line, control characters as blanks, at most `most` bytes
-// (cut between two UTF-8 characters, "..." after it).
+// (cut between two UTF-8 characters, "..." after it). A byte that begins no UTF-8 character (a
+// stray one in a file that is UTF-8 but for a few) is written as U+FFFD, as the conversion
+// writes it: else the descriptor itself would not be UTF-8.
 std::string OneLine(const std::string& text, std::size_t most) {
     std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (line.size() >= most && (c & 0xC0) != 0x80) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        if (line.size() >= most) {
             line += "...";
             break;
         }
-        line += c < 0x20 || c == 0x7F ? ' ' : text[i];
+        const unsigned char c = bytes[i];
+        const int length = Utf8CharacterLength(bytes + i, text.size() - i);
+        if (length <= 0) {
+            line += "\xEF\xBF\xBD";
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            line += ' ';
+            ++i;
+        } else {
+            line.append(text, i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        }
     }
     return line;
 }

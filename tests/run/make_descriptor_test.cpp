@@ -578,6 +578,30 @@ TEST(MakeDescriptor, TakesTheEncodingGiven) {
     EXPECT_NE(dsc.find("\nNAME=3,,2,FML\n"), std::string::npos) << dsc;
 }
 
+// A file that is UTF-8 but for a stray byte ("L\xF3pez" in Windows-1252 among UTF-8 names): the
+// samples in the comments give that byte as U+FFFD, so that the descriptor is UTF-8 and the
+// conversion reads it without decoding it from another set.
+TEST(MakeDescriptor, CommentsAStrayByteAsTheConversionWritesIt) {
+    TempDir dir;
+    std::string input = dir.Write("people.csv",
+                                  "Nr,Name,Sex,Father,Mother\n1,Jos\xC3\xA9 Garc\xC3\xAD"
+                                  "a,M,,\n"
+                                  "2,Mar\xC3\xAD"
+                                  "a L\xF3pez,F,,\n3,Ana Garc\xC3\xAD"
+                                  "a,F,1,2\n");
+    ToolRun make = RowKin({"--make-descriptor", input});
+    ASSERT_EQ(make.status, 0) << make.transcript;
+    std::string dsc = ReadFile(dir / "people.DSC");
+    EXPECT_NE(dsc.find("Mar\xC3\xAD"
+                       "a L\xEF\xBF\xBDpez"),
+              std::string::npos)
+        << dsc;
+    EXPECT_EQ(dsc.find('\xF3'), std::string::npos) << dsc;
+    ToolRun run = RowKin({input, dir / "people.DSC"});
+    ASSERT_EQ(run.status, 0) << run.transcript;
+    EXPECT_EQ(run.transcript.find("people.DSC is not"), std::string::npos) << run.transcript;
+}
+
 // A marriage column without a spouse column has no family to go to: its line stays commented
 // out, so that the descriptor is one the conversion takes.
 TEST(MakeDescriptor, MarriageWithoutSpouseColumnStaysCommentedOut) {

@@ -339,6 +339,21 @@ std::string CheckDescriptor(const std::uint8_t* data, std::size_t size) {
     return problem;
 }
 
+namespace {
+
+// `input`, the bytes of file `path`, in UTF-8 as the converter reads a file that is not: from
+// the character set it chooses for it.
+std::string DecodedInput(const std::string& path, std::string_view input) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    std::string how;
+    std::string encoding = EncodingToDecode(fd, FileCharset::OTHER, InputSettings{}, &how);
+    close(fd);
+    return encoding.empty() ? std::string(input) : DecodeText(std::string(input), encoding);
+}
+
+}  // namespace
+
 std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
     static const char kDescriptor[] =
         "DEL=,\nREFN=1\nNAME=2,3,4,LFM\nSEX=5\nFATHER=6\nMOTHER=7\nEVENT=BIRT,8,9,10\n"
@@ -384,9 +399,15 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
         for (const std::string& v : check.Violations) report += "\n  " + v;
         return report;
     }
-    // The model reads the lines as bytes: not an input decoded from UTF-16.
+    // The model reads the lines as UTF-8: an input in another character set is read as the
+    // converter decodes it, as its bytes stand for other characters there (a BOM's three bytes
+    // are "ÃÂªÂ¿" in Mac Roman, no invisible space). Not an input decoded
+    // from UTF-16.
     bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF";
-    if (cut == std::string_view::npos && !aborted && !utf16) return ExpectedPeople(input, ged);
+    if (cut == std::string_view::npos && !aborted && !utf16) {
+        return ExpectedPeople(IsUtf8Text(input) ? std::string(input) : DecodedInput(in, input),
+                              ged);
+    }
     return std::string();
 }
 

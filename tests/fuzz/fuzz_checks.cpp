@@ -401,8 +401,7 @@ std::string CheckConversion(const std::uint8_t* data, std::size_t size) {
     }
     // The model reads the lines as UTF-8: an input in another character set is read as the
     // converter decodes it, as its bytes stand for other characters there (a BOM's three bytes
-    // are "Ôª¿" in Mac Roman, no invisible space). Not an input decoded
-    // from UTF-16.
+    // are "Ôª¿" in Mac Roman, no invisible space). Not an input decoded from UTF-16.
     bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF";
     if (cut == std::string_view::npos && !aborted && !utf16) {
         return ExpectedPeople(IsUtf8Text(input) ? std::string(input) : DecodedInput(in, input),

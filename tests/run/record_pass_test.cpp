@@ -56,7 +56,10 @@ std::string FamilyInput(int people, bool csv) {
         }
         text += l + (i % 5 == 0 ? "\r\n" : "\n");
         if (i % 13 == 0) text += "\n";
-        if (i % 19 == 0) text += std::to_string(i - 3) + ",Again,Repeated,,M,1,2\n";
+        // A number given before takes nothing of its line, its spouse and marriage neither.
+        if (i % 19 == 0) {
+            text += std::to_string(i - 3) + ",Again,Repeated,,M,1,2,,,,,,,,,,5,7 JUL 1877\n";
+        }
         if (i % 23 == 0) text += "no delimiter here\n,Nobody,,,,1,2\n";
     };
     for (int i = 3; i <= people; ++i) line(i);
@@ -189,6 +192,7 @@ TEST(Passes, ConversionInChunksWritesTheSameFile) {
         ASSERT_NE(expected.Ged.find("@@"), std::string::npos);
         ASSERT_NE(expected.Ged.find("\r\n2 CONC "), std::string::npos);
         ASSERT_NE(expected.Ged.find("\r\n1 MARR\r\n2 DATE 2 JUN 1850\r\n"), std::string::npos);
+        ASSERT_EQ(expected.Ged.find("7 JUL 1877"), std::string::npos);
         for (int threads : {0, 1, 4}) {
             for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{7},
                                      std::size_t{64}, std::size_t{333}, std::size_t{1} << 20}) {
